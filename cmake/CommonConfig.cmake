@@ -1,0 +1,16 @@
+# Every target links dorvik_common: one place for the language level, warnings and Qt's strictness.
+add_library(dorvik_common INTERFACE)
+target_compile_features(dorvik_common INTERFACE cxx_std_20)
+target_compile_options(dorvik_common INTERFACE
+    -Wall
+    -Wextra
+    -Wold-style-cast
+    -Woverloaded-virtual
+    -Wnon-virtual-dtor
+    -pedantic
+    $<$<BOOL:${DORVIK_WERROR}>:-Werror>
+)
+target_compile_definitions(dorvik_common INTERFACE
+    QT_NO_NARROWING_CONVERSIONS_IN_CONNECT
+    $<$<NOT:$<CONFIG:Debug>>:QT_NO_DEBUG_OUTPUT>
+)

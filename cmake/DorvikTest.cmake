@@ -1,0 +1,18 @@
+# dorvik_add_test(NAME <name> SOURCES <files...> LIBS <targets...> [GUI])
+# One Qt Test executable, registered with CTest. Each test gets its own home folders so
+# preferences, the database and app.log never touch the user's files or another test's.
+function(dorvik_add_test)
+    cmake_parse_arguments(ARG "GUI" "NAME" "SOURCES;LIBS" ${ARGN})
+    if(ARG_GUI AND NOT DORVIK_BUILD_GUI_TESTS)
+        return()
+    endif()
+    add_executable(${ARG_NAME} ${ARG_SOURCES})
+    target_link_libraries(${ARG_NAME} PRIVATE dorvik_common Qt6::Test ${ARG_LIBS})
+    target_include_directories(${ARG_NAME} PRIVATE ${PROJECT_BINARY_DIR}/tests)
+    set(home ${CMAKE_CURRENT_BINARY_DIR}/home/${ARG_NAME})
+    file(MAKE_DIRECTORY ${home})
+    add_test(NAME ${ARG_NAME} COMMAND ${ARG_NAME} WORKING_DIRECTORY ${home})
+    set_tests_properties(${ARG_NAME} PROPERTIES
+        TIMEOUT 300
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;HOME=${home};XDG_CONFIG_HOME=${home}/config;XDG_DATA_HOME=${home}/data;XDG_CACHE_HOME=${home}/cache;XDG_RUNTIME_DIR=${home}/runtime;DORVIK_TEST=1")
+endfunction()

@@ -1,0 +1,137 @@
+#include "Logger.h"
+
+#include "LogFileAppender.h"
+
+#include <QDateTime>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr auto kRetryPeriod = std::chrono::milliseconds(200);
+const QString kFileName = QStringLiteral("app.log");
+
+// The one background writer of the process. Callers only queue a line; the writer appends
+// each line on its own and keeps the ones that failed for the next retry pass.
+class LogWriter
+{
+public:
+    LogWriter()
+        : m_thread([this] { run(); })
+    {
+    }
+
+    ~LogWriter()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_stopping = true;
+        }
+        m_wake.notify_one();
+        m_thread.join();
+    }
+
+    void post(QByteArray line)
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            if (m_stopping)
+                return;
+            m_incoming.push_back(std::move(line));
+        }
+        m_wake.notify_one();
+    }
+
+private:
+    void run()
+    {
+        auto nextRetry = Clock::now() + kRetryPeriod;
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            m_wake.wait_until(lock, nextRetry, [this] { return m_stopping || !m_incoming.empty(); });
+            std::deque<QByteArray> batch;
+            batch.swap(m_incoming);
+            const bool stopping = m_stopping;
+            lock.unlock();
+
+            for (QByteArray &line : batch) {
+                if (!LogFileAppender::appendLine(kFileName, line))
+                    m_retry.push_back(std::move(line));
+            }
+            if (Clock::now() >= nextRetry) {
+                retryPass();
+                nextRetry = Clock::now() + kRetryPeriod;
+            }
+            // Lines still waiting for a retry when the program ends are not written.
+            if (stopping)
+                return;
+            lock.lock();
+        }
+    }
+
+    void retryPass()
+    {
+        std::vector<QByteArray> failed;
+        for (QByteArray &line : m_retry) {
+            if (!LogFileAppender::appendLine(kFileName, line))
+                failed.push_back(std::move(line));
+        }
+        m_retry.swap(failed);
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::deque<QByteArray> m_incoming;
+    bool m_stopping = false;
+    std::vector<QByteArray> m_retry; // owned by the writer thread alone
+    std::thread m_thread;
+};
+
+std::atomic<bool> g_writerGone{false};
+
+struct WriterHolder
+{
+    LogWriter writer;
+    ~WriterHolder() { g_writerGone = true; }
+};
+
+LogWriter *writer()
+{
+    if (g_writerGone)
+        return nullptr;
+    static WriterHolder holder;
+    return &holder.writer;
+}
+
+} // namespace
+
+QString Logger::formatLine(const QString &message, const QDateTime &time)
+{
+    return QLatin1Char('[') + time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"))
+        + QStringLiteral("] [i] ") + message;
+}
+
+void Logger::i(const QString &message)
+{
+    try {
+        const QByteArray line = formatLine(message, QDateTime::currentDateTime()).toUtf8();
+        // One fwrite per line keeps lines of different threads whole on the console.
+        const QByteArray consoleLine = line + '\n';
+        std::fwrite(consoleLine.constData(), 1, size_t(consoleLine.size()), stdout);
+        std::fflush(stdout);
+        if (LogWriter *w = writer())
+            w->post(line);
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "logger: %s\n", e.what());
+    } catch (...) {
+        std::fprintf(stderr, "logger: unknown failure\n");
+    }
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+// The program-wide log. `logger.i(message)` formats one line, prints it to the console and
+// hands it to the background writer; it never waits for the file and never throws.
+class Logger
+{
+public:
+    void i(const QString &message);
+
+    // The line as it appears in the log, for the given local time.
+    static QString formatLine(const QString &message, const class QDateTime &time);
+};
+
+inline Logger logger;

@@ -1,0 +1,112 @@
+#include "core/log/Logger.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTest>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <thread>
+
+namespace {
+
+QStringList logLines()
+{
+    QFile file(QStringLiteral("app.log"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+bool logContains(const QString &text)
+{
+    return QString::fromUtf8([] {
+               QFile file(QStringLiteral("app.log"));
+               return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+           }())
+        .contains(text);
+}
+
+} // namespace
+
+class TestLogger : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void formatsOneLine_data()
+    {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QDateTime>("time");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("example") << QStringLiteral("App started")
+                                 << QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9, 42))
+                                 << QStringLiteral("[2024-03-05 14:07:09.042] [i] App started");
+        QTest::newRow("afternoon hour is 24-hour") << QStringLiteral("x")
+                                                   << QDateTime(QDate(2024, 12, 31), QTime(23, 59, 59, 999))
+                                                   << QStringLiteral("[2024-12-31 23:59:59.999] [i] x");
+        QTest::newRow("chinese and line break") << QStringLiteral(u"保存\n数据")
+                                                << QDateTime(QDate(2024, 1, 2), QTime(3, 4, 5, 6))
+                                                << QStringLiteral(u"[2024-01-02 03:04:05.006] [i] 保存\n数据");
+    }
+
+    void formatsOneLine()
+    {
+        QFETCH(QString, message);
+        QFETCH(QDateTime, time);
+        QFETCH(QString, expected);
+        QCOMPARE(Logger::formatLine(message, time), expected);
+    }
+
+    void appendsToFileWithLineBreakInside()
+    {
+        logger.i(QStringLiteral("first\nsecond"));
+        QTRY_VERIFY(logContains(QStringLiteral("[i] first\nsecond\n")));
+    }
+
+    void retriesWhileAnotherWriterHoldsTheLock()
+    {
+        const int fd = ::open("app.log", O_WRONLY | O_APPEND | O_CREAT, 0644);
+        QVERIFY(fd >= 0);
+        QCOMPARE(::flock(fd, LOCK_EX | LOCK_NB), 0);
+        logger.i(QStringLiteral("held back"));
+        QTest::qWait(1000);
+        QVERIFY(!logContains(QStringLiteral("held back")));
+        ::flock(fd, LOCK_UN);
+        ::close(fd);
+        // The next retry pass, 200 ms later at the most, writes it.
+        QTRY_VERIFY_WITH_TIMEOUT(logContains(QStringLiteral("held back")), 2000);
+    }
+
+    void concurrentThreadsWriteWholeLines()
+    {
+        constexpr int perThread = 500;
+        auto work = [](QChar tag) {
+            for (int i = 0; i < perThread; ++i)
+                logger.i(QString(40, tag) + QString::number(i));
+        };
+        std::thread a(work, QLatin1Char('a'));
+        std::thread b(work, QLatin1Char('b'));
+        a.join();
+        b.join();
+        const QRegularExpression whole(
+            QRegularExpression::anchoredPattern(QStringLiteral(R"(\[[0-9 :.-]{23}\] \[i\] (a{40}|b{40})\d+)")));
+        QTRY_VERIFY_WITH_TIMEOUT(logContains(QString(40, QLatin1Char('b')) + QString::number(perThread - 1))
+                                     && logContains(QString(40, QLatin1Char('a')) + QString::number(perThread - 1)),
+                                 5000);
+        int seen = 0;
+        for (const QString &line : logLines()) {
+            if (line.contains(QStringLiteral("aaaa")) || line.contains(QStringLiteral("bbbb"))) {
+                QVERIFY2(whole.match(line).hasMatch(), qPrintable(line));
+                ++seen;
+            }
+        }
+        QCOMPARE(seen, 2 * perThread);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestLogger)
+#include "TestLogger.moc"
