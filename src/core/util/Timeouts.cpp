@@ -1,0 +1,36 @@
+#include "Timeouts.h"
+
+namespace {
+Timeouts &storage()
+{
+    static Timeouts values;
+    return values;
+}
+} // namespace
+
+const Timeouts &Timeouts::current()
+{
+    return storage();
+}
+
+void Timeouts::shortenForTests()
+{
+    Timeouts &t = storage();
+    t.tcpConnectMs = 1000;
+    t.tcpReplyMs = 1000;
+    t.tcpRetryGapMs = 100;
+    t.upgradeConnectMs = 1000;
+    t.upgradeLastPacketReplyMs = 2000;
+    t.stormGuardMinMs = 100;
+    t.stormGuardMaxMs = 300;
+    t.lastRebootPauseMs = 10;
+    t.modeCommandPauseMs = 20;
+    t.threadDelayFallbackMs = 20;
+    t.ledPollGapMs = 5;
+    t.interruptSliceMs = 20;
+}
+
+void Timeouts::replace(const Timeouts &values)
+{
+    storage() = values;
+}

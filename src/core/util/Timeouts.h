@@ -1,0 +1,38 @@
+#pragma once
+
+// Every time-out and delay of the program, in milliseconds, in one process-wide place.
+// The defaults are the production values. A worker copies what it needs when it starts;
+// a test calls Timeouts::shortenForTests() before it starts anything, so the whole suite
+// runs in minutes without touching the production values in the code that uses them.
+// Append new fields at the end of the list, with their shortened value in shortenForTests().
+struct Timeouts
+{
+    // TCP management interface (port 4028).
+    int tcpConnectMs = 5000;
+    int tcpReplyMs = 15000;
+    int tcpRetryGapMs = 1000;
+
+    // Firmware upgrade: connect time-out, and the reply time-out of the last packet.
+    int upgradeConnectMs = 6000;
+    int upgradeLastPacketReplyMs = 100000;
+
+    // Batch workers: the storm guard's random start delay for large reboot batches,
+    // the pause before a final reboot, the pause after each mode command, and the pause
+    // after a lone reboot when the farm's thread delay cannot be read.
+    int stormGuardMinMs = 10000;
+    int stormGuardMaxMs = 30000;
+    int lastRebootPauseMs = 100;
+    int modeCommandPauseMs = 1000;
+    int threadDelayFallbackMs = 200;
+
+    // LED watcher: the gap after each poll.
+    int ledPollGapMs = 50;
+
+    // Longest stretch a blocking wait runs before it looks for a stop request again.
+    int interruptSliceMs = 50;
+
+    static const Timeouts &current();
+    static void shortenForTests();
+    // For a test that needs one value of its own; call it before starting workers.
+    static void replace(const Timeouts &values);
+};
