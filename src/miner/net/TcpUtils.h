@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class QObject;
+
+// One exchange with a miner's TCP management interface: connect, write one command, read
+// until the miner closes. No state between calls, one connection per command, never throws:
+// every failure is logged and yields no text.
+//
+// Addresses are IPv4 literals with decimal octets; a host name is never resolved.
+//
+// Two forms:
+// - blocking, for worker threads: waits with its own event loop, and ends promptly (no text)
+//   once the calling QThread is asked to stop (QThread::requestInterruption()). Never call it
+//   on the UI thread.
+// - asynchronous, for the UI thread: returns at once and calls `done` later on the caller's
+//   thread, unless `context` was destroyed first (then the request is dropped silently).
+class TcpUtils
+{
+public:
+    using Reply = std::optional<QString>;
+    using ReplyHandler = std::function<void(const Reply &reply)>;
+
+    static constexpr int tries = 3;
+
+    // The whole reply with every NUL removed, or no text.
+    static Reply sendTcpRequest(const QString &ip,
+                                int port,
+                                const QString &command,
+                                int respTimeout,
+                                int connectTimeout);
+
+    // Up to three tries, Timeouts::tcpRetryGapMs apart; the first present text, an empty one
+    // included.
+    static Reply retryTcpRequest(const QString &ip,
+                                 int port,
+                                 const QString &command,
+                                 int respTimeout,
+                                 int connectTimeout);
+
+    static void sendTcpRequestAsync(QObject *context,
+                                    const QString &ip,
+                                    int port,
+                                    const QString &command,
+                                    int respTimeout,
+                                    int connectTimeout,
+                                    ReplyHandler done);
+
+    static void retryTcpRequestAsync(QObject *context,
+                                     const QString &ip,
+                                     int port,
+                                     const QString &command,
+                                     int respTimeout,
+                                     int connectTimeout,
+                                     ReplyHandler done);
+};
