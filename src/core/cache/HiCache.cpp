@@ -1,0 +1,205 @@
+#include "HiCache.h"
+
+#include "core/log/Logger.h"
+
+#include <QCoreApplication>
+#include <QSettings>
+#include <QTimer>
+#include <QVariant>
+
+namespace {
+
+std::unique_ptr<HiCache> &programInstance()
+{
+    static std::unique_ptr<HiCache> instance;
+    return instance;
+}
+
+QString statusText(QSettings::Status status)
+{
+    switch (status) {
+    case QSettings::NoError:
+        return QStringLiteral("no error");
+    case QSettings::AccessError:
+        return QStringLiteral("access error");
+    case QSettings::FormatError:
+        return QStringLiteral("format error");
+    }
+    return QStringLiteral("unknown error");
+}
+
+} // namespace
+
+HiCache::HiCache() = default;
+
+HiCache::HiCache(QString fileName)
+    : m_fileName(std::move(fileName))
+{
+}
+
+HiCache::~HiCache() = default;
+
+Result<HiCache *> HiCache::preInit()
+{
+    std::unique_ptr<HiCache> &instance = programInstance();
+    if (!instance)
+        instance.reset(new HiCache());
+    const Result<bool> opened = instance->init();
+    if (!opened)
+        return Result<HiCache *>::fail(opened.error());
+    return Result<HiCache *>::ok(instance.get());
+}
+
+HiCache &HiCache::getInstance()
+{
+    std::unique_ptr<HiCache> &instance = programInstance();
+    if (!instance) {
+        instance.reset(new HiCache());
+        HiCache *created = instance.get();
+        if (QCoreApplication::instance()) {
+            QTimer::singleShot(0, QCoreApplication::instance(), [created] { created->init(); });
+        } else {
+            created->init();
+        }
+    }
+    return *instance;
+}
+
+Result<bool> HiCache::init()
+{
+    if (m_prefs)
+        return Result<bool>::ok(true);
+    auto prefs = m_fileName.isEmpty()
+        ? std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
+                                      QCoreApplication::organizationName(),
+                                      QCoreApplication::applicationName())
+        : std::make_unique<QSettings>(m_fileName, QSettings::IniFormat);
+    if (prefs->status() != QSettings::NoError) {
+        const QString error = QStringLiteral("preferences %1 cannot be read: %2")
+                                  .arg(prefs->fileName(), statusText(prefs->status()));
+        logger.i(error);
+        return Result<bool>::fail(error);
+    }
+    m_prefs = std::move(prefs);
+    return Result<bool>::ok(true);
+}
+
+bool HiCache::isOpen() const
+{
+    return m_prefs != nullptr;
+}
+
+void HiCache::typeError(const QString &key, const char *typeName) const
+{
+    logger.i(QStringLiteral("preference %1 does not hold a value of type %2")
+                 .arg(key, QLatin1String(typeName)));
+}
+
+template<>
+std::optional<QString> HiCache::get<QString>(const QString &key) const
+{
+    if (!m_prefs || !m_prefs->contains(key))
+        return std::nullopt;
+    const QVariant value = m_prefs->value(key);
+    if (value.typeId() == QMetaType::QString)
+        return value.toString();
+    // A one-element list and a text are the same on disk.
+    if (value.typeId() == QMetaType::QStringList && value.toStringList().size() == 1)
+        return value.toStringList().constFirst();
+    typeError(key, "text");
+    return std::nullopt;
+}
+
+template<>
+std::optional<int> HiCache::get<int>(const QString &key) const
+{
+    if (!m_prefs || !m_prefs->contains(key))
+        return std::nullopt;
+    const QVariant value = m_prefs->value(key);
+    if (value.typeId() == QMetaType::QString) {
+        bool ok = false;
+        const int number = value.toString().toInt(&ok);
+        if (ok)
+            return number;
+    }
+    typeError(key, "integer");
+    return std::nullopt;
+}
+
+template<>
+std::optional<bool> HiCache::get<bool>(const QString &key) const
+{
+    if (!m_prefs || !m_prefs->contains(key))
+        return std::nullopt;
+    const QVariant value = m_prefs->value(key);
+    if (value.typeId() == QMetaType::QString) {
+        const QString text = value.toString();
+        if (text == QLatin1String("true"))
+            return true;
+        if (text == QLatin1String("false"))
+            return false;
+    }
+    typeError(key, "boolean");
+    return std::nullopt;
+}
+
+template<>
+std::optional<QStringList> HiCache::get<QStringList>(const QString &key) const
+{
+    if (!m_prefs || !m_prefs->contains(key))
+        return std::nullopt;
+    const QVariant value = m_prefs->value(key);
+    if (value.typeId() == QMetaType::QStringList)
+        return value.toStringList();
+    if (value.typeId() == QMetaType::QString)
+        return QStringList{value.toString()};
+    // The INI file writes an empty list as an empty value of no type.
+    if (!value.isValid())
+        return QStringList{};
+    typeError(key, "list of texts");
+    return std::nullopt;
+}
+
+void HiCache::write(const QString &key, const QVariant &value)
+{
+    if (!m_prefs)
+        return;
+    m_prefs->setValue(key, value);
+    m_prefs->sync();
+    if (m_prefs->status() != QSettings::NoError)
+        logger.i(QStringLiteral("preferences %1 cannot be written: %2")
+                     .arg(m_prefs->fileName(), statusText(m_prefs->status())));
+}
+
+// Numbers and flags are kept in memory as the text the file gives back on the next start,
+// so a read answers the same before and after a restart.
+void HiCache::setString(const QString &key, const QString &value)
+{
+    write(key, value);
+}
+
+void HiCache::setInt(const QString &key, int value)
+{
+    write(key, QString::number(value));
+}
+
+void HiCache::setBool(const QString &key, bool value)
+{
+    write(key, value ? QStringLiteral("true") : QStringLiteral("false"));
+}
+
+void HiCache::setStringList(const QString &key, const QStringList &value)
+{
+    write(key, value);
+}
+
+void HiCache::remove(const QString &key)
+{
+    if (!m_prefs)
+        return;
+    m_prefs->remove(key);
+    m_prefs->sync();
+    if (m_prefs->status() != QSettings::NoError)
+        logger.i(QStringLiteral("preferences %1 cannot be written: %2")
+                     .arg(m_prefs->fileName(), statusText(m_prefs->status())));
+}

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "core/util/Result.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+
+class QSettings;
+class QVariant;
+
+// The program's preferences: one INI store, read into memory when opened, written back
+// after every change. Used on the UI thread only.
+//
+// The INI file keeps every value as text, so the typed reads interpret the text: an
+// integer or a boolean written by setInt/setBool reads back as its digits or as
+// "true"/"false" through get<QString>(), and a text reads as a one-element list through
+// get<QStringList>(). A value that does not fit the asked type (text read as an integer,
+// a list of several texts read as one text) is logged and reads as nothing.
+class HiCache
+{
+public:
+    // Opens the program's store (once) and keeps the instance for the whole run. Fails
+    // when the store cannot be read.
+    static Result<HiCache *> preInit();
+
+    // The program's instance. Made here only when preInit() has not run; its store then
+    // opens on the next turn of the event loop and reads yield nothing until then.
+    static HiCache &getInstance();
+
+    // A store on a file of its own, not yet open (for tests and tools).
+    explicit HiCache(QString fileName);
+    ~HiCache();
+    HiCache(const HiCache &) = delete;
+    HiCache &operator=(const HiCache &) = delete;
+
+    // Opens the store when it is not open yet.
+    Result<bool> init();
+    bool isOpen() const;
+
+    // The stored value as T (QString, int, bool or QStringList); nothing when the key is
+    // absent, the store is not open, or the value is of another type.
+    template<typename T>
+    std::optional<T> get(const QString &key) const;
+
+    // Each does nothing while the store is not open.
+    void setString(const QString &key, const QString &value);
+    void setInt(const QString &key, int value);
+    void setBool(const QString &key, bool value);
+    void setStringList(const QString &key, const QStringList &value);
+    void remove(const QString &key);
+
+private:
+    HiCache();
+    void write(const QString &key, const QVariant &value);
+    void typeError(const QString &key, const char *typeName) const;
+
+    QString m_fileName; // empty: the program's own store
+    std::unique_ptr<QSettings> m_prefs;
+};
+
+template<>
+std::optional<QString> HiCache::get<QString>(const QString &key) const;
+template<>
+std::optional<int> HiCache::get<int>(const QString &key) const;
+template<>
+std::optional<bool> HiCache::get<bool>(const QString &key) const;
+template<>
+std::optional<QStringList> HiCache::get<QStringList>(const QString &key) const;

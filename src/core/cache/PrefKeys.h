@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+
+// Every preference key of the program and the value a reader takes while it is absent.
+namespace PrefKeys {
+
+// Text: the farm settings document (JSON).
+inline const QString settingKey = QStringLiteral("setting_key_");
+// Text: "zh" or "en"; absent means English.
+inline const QString i18nKey = QStringLiteral("i18n_key_");
+// Integer: 1 = °C, 2 = °F.
+inline const QString tempUnitKey = QStringLiteral("tempUnitKey");
+inline constexpr int tempUnitCelsius = 1;
+inline constexpr int tempUnitFahrenheit = 2;
+inline constexpr int tempUnitDefault = tempUnitCelsius;
+// Boolean: the auto-scan switch.
+inline const QString enableLoopKey = QStringLiteral("enableLoopKey");
+inline constexpr bool enableLoopDefault = false;
+// Integer: auto-scan interval in minutes.
+inline const QString autoScanIntervalKey = QStringLiteral("autoScanIntervalKey");
+inline constexpr int autoScanIntervalDefault = 5;
+// Integer: scan thread count.
+inline const QString threadCountIntervalKey = QStringLiteral("threadCountIntervalKey");
+inline constexpr int threadCountIntervalDefault = 30;
+// Text: seconds between requests, always written with a fraction ("0.2", "1.0").
+inline const QString threadDelayIntervalKey = QStringLiteral("threadDelayIntervalKey");
+inline const QString threadDelayIntervalDefault = QStringLiteral("0.2");
+// Text: JSON arrays of pool presets, alert triggers and schedules; absent or empty: none.
+inline const QString poolSettingKey = QStringLiteral("poolSettingKey");
+inline const QString triggerSettingKey = QStringLiteral("triggerSettingKey");
+inline const QString scheduleSettingKey = QStringLiteral("scheduleSettingKey");
+// Text: the JSON object of the fleet table's optional columns.
+inline const QString customColumnKey = QStringLiteral("customColumnKey");
+// List of texts: the fleet table's column keys in display order.
+inline const QString columnOrderKey = QStringLiteral("columnOrderKey");
+
+} // namespace PrefKeys
