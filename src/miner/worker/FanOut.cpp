@@ -1,0 +1,136 @@
+#include "FanOut.h"
+
+#include "core/log/Logger.h"
+
+#include <QDateTime>
+#include <QDeadlineTimer>
+
+namespace {
+
+quint64 nextRunId()
+{
+    static quint64 last = 0;
+    return ++last;
+}
+
+// Every worker thread that has not ended yet, of every fan-out. Touched on the spawners'
+// thread only: workers are started there and deleted there once their thread has ended.
+QList<QPointer<IsolateWorker>> &liveWorkers()
+{
+    static QList<QPointer<IsolateWorker>> workers;
+    return workers;
+}
+
+void forget(IsolateWorker *worker)
+{
+    liveWorkers().removeIf([worker](const QPointer<IsolateWorker> &p) { return p.isNull() || p == worker; });
+}
+
+} // namespace
+
+FanOut::FanOut(QObject *parent)
+    : QObject(parent)
+{
+}
+
+FanOut::~FanOut()
+{
+    stop();
+}
+
+QString FanOut::workerName(int index)
+{
+    return QStringLiteral("Isolate-") + QString::number(index + 1);
+}
+
+Result<quint64> FanOut::start(QList<IsolateWorker *> workers)
+{
+    stop();
+    const quint64 runId = nextRunId();
+    m_runId = runId;
+    m_startedAtMs = QDateTime::currentMSecsSinceEpoch();
+    m_running = 0;
+
+    for (qsizetype i = 0; i < workers.size(); ++i) {
+        IsolateWorker *worker = workers.at(i);
+        connect(
+            worker, &IsolateWorker::message, this,
+            [this, runId](const WorkerMessage &message) { handle(runId, message); }, Qt::QueuedConnection);
+        connect(worker, &QThread::finished, worker, [worker] {
+            forget(worker);
+            worker->deleteLater();
+        });
+        worker->start();
+        if (!worker->isRunning() && !worker->isFinished()) {
+            const QString error = QStringLiteral("无法启动线程 ") + worker->name();
+            logger.i(error);
+            for (qsizetype j = i; j < workers.size(); ++j)
+                delete workers.at(j);
+            stop();
+            return Result<quint64>::fail(error);
+        }
+        liveWorkers().append(worker);
+        m_workers.append(worker);
+        ++m_running;
+    }
+    return Result<quint64>::ok(runId);
+}
+
+void FanOut::stop()
+{
+    m_running = 0;
+    endWorkers();
+}
+
+void FanOut::endWorkers()
+{
+    for (const QPointer<IsolateWorker> &worker : std::as_const(m_workers)) {
+        if (worker.isNull())
+            continue;
+        disconnect(worker, &IsolateWorker::message, this, nullptr);
+        worker->requestInterruption();
+    }
+    m_workers.clear();
+}
+
+void FanOut::handle(quint64 runId, const WorkerMessage &message)
+{
+    if (runId != m_runId || m_running == 0)
+        return;
+    switch (message.kind) {
+    case WorkerMessage::Results:
+        emit resultsReceived(runId, message.payload);
+        return;
+    case WorkerMessage::Finished:
+        if (--m_running == 0) {
+            endWorkers();
+            emit finished(runId);
+        }
+        return;
+    case WorkerMessage::Port:
+        if (m_acceptsKind2) {
+            emit kind2Received(runId, message.payload);
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    logger.i(QStringLiteral(u"无效的消息类型: ") + message.toString());
+}
+
+bool FanOut::endAllWorkers(int timeoutMs)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    const QList<QPointer<IsolateWorker>> workers = liveWorkers();
+    for (const QPointer<IsolateWorker> &worker : workers) {
+        if (!worker.isNull())
+            worker->requestInterruption();
+    }
+    bool allEnded = true;
+    for (const QPointer<IsolateWorker> &worker : workers) {
+        if (!worker.isNull() && !worker->wait(deadline))
+            allEnded = false;
+    }
+    return allEnded;
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "miner/worker/WorkerMessage.h"
+
+#include <QThread>
+
+// A background worker: one thread per shard of a fan-out. It owns a copy of its start record,
+// shares no memory with the spawner or other workers and talks to the spawner only through
+// `message`, which is emitted on the worker's thread and delivered queued on the spawner's.
+// A stop request (requestInterruption) is seen between requests; `pause` and the TCP client's
+// waits end early when one comes. The thread is never terminated by force.
+class IsolateWorker : public QThread
+{
+    Q_OBJECT
+
+public:
+    explicit IsolateWorker(QString name);
+
+    // "Isolate-" followed by the shard's number from 1.
+    const QString &name() const { return m_name; }
+
+signals:
+    void message(const WorkerMessage &message);
+
+protected:
+    // The worker's own work, on its own thread. The kind-1 message follows it.
+    virtual void work() = 0;
+
+    void send(int kind, const QVariant &payload);
+    bool stopRequested() const { return isInterruptionRequested(); }
+    // Waits ms milliseconds in short slices; false when a stop request ended the wait.
+    bool pause(int ms) const;
+
+private:
+    void run() final;
+
+    const QString m_name;
+};

@@ -1,0 +1,240 @@
+#include "core/util/Timeouts.h"
+#include "miner/worker/FanOut.h"
+
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+// A worker whose start record is the messages it sends, with a pause before each.
+class ScriptedWorker : public IsolateWorker
+{
+public:
+    ScriptedWorker(QString name, QList<WorkerMessage> script, int pauseMs = 0)
+        : IsolateWorker(std::move(name))
+        , m_script(std::move(script))
+        , m_pauseMs(pauseMs)
+    {
+    }
+
+protected:
+    void work() override
+    {
+        for (const WorkerMessage &message : std::as_const(m_script)) {
+            if (!pause(m_pauseMs))
+                return;
+            send(message.kind, message.payload);
+        }
+    }
+
+private:
+    const QList<WorkerMessage> m_script;
+    const int m_pauseMs;
+};
+
+WorkerMessage results(const QStringList &texts)
+{
+    return WorkerMessage{WorkerMessage::Results, texts};
+}
+
+} // namespace
+
+class TestFanOut : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { Timeouts::shortenForTests(); }
+    void cleanup() { QVERIFY(FanOut::endAllWorkers(5000)); }
+
+    void cutsDevicesIntoShards_data()
+    {
+        QTest::addColumn<int>("devices");
+        QTest::addColumn<int>("threads");
+        QTest::addColumn<QList<int>>("sizes");
+        auto repeat = [](int count, int size, QList<int> tail = {}) {
+            QList<int> sizes(count, size);
+            return sizes + tail;
+        };
+        QTest::newRow("45 on 30 threads") << 45 << 30 << repeat(22, 2, {1});
+        QTest::newRow("31 on 30 threads") << 31 << 30 << repeat(15, 2, {1});
+        QTest::newRow("100 on 30 threads") << 100 << 30 << repeat(25, 4);
+        QTest::newRow("1000 on 30 threads") << 1000 << 30 << repeat(29, 34, {14});
+        QTest::newRow("250 on 100 threads") << 250 << 100 << repeat(83, 3, {1});
+        QTest::newRow("2000 on 200 threads") << 2000 << 200 << repeat(200, 10);
+        QTest::newRow("fewer devices than threads") << 7 << 30 << repeat(7, 1);
+        QTest::newRow("one device") << 1 << 30 << QList<int>{1};
+        QTest::newRow("no device") << 0 << 30 << QList<int>{};
+        QTest::newRow("no thread") << 5 << 0 << QList<int>{};
+    }
+    void cutsDevicesIntoShards()
+    {
+        QFETCH(int, devices);
+        QFETCH(int, threads);
+        QFETCH(QList<int>, sizes);
+        QList<int> list;
+        for (int i = 0; i < devices; ++i)
+            list.append(i);
+
+        const QList<QList<int>> shards = FanOut::shards(list, threads);
+
+        QList<int> actualSizes;
+        QList<int> joined;
+        for (const QList<int> &shard : shards) {
+            actualSizes.append(static_cast<int>(shard.size()));
+            joined += shard;
+        }
+        QCOMPARE(actualSizes, sizes);
+        if (!sizes.isEmpty())
+            QCOMPARE(joined, list); // consecutive, in order, nothing lost
+    }
+
+    void namesWorkersFromOne()
+    {
+        QCOMPARE(FanOut::workerName(0), QStringLiteral("Isolate-1"));
+        QCOMPARE(FanOut::workerName(22), QStringLiteral("Isolate-23"));
+    }
+
+    void deliversEveryResultThenFinishesOnce()
+    {
+        FanOut fanOut;
+        QSignalSpy resultSpy(&fanOut, &FanOut::resultsReceived);
+        QSignalSpy finishedSpy(&fanOut, &FanOut::finished);
+        QStringList order;
+        connect(&fanOut, &FanOut::resultsReceived, this, [&](quint64, const QVariant &payload) {
+            order += payload.toStringList();
+        });
+        connect(&fanOut, &FanOut::finished, this, [&](quint64) { order += QStringLiteral("done"); });
+
+        const QList<QList<QString>> shards{{QStringLiteral("a1"), QStringLiteral("a2")},
+                                           {QStringLiteral("b1")},
+                                           {}};
+        const auto started = fanOut.start(shards, [](const QList<QString> &shard, const QString &name) {
+            QList<WorkerMessage> script;
+            for (const QString &item : shard)
+                script.append(results({name + QLatin1Char(':') + item}));
+            return new ScriptedWorker(name, script, 5);
+        });
+        QVERIFY(started.isOk());
+        QCOMPARE(started.value(), fanOut.runId());
+        QCOMPARE(fanOut.runningWorkers(), 3);
+
+        QTRY_COMPARE(finishedSpy.count(), 1);
+        QCOMPARE(finishedSpy.at(0).at(0).toULongLong(), fanOut.runId());
+        QCOMPARE(resultSpy.count(), 3);
+        QCOMPARE(order.last(), QStringLiteral("done"));
+        order.removeLast();
+        order.sort();
+        QCOMPARE(order,
+                 (QStringList{QStringLiteral("Isolate-1:a1"), QStringLiteral("Isolate-1:a2"),
+                              QStringLiteral("Isolate-2:b1")}));
+        QVERIFY(!fanOut.isRunning());
+        QTest::qWait(50);
+        QCOMPARE(finishedSpy.count(), 1);
+    }
+
+    void stoppedRunChangesNothingLater()
+    {
+        FanOut fanOut;
+        QSignalSpy resultSpy(&fanOut, &FanOut::resultsReceived);
+        QSignalSpy finishedSpy(&fanOut, &FanOut::finished);
+        QList<IsolateWorker *> workers;
+        for (int i = 0; i < 4; ++i)
+            workers.append(new ScriptedWorker(FanOut::workerName(i), {results({QStringLiteral("late")})}, 60000));
+        QVERIFY(fanOut.start(workers).isOk());
+
+        QElapsedTimer clock;
+        clock.start();
+        fanOut.stop();
+        // Waits are interruptible: the threads end long before their minute-long pause.
+        QVERIFY(FanOut::endAllWorkers(5000));
+        QVERIFY(clock.elapsed() < 5000);
+        QTest::qWait(50);
+        QCOMPARE(resultSpy.count(), 0);
+        QCOMPARE(finishedSpy.count(), 0);
+        QVERIFY(!fanOut.isRunning());
+    }
+
+    void replacedRunIgnoresTheOldWorkers()
+    {
+        FanOut fanOut;
+        QList<quint64> resultRuns;
+        QList<quint64> finishedRuns;
+        connect(&fanOut, &FanOut::resultsReceived, this, [&](quint64 run, const QVariant &) { resultRuns.append(run); });
+        connect(&fanOut, &FanOut::finished, this, [&](quint64 run) { finishedRuns.append(run); });
+
+        // The first run's message is already queued when the second run replaces it.
+        QVERIFY(fanOut.start({new ScriptedWorker(FanOut::workerName(0), {results({QStringLiteral("old")})})}).isOk());
+        const quint64 first = fanOut.runId();
+        QThread::msleep(100);
+        QVERIFY(fanOut.start({new ScriptedWorker(FanOut::workerName(0), {results({QStringLiteral("new")})}, 20)}).isOk());
+        const quint64 second = fanOut.runId();
+        QVERIFY(second != first);
+
+        QTRY_COMPARE(finishedRuns, QList<quint64>{second});
+        QCOMPARE(resultRuns, QList<quint64>{second});
+    }
+
+    void handlesKindTwoOnlyWhereTheRunTakesIt_data()
+    {
+        QTest::addColumn<bool>("accepts");
+        QTest::newRow("command run") << false;
+        QTest::newRow("upgrade run") << true;
+    }
+    void handlesKindTwoOnlyWhereTheRunTakesIt()
+    {
+        QFETCH(bool, accepts);
+        FanOut fanOut;
+        fanOut.setAcceptsKind2(accepts);
+        QSignalSpy kind2Spy(&fanOut, &FanOut::kind2Received);
+        QSignalSpy resultSpy(&fanOut, &FanOut::resultsReceived);
+        QSignalSpy finishedSpy(&fanOut, &FanOut::finished);
+        const QList<WorkerMessage> script{{WorkerMessage::Port, QStringLiteral("{\"ip\":\"127.0.0.1\"}")},
+                                          {7, QStringLiteral("odd")},
+                                          results({QStringLiteral("r")})};
+        QVERIFY(fanOut.start({new ScriptedWorker(FanOut::workerName(0), script),
+                              new ScriptedWorker(FanOut::workerName(1), {})})
+                    .isOk());
+
+        QTRY_COMPARE(finishedSpy.count(), 1);
+        QCOMPARE(kind2Spy.count(), accepts ? 1 : 0);
+        QCOMPARE(resultSpy.count(), 1);
+    }
+
+    void workerThatCannotStartLeavesNothingRunning()
+    {
+        FanOut fanOut;
+        QSignalSpy finishedSpy(&fanOut, &FanOut::finished);
+        auto *good = new ScriptedWorker(FanOut::workerName(0), {results({QStringLiteral("x")})}, 60000);
+        auto *bad = new ScriptedWorker(FanOut::workerName(1), {});
+        bad->setStackSize(1); // below the system minimum: the thread cannot be created
+        QPointer<IsolateWorker> watchGood(good);
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("^QThread::start")));
+
+        const auto started = fanOut.start({good, bad, new ScriptedWorker(FanOut::workerName(2), {})});
+
+        QVERIFY(!started.isOk());
+        QVERIFY(started.error().contains(QStringLiteral("Isolate-2")));
+        QVERIFY(!fanOut.isRunning());
+        QVERIFY(FanOut::endAllWorkers(5000));
+        QTRY_VERIFY(watchGood.isNull()); // the started one ended and was released
+        QCOMPARE(finishedSpy.count(), 0);
+    }
+
+    void noShardStartsNothingAndReportsNothing()
+    {
+        FanOut fanOut;
+        QSignalSpy finishedSpy(&fanOut, &FanOut::finished);
+        QVERIFY(fanOut.start(QList<QList<QString>>{}, [](const QList<QString> &, const QString &name) {
+                          return new ScriptedWorker(name, {});
+                      })
+                    .isOk());
+        QVERIFY(!fanOut.isRunning());
+        QTest::qWait(20);
+        QCOMPARE(finishedSpy.count(), 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestFanOut)
+#include "TestFanOut.moc"
