@@ -28,6 +28,8 @@ void Timeouts::shortenForTests()
     t.threadDelayFallbackMs = 20;
     t.ledPollGapMs = 5;
     t.interruptSliceMs = 20;
+    t.homeProbeMs = 1000;
+    t.loadingMarkMs = 200;
 }
 
 void Timeouts::replace(const Timeouts &values)

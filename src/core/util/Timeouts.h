@@ -31,6 +31,11 @@ struct Timeouts
     // Longest stretch a blocking wait runs before it looks for a stop request again.
     int interruptSliceMs = 50;
 
+    // Start-up network check: the whole GET of the maker's home page.
+    int homeProbeMs = 8000;
+    // Loading overlay: how long a success or error mark stays.
+    int loadingMarkMs = 2000;
+
     static const Timeouts &current();
     static void shortenForTests();
     // For a test that needs one value of its own; call it before starting workers.
