@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+
+#include "core/model/AppSettingModel.h"
+
+class HiCache;
+
+// Reads and writes the farm settings document under "setting_key_" of one preferences
+// store. HiConstant keeps the document it reads first for the whole run.
+class SettingConfigStore
+{
+public:
+    // Where a stored document that cannot be read is kept before the default replaces it.
+    static const QString backupKey;
+
+    explicit SettingConfigStore(HiCache &cache);
+
+    // The stored document; when nothing is stored, the default document, which is stored.
+    // A stored text that is not a readable document is logged, kept under backupKey and
+    // replaced by the default.
+    AppSettingModel load();
+    void save(const AppSettingModel &document);
+
+    // One farm "My Farm" with a new dashed UUID, current; no segments, no custom fields.
+    static AppSettingModel defaultDocument();
+
+private:
+    AppSettingModel _replaceUnreadable(const QString &storedText, const QString &error);
+    AppSettingModel _storeDefault();
+
+    HiCache &m_cache;
+};
