@@ -1,0 +1,60 @@
+#include "Translator.h"
+
+#include "TranslationLibrary.h"
+
+#include <QRegularExpression>
+
+Translator &Translator::instance()
+{
+    static Translator translator;
+    return translator;
+}
+
+Translator::Translator(QObject *parent)
+    : QObject(parent)
+{
+}
+
+void Translator::setLanguage(const QString &code)
+{
+    static const QRegularExpression countryPart(QStringLiteral("[_-].*$"));
+    QString language = code;
+    language.remove(countryPart);
+    language = language.toLower();
+    if (language == m_language)
+        return;
+    m_language = language;
+    emit languageChanged(m_language);
+}
+
+QString Translator::language() const
+{
+    return m_language;
+}
+
+QString Translator::translate(const QString &key) const
+{
+    return lookup(m_language, key);
+}
+
+QString Translator::translate(const QString &key, const Parameters &parameters) const
+{
+    QString text = lookup(m_language, key);
+    for (const auto &[name, value] : parameters)
+        text.replace(QLatin1Char('@') + name, value);
+    return text;
+}
+
+QString Translator::lookup(const QString &language, const QString &key)
+{
+    const auto &tables = TranslationLibrary::keys();
+    const auto table = tables.constFind(language);
+    if (table != tables.constEnd()) {
+        const auto text = table->constFind(key);
+        if (text != table->constEnd())
+            return *text;
+    }
+    const auto &english = TranslationLibrary::enUs();
+    const auto text = english.constFind(key);
+    return text != english.constEnd() ? *text : key;
+}
