@@ -30,6 +30,7 @@ void Timeouts::shortenForTests()
     t.interruptSliceMs = 20;
     t.homeProbeMs = 1000;
     t.loadingMarkMs = 200;
+    t.autoScanMinuteMs = 100;
 }
 
 void Timeouts::replace(const Timeouts &values)

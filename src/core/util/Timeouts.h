@@ -36,6 +36,9 @@ struct Timeouts
     // Loading overlay: how long a success or error mark stays.
     int loadingMarkMs = 2000;
 
+    // Auto-scan timer: the length of one minute of the scan interval.
+    int autoScanMinuteMs = 60000;
+
     static const Timeouts &current();
     static void shortenForTests();
     // For a test that needs one value of its own; call it before starting workers.
