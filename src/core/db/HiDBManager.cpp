@@ -1,0 +1,127 @@
+#include "HiDBManager.h"
+
+#include "core/log/Logger.h"
+
+#include <QDir>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStandardPaths>
+#include <QSysInfo>
+
+namespace {
+
+QString operatingSystem()
+{
+#if defined(Q_OS_WIN)
+    return QStringLiteral("windows");
+#elif defined(Q_OS_MACOS)
+    return QStringLiteral("macos");
+#elif defined(Q_OS_LINUX)
+    return QStringLiteral("linux");
+#else
+    return QSysInfo::kernelType();
+#endif
+}
+
+// One statement; its failure as the driver's text.
+Result<QVariant> pragma(const QSqlDatabase &db, const QString &statement)
+{
+    QSqlQuery query(db);
+    if (!query.exec(statement))
+        return Result<QVariant>::fail(statement + QStringLiteral(": ") + query.lastError().text());
+    return Result<QVariant>::ok(query.next() ? query.value(0) : QVariant());
+}
+
+} // namespace
+
+std::map<QString, std::unique_ptr<HiDBManager>> &HiDBManager::_storageMap()
+{
+    // Never destroyed: the connections stay open to the end of the run, and Qt's own list of
+    // connections is gone before static objects would be torn down.
+    static auto *map = new std::map<QString, std::unique_ptr<HiDBManager>>();
+    return *map;
+}
+
+Result<HiDBManager *> HiDBManager::instance(const QString &dbName)
+{
+    const QString fileName = dbName.endsWith(QLatin1String(".db")) ? dbName : dbName + QStringLiteral(".db");
+    auto &managers = _storageMap();
+    const auto found = managers.find(fileName);
+    if (found != managers.end())
+        return Result<HiDBManager *>::ok(found->second.get());
+
+    std::unique_ptr<HiDBManager> manager(new HiDBManager(fileName));
+    const Result<bool> opened = manager->_init();
+    if (!opened) {
+        logger.i(QStringLiteral(u"数据库初始化失败: ") + opened.error());
+        return Result<HiDBManager *>::fail(opened.error());
+    }
+    HiDBManager *raw = manager.get();
+    managers.emplace(fileName, std::move(manager));
+    return Result<HiDBManager *>::ok(raw);
+}
+
+HiDBManager::HiDBManager(QString dbName)
+    : m_dbName(std::move(dbName))
+{
+}
+
+HiDBManager::~HiDBManager()
+{
+    const QString connection = _db.connectionName();
+    _db.close();
+    _db = QSqlDatabase();
+    if (!connection.isEmpty())
+        QSqlDatabase::removeDatabase(connection);
+}
+
+Result<bool> HiDBManager::_init()
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    if (folder.isEmpty())
+        return Result<bool>::fail(QStringLiteral("no application data folder"));
+    if (!QDir().mkpath(folder))
+        return Result<bool>::fail(QStringLiteral("cannot create the folder %1").arg(folder));
+    m_path = QDir(folder).filePath(m_dbName);
+
+    if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QSQLITE")))
+        return Result<bool>::fail(QStringLiteral("the SQLite driver is not available"));
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_dbName);
+    db.setDatabaseName(m_path);
+    if (!db.open()) {
+        const QString error = QStringLiteral("cannot open %1: %2").arg(m_path, db.lastError().text());
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(m_dbName);
+        return Result<bool>::fail(error);
+    }
+    _db = db;
+
+    // SQLite opens lazily; the first statements show whether the file really is a database.
+    const Result<QVariant> version = pragma(_db, QStringLiteral("PRAGMA user_version"));
+    Result<QVariant> journal = version ? pragma(_db, QStringLiteral("PRAGMA journal_mode=WAL"))
+                                       : Result<QVariant>::fail(version.error());
+    Result<QVariant> synchronous = journal ? pragma(_db, QStringLiteral("PRAGMA synchronous=NORMAL"))
+                                           : Result<QVariant>::fail(journal.error());
+    if (!synchronous)
+        return Result<bool>::fail(QStringLiteral("%1: %2").arg(m_path, synchronous.error()));
+
+    logger.i(QStringLiteral(u"当前操作系统: [") + operatingSystem()
+             + QStringLiteral(u"] 数据库初始化完毕: db var ") + version.value().toString()
+             + QStringLiteral(" path = ") + m_path);
+    return Result<bool>::ok(true);
+}
+
+const QString &HiDBManager::dbName() const
+{
+    return m_dbName;
+}
+
+const QString &HiDBManager::path() const
+{
+    return m_path;
+}
+
+QSqlDatabase HiDBManager::database() const
+{
+    return _db;
+}

@@ -1,0 +1,59 @@
+#include "DecimalText.h"
+
+#include <charconv>
+#include <cmath>
+#include <string>
+
+QString DecimalText::withFraction(double value)
+{
+    if (!std::isfinite(value))
+        return {};
+    // Fixed notation without a precision is the shortest text that reads back exactly.
+    char buffer[400];
+    const auto written = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+    QString text = QString::fromLatin1(buffer, written.ptr - buffer);
+    if (!text.contains(QLatin1Char('.')))
+        text += QStringLiteral(".0");
+    return text;
+}
+
+QString DecimalText::twoDecimals(double value)
+{
+    if (!std::isfinite(value))
+        return {};
+    // Every double is a finite binary fraction, so 1100 decimals are its exact value; rounding
+    // that text cannot be fooled by a tie that the binary value only nearly holds.
+    std::string exact(1500, '\0');
+    const auto written = std::to_chars(exact.data(), exact.data() + exact.size(), std::fabs(value),
+                                       std::chars_format::fixed, 1100);
+    exact.resize(std::size_t(written.ptr - exact.data()));
+    const std::size_t point = exact.find('.');
+    std::string digits = exact.substr(0, point) + exact.substr(point + 1, 2);
+    if (exact[point + 3] >= '5') {
+        std::size_t i = digits.size();
+        while (i > 0) {
+            --i;
+            if (digits[i] != '9') {
+                ++digits[i];
+                break;
+            }
+            digits[i] = '0';
+            if (i == 0)
+                digits.insert(digits.begin(), '1');
+        }
+    }
+    digits.insert(digits.size() - 2, 1, '.');
+    if (std::signbit(value))
+        digits.insert(digits.begin(), '-');
+    return QString::fromStdString(digits);
+}
+
+std::optional<double> DecimalText::read(const QString &text)
+{
+    bool ok = false;
+    // Always the C locale's form; no group separators.
+    const double value = text.toDouble(&ok);
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
