@@ -1,0 +1,117 @@
+#include "core/db/DbQuery.h"
+
+#include <QMetaType>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlRecord>
+#include <QStringList>
+
+namespace {
+
+QString errorText(const QSqlError &error)
+{
+    const QString text = error.text().trimmed();
+    return text.isEmpty() ? QStringLiteral("database error") : text;
+}
+
+QString printValue(const QVariant &value)
+{
+    return value.isNull() ? QStringLiteral("null") : value.toString();
+}
+
+} // namespace
+
+Result<QSqlQuery> DbQuery::prepare(const QSqlDatabase &db, const QString &sql)
+{
+    QSqlQuery query(db);
+    if (!query.prepare(sql))
+        return Result<QSqlQuery>::fail(errorText(query.lastError()));
+    return Result<QSqlQuery>::ok(std::move(query));
+}
+
+Result<QSqlQuery> DbQuery::run(const QSqlDatabase &db, const QString &sql, const QVariantList &values)
+{
+    Result<QSqlQuery> prepared = prepare(db, sql);
+    if (!prepared)
+        return prepared;
+    QSqlQuery query = std::move(prepared).value();
+    const Result<bool> done = exec(query, values);
+    if (!done)
+        return Result<QSqlQuery>::fail(done.error());
+    return Result<QSqlQuery>::ok(std::move(query));
+}
+
+Result<bool> DbQuery::exec(QSqlQuery &query, const QVariantList &values)
+{
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        const QVariant &value = values.at(i);
+        // The driver binds a null QString as SQL NULL; a present text that happens to be a
+        // null QString is still the empty text.
+        if (!value.isNull() && value.metaType() == QMetaType::fromType<QString>() && value.toString().isNull())
+            query.bindValue(int(i), QStringLiteral(""));
+        else
+            query.bindValue(int(i), value);
+    }
+    if (!query.exec())
+        return Result<bool>::fail(errorText(query.lastError()));
+    return Result<bool>::ok(true);
+}
+
+QString DbQuery::describe(const QString &sql, const QVariantList &values)
+{
+    QStringList printed;
+    printed.reserve(values.size());
+    for (const QVariant &value : values)
+        printed.append(printValue(value));
+    return sql + QStringLiteral(" [") + printed.join(QStringLiteral(", ")) + QLatin1Char(']');
+}
+
+nlohmann::ordered_json DbQuery::rowJson(const QSqlRecord &record)
+{
+    nlohmann::ordered_json row = nlohmann::ordered_json::object();
+    for (int i = 0; i < record.count(); ++i) {
+        const QVariant value = record.value(i);
+        const std::string name = record.fieldName(i).toStdString();
+        if (value.isNull()) {
+            row[name] = nullptr;
+            continue;
+        }
+        switch (value.metaType().id()) {
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::UInt:
+        case QMetaType::ULongLong:
+            row[name] = value.toLongLong();
+            break;
+        case QMetaType::Double:
+            row[name] = value.toDouble();
+            break;
+        default:
+            row[name] = value.toString().toStdString();
+            break;
+        }
+    }
+    return row;
+}
+
+QVariant DbQuery::bindValue(const nlohmann::ordered_json &value)
+{
+    if (value.is_string())
+        return QString::fromStdString(value.get<std::string>());
+    if (value.is_number_integer())
+        return QVariant::fromValue(value.get<qint64>());
+    if (value.is_number_float())
+        return value.get<double>();
+    if (value.is_boolean())
+        return value.get<bool>() ? 1 : 0;
+    return QVariant();
+}
+
+QString DbQuery::placeholders(qsizetype count)
+{
+    QStringList marks;
+    marks.reserve(count);
+    for (qsizetype i = 0; i < count; ++i)
+        marks.append(QStringLiteral("?"));
+    return marks.join(QStringLiteral(", "));
+}

@@ -1,0 +1,238 @@
+#include "core/db/MachineLogDao.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QStringList>
+
+#include <algorithm>
+
+#include "core/db/BatchSave.h"
+#include "core/db/DbQuery.h"
+#include "core/log/Logger.h"
+#include "core/model/MachineLogTable.h"
+
+namespace {
+
+// Rows with an alarm string come first on every page.
+const QString kAlarmFirst = QStringLiteral(
+    "ORDER BY CASE WHEN execType IS NOT NULL AND execType <> '' THEN 0 ELSE 1 END, id ASC");
+
+void logSetupFailure(const QString &sql, const QString &error)
+{
+    logger.i(QStringLiteral(u"[MachineLogDao] 建表语句执行失败: ") + sql + QStringLiteral(" - ") + error);
+}
+
+} // namespace
+
+MachineLogDao::MachineLogDao(const QSqlDatabase &db)
+    : m_db(db)
+    , m_tableName(MachineLogTable::tableName())
+{
+    _createTable();
+}
+
+void MachineLogDao::_createTable()
+{
+    const QString create = MachineLogTable::createTableStatement();
+    if (const Result<QSqlQuery> done = DbQuery::run(m_db, create); !done)
+        logSetupFailure(create, done.error());
+    for (const QString &column : MachineLogTable::migrationColumns())
+        _addColumnIfNotExists(column);
+    for (const QString &index : MachineLogTable::createIndexStatements()) {
+        if (const Result<QSqlQuery> done = DbQuery::run(m_db, index); !done)
+            logSetupFailure(index, done.error());
+    }
+}
+
+void MachineLogDao::_addColumnIfNotExists(const QString &column)
+{
+    const QString info = MachineLogTable::tableInfoStatement();
+    Result<QSqlQuery> columns = DbQuery::run(m_db, info);
+    if (!columns) {
+        logSetupFailure(info, columns.error());
+        return;
+    }
+    QSqlQuery query = std::move(columns).value();
+    while (query.next()) {
+        if (query.value(QStringLiteral("name")).toString() == column)
+            return;
+    }
+    const QString add = MachineLogTable::addColumnStatement(column);
+    if (const Result<QSqlQuery> done = DbQuery::run(m_db, add); !done)
+        logSetupFailure(add, done.error());
+}
+
+Result<QList<MachineLogModel>> MachineLogDao::_select(const QString &sql, const QVariantList &values) const
+{
+    Result<QSqlQuery> run = DbQuery::run(m_db, sql, values);
+    if (!run)
+        return Result<QList<MachineLogModel>>::fail(run.error());
+    QSqlQuery query = std::move(run).value();
+    QList<MachineLogModel> records;
+    while (query.next()) {
+        Result<MachineLogModel> record = MachineLogTable::fromRecord(query.record());
+        if (!record)
+            return Result<QList<MachineLogModel>>::fail(record.error());
+        records.append(std::move(record).value());
+    }
+    return Result<QList<MachineLogModel>>::ok(std::move(records));
+}
+
+Result<QList<MachineLogModel>> MachineLogDao::getMachineLogList(const QString &placeId, int page, int pageSize,
+                                                                const QString &searchIp) const
+{
+    QString sql = QStringLiteral("SELECT * FROM ") + m_tableName + QStringLiteral(" WHERE placeId = ?");
+    QVariantList values{placeId};
+    if (!searchIp.isEmpty()) {
+        if (searchIp.contains(u',')) {
+            const QStringList items = searchIp.split(u',');
+            sql += QStringLiteral(" AND ip IN (") + DbQuery::placeholders(items.size()) + u')';
+            for (const QString &item : items)
+                values.append(item);
+        } else {
+            sql += QStringLiteral(" AND ip LIKE ?");
+            values.append(u'%' + searchIp + u'%');
+        }
+    }
+    sql += u' ' + kAlarmFirst + QStringLiteral(" LIMIT ? OFFSET ?");
+    values.append(pageSize);
+    values.append(qMax(qint64(0), qint64(pageSize) * (qint64(page) - 1)));
+
+    logger.i(QStringLiteral(u"要查询的SQL: ") + DbQuery::describe(sql, values));
+    return _select(sql, values);
+}
+
+Result<bool> MachineLogDao::saveBatchMachineLog(const QList<MachineLogModel> &records)
+{
+    return BatchSave::run(m_db, m_tableName, MachineLogTable::insertOrReplaceStatement(), records.size(),
+                          [&records](qsizetype row) { return MachineLogTable::bindValues(records.at(row)); });
+}
+
+Result<qint64> MachineLogDao::saveMachineLog(const MachineLogModel &record)
+{
+    Result<QSqlQuery> run =
+        DbQuery::run(m_db, MachineLogTable::insertOrReplaceStatement(), MachineLogTable::bindValues(record));
+    if (!run)
+        return Result<qint64>::fail(run.error());
+    return Result<qint64>::ok(run.value().lastInsertId().toLongLong());
+}
+
+Result<bool> MachineLogDao::cleanMachineLog()
+{
+    const Result<QSqlQuery> run = DbQuery::run(m_db, QStringLiteral("DELETE FROM ") + m_tableName);
+    if (!run)
+        return Result<bool>::fail(run.error());
+    return Result<bool>::ok(true);
+}
+
+Result<qint64> MachineLogDao::cleanMachineLog(const QString &placeId)
+{
+    Result<QSqlQuery> run =
+        DbQuery::run(m_db, QStringLiteral("DELETE FROM ") + m_tableName + QStringLiteral(" WHERE placeId = ?"), {placeId});
+    if (!run)
+        return Result<qint64>::fail(run.error());
+    return Result<qint64>::ok(run.value().numRowsAffected());
+}
+
+namespace {
+
+Result<qint64> readCount(Result<QSqlQuery> run)
+{
+    if (!run)
+        return Result<qint64>::fail(run.error());
+    QSqlQuery query = std::move(run).value();
+    if (!query.next())
+        return Result<qint64>::fail(QStringLiteral("the count returned no row"));
+    return Result<qint64>::ok(query.value(QStringLiteral("count")).toLongLong());
+}
+
+} // namespace
+
+Result<qint64> MachineLogDao::selectCount() const
+{
+    return readCount(DbQuery::run(m_db, QStringLiteral("SELECT COUNT(*) AS count FROM ") + m_tableName));
+}
+
+Result<qint64> MachineLogDao::selectCount(const QString &placeId) const
+{
+    return readCount(DbQuery::run(
+        m_db, QStringLiteral("SELECT COUNT(*) AS count FROM ") + m_tableName + QStringLiteral(" WHERE placeId = ?"),
+        {placeId}));
+}
+
+Result<MachineLogModel> MachineLogDao::selectById(qint64 id) const
+{
+    const QString sql = QStringLiteral("SELECT * FROM ") + m_tableName + QStringLiteral(" WHERE id = ? LIMIT 1");
+    const QVariantList values{id};
+    logger.i(QStringLiteral(u"要查询的SQL: ") + DbQuery::describe(sql, values));
+    Result<QList<MachineLogModel>> rows = _select(sql, values);
+    if (!rows)
+        return Result<MachineLogModel>::fail(rows.error());
+    if (rows.value().isEmpty())
+        return Result<MachineLogModel>::fail(QStringLiteral("No element: no machine record with id %1").arg(id));
+    return Result<MachineLogModel>::ok(rows.value().first());
+}
+
+Result<QList<MachineLogModel>> MachineLogDao::getRandomMachineLogList(const QString &placeId, const QString &action,
+                                                                      int count) const
+{
+    QString sql;
+    QVariantList values;
+    const QString from = QStringLiteral("SELECT * FROM ") + m_tableName;
+    if (action == QLatin1String("1")) {
+        sql = from + QStringLiteral(" WHERE placeId = ? AND systemstatu LIKE ? ORDER BY RANDOM() LIMIT ?");
+        values = {placeId, QStringLiteral("%In Work%"), count};
+    } else if (action == QLatin1String("2")) {
+        // ORDER BY RANDOM() cannot follow a UNION directly: the union is a sub-select.
+        sql = QStringLiteral("SELECT * FROM (") + from
+              + QStringLiteral(" WHERE placeId = ? AND softoff = ? AND cpu <> ? UNION ") + from
+              + QStringLiteral(" WHERE placeId = ? AND softoff = ? AND systemstatu LIKE ? AND cpu = ?)"
+                               " ORDER BY RANDOM() LIMIT ?");
+        values = {placeId,
+                  QStringLiteral("5"),
+                  QStringLiteral("V410"),
+                  placeId,
+                  QStringLiteral("4"),
+                  QStringLiteral("%In_Idle%"),
+                  QStringLiteral("V410"),
+                  count};
+    } else {
+        return Result<QList<MachineLogModel>>::ok({});
+    }
+    logger.i(QStringLiteral(u"要查询的随机SQL: ") + DbQuery::describe(sql, values));
+    return _select(sql, values);
+}
+
+Result<std::optional<MachineLogModel>> MachineLogDao::selectOneByTime(const QString &placeId) const
+{
+    const QString sql =
+        QStringLiteral("SELECT * FROM ") + m_tableName + QStringLiteral(" WHERE placeId = ? ORDER BY updateAt ASC LIMIT 1");
+    const QVariantList values{placeId};
+    logger.i(QStringLiteral(u"查询最远一条时间的数据SQL: ") + DbQuery::describe(sql, values));
+    Result<QList<MachineLogModel>> rows = _select(sql, values);
+    if (!rows)
+        return Result<std::optional<MachineLogModel>>::fail(rows.error());
+    if (rows.value().isEmpty())
+        return Result<std::optional<MachineLogModel>>::ok(std::nullopt);
+    return Result<std::optional<MachineLogModel>>::ok(rows.value().first());
+}
+
+Result<QList<double>> MachineLogDao::getAllPowerAsc() const
+{
+    // A whole-number text would divide as integers: cast it to a real first.
+    const QString sql = QStringLiteral("SELECT ROUND(CAST(IFNULL(ghsspd, 0) AS REAL) / 1000.0, 1) AS power FROM ")
+                        + m_tableName;
+    Result<QSqlQuery> run = DbQuery::run(m_db, sql);
+    if (!run)
+        return Result<QList<double>>::fail(run.error());
+    logger.i(QStringLiteral(u"查询完毕"));
+    QSqlQuery query = std::move(run).value();
+    QList<double> powers;
+    while (query.next()) {
+        const QVariant value = query.value(0);
+        const QString text = value.isNull() ? QString() : value.toString().trimmed();
+        powers.append(text.isEmpty() ? 0.0 : text.toDouble());
+    }
+    std::sort(powers.begin(), powers.end());
+    return Result<QList<double>>::ok(std::move(powers));
+}

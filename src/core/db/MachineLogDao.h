@@ -1,0 +1,67 @@
+#pragma once
+
+#include "core/model/MachineLogModel.h"
+#include "core/util/Result.h"
+
+#include <QList>
+#include <QSqlDatabase>
+#include <QString>
+
+#include <optional>
+
+// The store of machine records (table tb_machine_log). Constructing it creates the table
+// and its indexes when missing and adds the columns an older table lacks. Every operation
+// runs on the UI thread over the one connection; a database failure comes back as the
+// result's error.
+class MachineLogDao
+{
+public:
+    explicit MachineLogDao(const QSqlDatabase &db);
+
+    const QString &tableName() const { return m_tableName; }
+
+    // One page of the farm's records, alarmed records first, then by id. A search text
+    // without "," matches addresses containing it; with "," it lists exact addresses.
+    // A page below 1 is the first page.
+    Result<QList<MachineLogModel>> getMachineLogList(const QString &placeId, int page, int pageSize = 20,
+                                                     const QString &searchIp = {}) const;
+
+    // Stores the records in slices of 100, one transaction each; a record replaces the
+    // row with its id or its DNA. A failing slice is rolled back and ends the save; the
+    // slices before it stay stored.
+    Result<bool> saveBatchMachineLog(const QList<MachineLogModel> &records);
+    // Stores one record (replacing the row with its id or DNA); the new row's id.
+    Result<qint64> saveMachineLog(const MachineLogModel &record);
+
+    // Deletes the records of every farm.
+    Result<bool> cleanMachineLog();
+    // Deletes the records of one farm; the number deleted.
+    Result<qint64> cleanMachineLog(const QString &placeId);
+
+    // The number of records of every farm.
+    Result<qint64> selectCount() const;
+    // The number of records of one farm.
+    Result<qint64> selectCount(const QString &placeId) const;
+
+    // The record with that id; fails when there is none.
+    Result<MachineLogModel> selectById(qint64 id) const;
+
+    // Up to count random records of the farm: working miners for action "1" (sleep),
+    // sleeping ones for "2" (wake); any other action selects none.
+    Result<QList<MachineLogModel>> getRandomMachineLogList(const QString &placeId, const QString &action,
+                                                           int count) const;
+
+    // The farm's record with the oldest scan time, or none.
+    Result<std::optional<MachineLogModel>> selectOneByTime(const QString &placeId) const;
+
+    // Every record's real-time hash rate divided by 1000, rounded to one decimal, ascending.
+    Result<QList<double>> getAllPowerAsc() const;
+
+private:
+    void _createTable();
+    void _addColumnIfNotExists(const QString &column);
+    Result<QList<MachineLogModel>> _select(const QString &sql, const QVariantList &values) const;
+
+    QSqlDatabase m_db;
+    QString m_tableName;
+};
