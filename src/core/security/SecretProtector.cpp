@@ -1,0 +1,195 @@
+#include "SecretProtector.h"
+
+#include "core/log/Logger.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#include <mutex>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#include <dpapi.h>
+#else
+#include <sodium.h>
+#endif
+
+namespace {
+
+#ifdef Q_OS_WIN
+const QString kPrefix = QStringLiteral("dpapi1:");
+#else
+const QString kPrefix = QStringLiteral("sbox1:");
+#endif
+
+Result<QString> failed(const QString &error)
+{
+    logger.i(QStringLiteral("password protection: ") + error);
+    return Result<QString>::fail(error);
+}
+
+Result<QByteArray> decodePayload(const QString &stored)
+{
+    const auto decoded = QByteArray::fromBase64Encoding(stored.mid(kPrefix.size()).toLatin1(),
+                                                        QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded)
+        return Result<QByteArray>::fail(QStringLiteral("a protected value is damaged"));
+    return Result<QByteArray>::ok(*decoded);
+}
+
+#ifndef Q_OS_WIN
+
+// The key, read or made once per run.
+class KeyStore
+{
+public:
+    Result<QByteArray> key()
+    {
+        std::lock_guard lock(m_mutex);
+        if (!m_key.isEmpty())
+            return Result<QByteArray>::ok(m_key);
+        if (sodium_init() < 0)
+            return Result<QByteArray>::fail(QStringLiteral("the crypto library cannot start"));
+        const QString path = SecretProtector::keyFilePath();
+        Result<QByteArray> loaded = QFile::exists(path) ? read(path) : create(path);
+        if (loaded)
+            m_key = loaded.value();
+        return loaded;
+    }
+
+private:
+    static Result<QByteArray> read(const QString &path)
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return Result<QByteArray>::fail(QStringLiteral("the key file %1 cannot be read").arg(path));
+        const QByteArray key = file.read(crypto_secretbox_KEYBYTES + 1);
+        // A damaged key file is left alone: replacing it would lose every stored password.
+        if (key.size() != crypto_secretbox_KEYBYTES)
+            return Result<QByteArray>::fail(QStringLiteral("the key file %1 is damaged").arg(path));
+        return Result<QByteArray>::ok(key);
+    }
+
+    static Result<QByteArray> create(const QString &path)
+    {
+        if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+            return Result<QByteArray>::fail(QStringLiteral("the folder of %1 cannot be made").arg(path));
+        QByteArray key(crypto_secretbox_KEYBYTES, '\0');
+        randombytes_buf(key.data(), size_t(key.size()));
+        QFile file(path);
+        // Made with the owner's rights only, so the key is never readable by others.
+        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner)
+            || file.write(key) != key.size() || !file.flush()) {
+            file.close();
+            QFile::remove(path);
+            return Result<QByteArray>::fail(QStringLiteral("the key file %1 cannot be written").arg(path));
+        }
+        return Result<QByteArray>::ok(key);
+    }
+
+    std::mutex m_mutex;
+    QByteArray m_key;
+};
+
+KeyStore &keyStore()
+{
+    static KeyStore store;
+    return store;
+}
+
+#endif
+
+} // namespace
+
+QString SecretProtector::keyFilePath()
+{
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
+        .filePath(QStringLiteral("secret.key"));
+}
+
+bool SecretProtector::isProtected(const QString &stored)
+{
+    return stored.startsWith(kPrefix);
+}
+
+#ifdef Q_OS_WIN
+
+Result<QString> SecretProtector::protect(const QString &plain)
+{
+    QByteArray bytes = plain.toUtf8();
+    DATA_BLOB in{DWORD(bytes.size()), reinterpret_cast<BYTE *>(bytes.data())};
+    DATA_BLOB out{};
+    if (!CryptProtectData(&in, nullptr, nullptr, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &out))
+        return failed(QStringLiteral("the system cannot protect a value"));
+    const QByteArray sealed(reinterpret_cast<const char *>(out.pbData), qsizetype(out.cbData));
+    LocalFree(out.pbData);
+    return Result<QString>::ok(kPrefix + QString::fromLatin1(sealed.toBase64()));
+}
+
+Result<QString> SecretProtector::unprotect(const QString &stored)
+{
+    if (!isProtected(stored))
+        return Result<QString>::ok(stored);
+    Result<QByteArray> payload = decodePayload(stored);
+    if (!payload)
+        return failed(payload.error());
+    QByteArray sealed = payload.value();
+    DATA_BLOB in{DWORD(sealed.size()), reinterpret_cast<BYTE *>(sealed.data())};
+    DATA_BLOB out{};
+    if (!CryptUnprotectData(&in, nullptr, nullptr, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &out))
+        return failed(QStringLiteral("a protected value is damaged or belongs to another user"));
+    const QString plain = QString::fromUtf8(reinterpret_cast<const char *>(out.pbData), qsizetype(out.cbData));
+    SecureZeroMemory(out.pbData, out.cbData);
+    LocalFree(out.pbData);
+    return Result<QString>::ok(plain);
+}
+
+#else
+
+Result<QString> SecretProtector::protect(const QString &plain)
+{
+    const Result<QByteArray> key = keyStore().key();
+    if (!key)
+        return failed(key.error());
+    const QByteArray message = plain.toUtf8();
+    QByteArray sealed(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES + message.size(), '\0');
+    auto *nonce = reinterpret_cast<unsigned char *>(sealed.data());
+    randombytes_buf(nonce, crypto_secretbox_NONCEBYTES);
+    crypto_secretbox_easy(nonce + crypto_secretbox_NONCEBYTES,
+                          reinterpret_cast<const unsigned char *>(message.constData()),
+                          static_cast<unsigned long long>(message.size()), nonce,
+                          reinterpret_cast<const unsigned char *>(key.value().constData()));
+    return Result<QString>::ok(kPrefix + QString::fromLatin1(sealed.toBase64()));
+}
+
+Result<QString> SecretProtector::unprotect(const QString &stored)
+{
+    if (!isProtected(stored))
+        return Result<QString>::ok(stored);
+    const Result<QByteArray> payload = decodePayload(stored);
+    if (!payload)
+        return failed(payload.error());
+    const QByteArray &sealed = payload.value();
+    if (sealed.size() < qsizetype(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES))
+        return failed(QStringLiteral("a protected value is damaged"));
+    const Result<QByteArray> key = keyStore().key();
+    if (!key)
+        return failed(key.error());
+    const auto *nonce = reinterpret_cast<const unsigned char *>(sealed.constData());
+    const qsizetype boxSize = sealed.size() - qsizetype(crypto_secretbox_NONCEBYTES);
+    QByteArray message(boxSize - qsizetype(crypto_secretbox_MACBYTES), '\0');
+    if (crypto_secretbox_open_easy(reinterpret_cast<unsigned char *>(message.data()),
+                                   nonce + crypto_secretbox_NONCEBYTES,
+                                   static_cast<unsigned long long>(boxSize), nonce,
+                                   reinterpret_cast<const unsigned char *>(key.value().constData()))
+        != 0)
+        return failed(QStringLiteral("a protected value is damaged or was made under another key"));
+    const QString plain = QString::fromUtf8(message);
+    sodium_memzero(message.data(), size_t(message.size()));
+    return Result<QString>::ok(plain);
+}
+
+#endif
