@@ -1,0 +1,184 @@
+#include "TcpRequest.h"
+
+#include "core/log/Logger.h"
+#include "miner/net/Ipv4Address.h"
+
+#include <QTcpSocket>
+
+#include <utility>
+
+TcpRequest::TcpRequest(QString ip, int port, QString command, int respTimeout, int connectTimeout)
+    : m_ip(std::move(ip))
+    , m_port(port)
+    , m_command(command.toUtf8())
+    , m_respTimeout(respTimeout)
+    , m_connectTimeout(connectTimeout)
+    , m_decoder(QStringDecoder::Utf8)
+{
+    m_timer.setSingleShot(true);
+    connect(&m_timer, &QTimer::timeout, this, &TcpRequest::onTimer);
+}
+
+TcpRequest::~TcpRequest()
+{
+    cleanUp();
+}
+
+void TcpRequest::start(Handler handler)
+{
+    if (m_phase != Phase::Idle) {
+        return;
+    }
+    m_handler = std::move(handler);
+    m_phase = Phase::Connecting;
+    const auto address = Ipv4Address::parse(m_ip);
+    if (!address || m_port < 1 || m_port > 65535) {
+        const QString reason = address ? QStringLiteral("Invalid port: %1").arg(m_port)
+                                       : QStringLiteral("Not an IPv4 address: %1").arg(m_ip);
+        // Deferred so the caller never sees its handler run inside start().
+        QTimer::singleShot(0, this, [this, reason] { failConnect(reason); });
+        return;
+    }
+
+    m_socket = new QTcpSocket(this);
+    connect(m_socket, &QTcpSocket::connected, this, &TcpRequest::onConnected);
+    connect(m_socket, &QTcpSocket::bytesWritten, this, &TcpRequest::onBytesWritten);
+    connect(m_socket, &QTcpSocket::readyRead, this, &TcpRequest::onReadyRead);
+    connect(m_socket, &QTcpSocket::errorOccurred, this, &TcpRequest::onErrorOccurred);
+    connect(m_socket, &QTcpSocket::disconnected, this, &TcpRequest::endOfStream);
+    m_timer.start(m_connectTimeout);
+    m_socket->connectToHost(*address, static_cast<quint16>(m_port));
+}
+
+void TcpRequest::abort()
+{
+    if (m_phase != Phase::Done) {
+        finish(std::nullopt);
+    }
+}
+
+void TcpRequest::onConnected()
+{
+    if (m_phase != Phase::Connecting) {
+        return;
+    }
+    m_phase = Phase::Writing;
+    if (m_command.isEmpty()) {
+        onBytesWritten(0);
+        return;
+    }
+    m_unflushed = m_command.size();
+    // A flush that never completes would otherwise hang the request.
+    m_timer.start(m_respTimeout);
+    m_socket->write(m_command);
+}
+
+void TcpRequest::onBytesWritten(qint64 bytes)
+{
+    m_unflushed -= bytes;
+    if (m_phase == Phase::Writing && m_unflushed <= 0) {
+        m_phase = Phase::Reading;
+        m_timer.start(m_respTimeout);
+    }
+}
+
+void TcpRequest::onReadyRead()
+{
+    if (m_phase == Phase::Done || !m_socket) {
+        return;
+    }
+    m_buffer += m_decoder.decode(m_socket->readAll());
+}
+
+void TcpRequest::onErrorOccurred(QAbstractSocket::SocketError error)
+{
+    if (m_phase == Phase::Done) {
+        return;
+    }
+    if (error == QAbstractSocket::RemoteHostClosedError && m_phase != Phase::Connecting) {
+        endOfStream();
+        return;
+    }
+    const QString text = m_socket ? m_socket->errorString() : QString();
+    if (m_phase == Phase::Reading) {
+        logger.i(QStringLiteral(u"TCP 错误: 网络异常 -> ") + text);
+        finish(std::nullopt);
+        return;
+    }
+    failConnect(text);
+}
+
+void TcpRequest::onTimer()
+{
+    switch (m_phase) {
+    case Phase::Connecting:
+        logger.i(QStringLiteral(u"TCP 错误: 连接超时 (timeout=%1 ms)").arg(m_connectTimeout));
+        finish(std::nullopt);
+        break;
+    case Phase::Writing:
+        failConnect(QStringLiteral("Socket operation timed out"));
+        break;
+    case Phase::Reading:
+        logger.i(QStringLiteral(u"TCP 错误: 读取超时 (respTimeout=%1 ms)").arg(m_respTimeout));
+        finish(std::nullopt);
+        break;
+    case Phase::Idle:
+    case Phase::Done:
+        break;
+    }
+}
+
+void TcpRequest::endOfStream()
+{
+    if (m_phase == Phase::Done) {
+        return;
+    }
+    if (m_socket) {
+        m_buffer += m_decoder.decode(m_socket->readAll());
+    }
+    if (m_buffer.isEmpty()) {
+        logger.i(QStringLiteral(u"TCP 警告: 连接关闭，但未收到任何数据"));
+        finish(std::nullopt);
+        return;
+    }
+    QString reply = std::move(m_buffer);
+    reply.remove(QChar(u'\0'));
+    finish(reply);
+}
+
+void TcpRequest::failConnect(const QString &reason)
+{
+    if (m_phase == Phase::Done) {
+        return;
+    }
+    logger.i(QStringLiteral(u"TCP 错误: 连接失败或超时 (timeout=%1 ms) -> ").arg(m_connectTimeout) + reason);
+    finish(std::nullopt);
+}
+
+void TcpRequest::finish(const Reply &reply)
+{
+    m_phase = Phase::Done;
+    m_timer.stop();
+    cleanUp();
+    m_buffer.clear();
+    Handler handler = std::move(m_handler);
+    m_handler = nullptr;
+    if (handler) {
+        handler(reply);
+    }
+}
+
+void TcpRequest::cleanUp()
+{
+    if (m_closed) {
+        return;
+    }
+    m_closed = true;
+    if (m_socket) {
+        disconnect(m_socket, nullptr, this, nullptr);
+        m_socket->abort();
+        // Not deleted here: this may run inside one of the socket's own signals.
+        m_socket->deleteLater();
+        m_socket = nullptr;
+    }
+}

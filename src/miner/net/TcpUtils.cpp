@@ -1,0 +1,121 @@
+#include "TcpUtils.h"
+
+#include "core/log/Logger.h"
+#include "core/util/Timeouts.h"
+#include "miner/net/TcpLog.h"
+#include "miner/net/TcpRequest.h"
+#include "miner/net/TcpRetryRequest.h"
+
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QPointer>
+#include <QThread>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace {
+
+bool stopRequested()
+{
+    return QThread::currentThread()->isInterruptionRequested();
+}
+
+// Sleeps in short slices so a stop request ends the wait promptly. False when stopped.
+bool interruptibleSleep(int ms)
+{
+    const QDeadlineTimer deadline(ms);
+    const int slice = std::max(1, Timeouts::current().interruptSliceMs);
+    while (!deadline.hasExpired()) {
+        if (stopRequested()) {
+            return false;
+        }
+        const qint64 left = deadline.remainingTime();
+        QThread::msleep(static_cast<unsigned long>(std::clamp<qint64>(left, 1, slice)));
+    }
+    return !stopRequested();
+}
+
+} // namespace
+
+TcpUtils::Reply TcpUtils::sendTcpRequest(const QString &ip, int port, const QString &command, int respTimeout, int connectTimeout)
+{
+    if (stopRequested()) {
+        return std::nullopt;
+    }
+    Reply result;
+    bool done = false;
+    QEventLoop loop;
+    TcpRequest request(ip, port, command, respTimeout, connectTimeout);
+    QTimer stopWatch;
+    stopWatch.setInterval(std::max(1, Timeouts::current().interruptSliceMs));
+    QObject::connect(&stopWatch, &QTimer::timeout, &request, [&request] {
+        if (stopRequested()) {
+            request.abort();
+        }
+    });
+    request.start([&](const Reply &reply) {
+        result = reply;
+        done = true;
+        loop.quit();
+    });
+    stopWatch.start();
+    if (!done) {
+        loop.exec();
+    }
+    return result;
+}
+
+TcpUtils::Reply TcpUtils::retryTcpRequest(const QString &ip, int port, const QString &command, int respTimeout, int connectTimeout)
+{
+    for (int attempt = 1; attempt <= tries; ++attempt) {
+        const Reply reply = sendTcpRequest(ip, port, command, respTimeout, connectTimeout);
+        if (stopRequested()) {
+            return std::nullopt;
+        }
+        logger.i(TcpLog::tryLine(attempt, reply));
+        if (reply) {
+            return reply;
+        }
+        if (attempt < tries && !interruptibleSleep(Timeouts::current().tcpRetryGapMs)) {
+            return std::nullopt;
+        }
+    }
+    logger.i(TcpLog::retriesExhausted());
+    return std::nullopt;
+}
+
+void TcpUtils::sendTcpRequestAsync(QObject *context,
+                                   const QString &ip,
+                                   int port,
+                                   const QString &command,
+                                   int respTimeout,
+                                   int connectTimeout,
+                                   ReplyHandler done)
+{
+    auto *request = new TcpRequest(ip, port, command, respTimeout, connectTimeout);
+    const QPointer<QObject> guard(context);
+    const bool guarded = context != nullptr;
+    if (context) {
+        // The caller went away: end the exchange now, nobody is left to hear it.
+        QObject::connect(context, &QObject::destroyed, request, &TcpRequest::abort);
+    }
+    request->start([request, guard, guarded, done = std::move(done)](const Reply &reply) {
+        request->deleteLater();
+        if (done && (!guarded || guard)) {
+            done(reply);
+        }
+    });
+}
+
+void TcpUtils::retryTcpRequestAsync(QObject *context,
+                                    const QString &ip,
+                                    int port,
+                                    const QString &command,
+                                    int respTimeout,
+                                    int connectTimeout,
+                                    ReplyHandler done)
+{
+    auto *retry = new TcpRetryRequest(context, ip, port, command, respTimeout, connectTimeout, std::move(done));
+    retry->start();
+}
