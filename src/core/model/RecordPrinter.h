@@ -17,8 +17,9 @@ public:
     explicit RecordPrinter(const QString &className);
 
     RecordPrinter &field(const char *name, const QString &printedValue);
-    template<typename T>
-    RecordPrinter &add(const char *name, const T &value)
+    RecordPrinter &field(const QString &name, const QString &printedValue);
+    template<typename N, typename T>
+    RecordPrinter &add(const N &name, const T &value)
     {
         return field(name, print(value));
     }

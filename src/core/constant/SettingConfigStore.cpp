@@ -1,0 +1,77 @@
+#include "core/constant/SettingConfigStore.h"
+
+#include <optional>
+
+#include <QStringList>
+#include <QUuid>
+
+#include "core/cache/HiCache.h"
+#include "core/cache/PrefKeys.h"
+#include "core/log/Logger.h"
+#include "core/model/JsonMembers.h"
+#include "core/model/RecordPrinter.h"
+
+const QString SettingConfigStore::backupKey = QStringLiteral("setting_key_backup");
+
+SettingConfigStore::SettingConfigStore(HiCache &cache)
+    : m_cache(cache)
+{
+}
+
+AppSettingModel SettingConfigStore::defaultDocument()
+{
+    const Place farm{QUuid::createUuid().toString(QUuid::WithoutBraces),
+                     QStringLiteral("My Farm"),
+                     std::nullopt};
+    AppSettingModel document;
+    document.usageModel = 0;
+    document.placeList = QList<Place>{farm};
+    document.currentPlace = farm;
+    document.networkSegmentMap = NetworkSegmentMap();
+    document.fieldList = QList<CustomField>();
+    return document;
+}
+
+AppSettingModel SettingConfigStore::load()
+{
+    const std::optional<QString> stored = m_cache.get<QString>(PrefKeys::settingKey);
+    if (!stored) {
+        // Present but not a text: the store holds a list under the key.
+        if (const std::optional<QStringList> list = m_cache.get<QStringList>(PrefKeys::settingKey))
+            return _replaceUnreadable(list->join(QLatin1Char(',')),
+                                      QStringLiteral("the stored value is not a text"));
+        return _storeDefault();
+    }
+
+    logger.i(QStringLiteral(u"初始化AppSettingModel ") + *stored);
+    const nlohmann::ordered_json json = JsonMembers::parse(*stored);
+    if (json.is_discarded())
+        return _replaceUnreadable(*stored, QStringLiteral("not valid JSON"));
+    Result<AppSettingModel> document = AppSettingModel::decode(json);
+    if (!document)
+        return _replaceUnreadable(*stored, document.error());
+    return std::move(document).value();
+}
+
+void SettingConfigStore::save(const AppSettingModel &document)
+{
+    const nlohmann::ordered_json json = document.toJson();
+    logger.i(QStringLiteral(u"设定AppSetting的值: ") + RecordPrinter::print(json));
+    m_cache.setString(PrefKeys::settingKey, JsonMembers::dump(json));
+}
+
+AppSettingModel SettingConfigStore::_replaceUnreadable(const QString &storedText, const QString &error)
+{
+    logger.i(QStringLiteral(u"[getSettingConfig] 读取设定出现异常 - ") + error
+             + QStringLiteral(u", 已备份到 ") + backupKey);
+    m_cache.setString(backupKey, storedText);
+    return _storeDefault();
+}
+
+AppSettingModel SettingConfigStore::_storeDefault()
+{
+    AppSettingModel document = defaultDocument();
+    logger.i(QStringLiteral(u"初始化AppSettingModel ") + document.toString());
+    save(document);
+    return document;
+}

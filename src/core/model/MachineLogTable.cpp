@@ -1,0 +1,125 @@
+#include "core/model/MachineLogTable.h"
+
+#include <QSqlRecord>
+
+using Field = MachineLogModel::Field;
+
+QString MachineLogTable::tableName()
+{
+    return QStringLiteral("tb_machine_log");
+}
+
+const QList<const Field *> &MachineLogTable::columnOrder()
+{
+    static const QList<const Field *> order = [] {
+        const QStringList last{QStringLiteral("worker"),
+                               QStringLiteral("cpu"),
+                               QStringLiteral("worklevel"),
+                               QStringLiteral("machineType")};
+        QList<const Field *> columns;
+        for (const Field &field : MachineLogModel::fields()) {
+            if (!last.contains(field.name))
+                columns.append(&field);
+        }
+        for (const QString &name : last)
+            columns.append(MachineLogModel::field(name));
+        return columns;
+    }();
+    return order;
+}
+
+QString MachineLogTable::quoted(const QString &column)
+{
+    QString escaped = column;
+    escaped.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + escaped + QLatin1Char('"');
+}
+
+QString MachineLogTable::columnList()
+{
+    QStringList names;
+    for (const Field *field : columnOrder())
+        names.append(quoted(field->name));
+    return names.join(QLatin1String(", "));
+}
+
+QString MachineLogTable::createTableStatement()
+{
+    QStringList columns;
+    for (const Field *field : columnOrder()) {
+        QString type;
+        if (field->name == QLatin1String("id"))
+            type = QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT");
+        else if (field->kind == Field::Kind::Integer)
+            type = QStringLiteral("INTEGER");
+        else
+            type = QStringLiteral("TEXT");
+        columns.append(quoted(field->name) + QLatin1Char(' ') + type);
+    }
+    return QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (%2)")
+        .arg(tableName(), columns.join(QLatin1String(", ")));
+}
+
+QStringList MachineLogTable::migrationColumns()
+{
+    return {QStringLiteral("worker"),
+            QStringLiteral("execType"),
+            QStringLiteral("cpu"),
+            QStringLiteral("worklevel"),
+            QStringLiteral("machineType")};
+}
+
+QString MachineLogTable::tableInfoStatement()
+{
+    return QStringLiteral("PRAGMA table_info(%1)").arg(tableName());
+}
+
+QString MachineLogTable::addColumnStatement(const QString &column)
+{
+    return QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 TEXT").arg(tableName(), quoted(column));
+}
+
+QStringList MachineLogTable::createIndexStatements()
+{
+    return {QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS tb_machine_log_dna_idx ON %1 (%2)")
+                .arg(tableName(), quoted(QStringLiteral("dna"))),
+            QStringLiteral("CREATE INDEX IF NOT EXISTS tb_machine_log_ip_idx ON %1 (%2)")
+                .arg(tableName(), quoted(QStringLiteral("ip")))};
+}
+
+QString MachineLogTable::insertOrReplaceStatement()
+{
+    QStringList placeholders;
+    for (qsizetype i = 0; i < columnOrder().size(); ++i)
+        placeholders.append(QStringLiteral("?"));
+    return QStringLiteral("INSERT OR REPLACE INTO %1 (%2) VALUES (%3)")
+        .arg(tableName(), columnList(), placeholders.join(QLatin1String(", ")));
+}
+
+QVariantList MachineLogTable::bindValues(const MachineLogModel &record)
+{
+    QVariantList values;
+    values.reserve(columnOrder().size());
+    for (const Field *field : columnOrder()) {
+        if (field->text == &MachineLogModel::dna && record.dna.value_or(QString()).isEmpty())
+            values.append(QVariant(QMetaType::fromType<QString>()));
+        else
+            values.append(record.value(*field));
+    }
+    return values;
+}
+
+Result<MachineLogModel> MachineLogTable::fromRecord(const QSqlRecord &row)
+{
+    MachineLogModel record;
+    for (const Field &field : MachineLogModel::fields()) {
+        const int index = row.indexOf(field.name);
+        if (index < 0)
+            continue;
+        if (!record.setValue(field, row.value(index)))
+            return Result<MachineLogModel>::fail(
+                QStringLiteral("%1.%2: expected a whole number, got %3")
+                    .arg(tableName(), field.name, row.value(index).toString()));
+    }
+    return Result<MachineLogModel>::ok(std::move(record));
+}
