@@ -1,0 +1,584 @@
+#include "PcSettingController.h"
+
+#include "PcSettingView.h"
+#include "SegmentRangeCheck.h"
+
+#include <QDir>
+#include <QLocale>
+#include <QTimer>
+#include <QUuid>
+
+#include "core/cache/HiCache.h"
+#include "core/cache/PrefKeys.h"
+#include "core/db/ScanIpDao.h"
+#include "core/i18n/Translator.h"
+#include "core/log/Logger.h"
+#include "core/service/ConfigService.h"
+#include "core/service/DbService.h"
+#include "core/service/PlaceService.h"
+#include "core/service/ServiceRegistry.h"
+#include "core/util/HiUtils.h"
+#include "fleet/PcHomeController.h"
+#include "miner/ip/ParseIpUtils.h"
+
+namespace {
+
+const QString requiredKey = QStringLiteral(u"该字段为必填项");
+const QString reversedRangeKey = QStringLiteral(u"网段起始值不能大于结束值");
+
+PcHomeController *homeController()
+{
+    return ServiceRegistry::instance().find<PcHomeController>();
+}
+
+QString themeName(ConfigService::ThemeMode mode)
+{
+    switch (mode) {
+    case ConfigService::ThemeMode::Light:
+        return QStringLiteral("Light");
+    case ConfigService::ThemeMode::Dark:
+        return QStringLiteral("Dark");
+    case ConfigService::ThemeMode::System:
+        break;
+    }
+    return QStringLiteral("System");
+}
+
+} // namespace
+
+PcSettingController::PcSettingController(QObject *parent)
+    : QObject(parent)
+    , m_categoryList({
+          {0, QStringLiteral(u"基础设置")},
+          {1, QStringLiteral(u"场地设置")},
+          {2, QStringLiteral(u"扫描IP设置")},
+          {3, QStringLiteral(u"矿池设置")},
+          {4, QStringLiteral(u"预警设置")},
+          {5, QStringLiteral(u"调度设置")},
+          {6, QStringLiteral(u"登陆设置")},
+      })
+    , m_themeList({QStringLiteral("Light"), QStringLiteral("Dark"), QStringLiteral("System")})
+    , m_tempUnitList({{1, QStringLiteral(u" °C ")}, {2, QStringLiteral(u" °F ")}})
+{
+}
+
+PcSettingController::~PcSettingController() = default;
+
+PcSettingController *PcSettingController::findOrRegister(bool *registeredHere)
+{
+    ServiceRegistry &registry = ServiceRegistry::instance();
+    if (auto *existing = registry.find<PcSettingController>()) {
+        if (registeredHere)
+            *registeredHere = false;
+        return existing;
+    }
+    auto *controller = registry.put(std::make_unique<PcSettingController>());
+    controller->onInit();
+    QTimer::singleShot(0, controller, &PcSettingController::onReady);
+    if (registeredHere)
+        *registeredHere = true;
+    return controller;
+}
+
+void PcSettingController::setView(PcSettingView *view)
+{
+    m_view = view;
+}
+
+void PcSettingController::onInit()
+{
+    HiCache &cache = HiCache::getInstance();
+    if (const auto saved = cache.get<QString>(ConfigService::themeModeKey)) {
+        if (const auto mode = ConfigService::parseThemeMode(*saved))
+            m_selectedTheme = themeName(*mode);
+    }
+    if (const auto language = cache.get<QString>(PrefKeys::i18nKey); language && !language->isEmpty())
+        m_selectedLanguage = *language;
+    if (const auto unit = cache.get<int>(PrefKeys::tempUnitKey)) {
+        m_selectedTempUnit = *unit;
+    } else {
+        cache.setInt(PrefKeys::tempUnitKey, PrefKeys::tempUnitDefault);
+        m_selectedTempUnit = PrefKeys::tempUnitDefault;
+    }
+}
+
+void PcSettingController::onReady()
+{
+    _initData();
+}
+
+void PcSettingController::onClose()
+{
+    m_view = nullptr;
+}
+
+void PcSettingController::_initData()
+{
+    update({QStringLiteral("pc_setting"), QStringLiteral("left_nav"), QStringLiteral("basic_setting"),
+            QStringLiteral("place_setting"), QStringLiteral("scan_ip_setting"),
+            QStringLiteral("warning_setting"), QStringLiteral("login_credentials_setting")});
+}
+
+void PcSettingController::update(const QStringList &ids)
+{
+    emit updated(ids);
+}
+
+void PcSettingController::onCategoryTap(int index)
+{
+    if (index < 0 || index >= m_categoryList.size())
+        return;
+    m_selectedCategoryIndex = index;
+    _clearTempPlace();
+    update({QStringLiteral("left_nav"), QStringLiteral("scan_ip_setting"), QStringLiteral("warning_setting"),
+            QStringLiteral("schedule_setting")});
+}
+
+void PcSettingController::_clearTempPlace()
+{
+    m_tempSegmentList.reset();
+    m_tempTriggerList.reset();
+    m_tempScheduleList.reset();
+    m_tempPlaceId.clear();
+}
+
+PlaceService *PcSettingController::placeService() const
+{
+    return ServiceRegistry::instance().find<PlaceService>();
+}
+
+ScanIpDao *PcSettingController::scanIpDao() const
+{
+    DbService *db = ServiceRegistry::instance().find<DbService>();
+    return db ? db->ipDao() : nullptr;
+}
+
+void PcSettingController::switchTmpPlace(const QString &placeId)
+{
+    logger.i(QStringLiteral(u"场地临时切换 tempPlaceId = ") + placeId);
+    PlaceService *places = placeService();
+    if (!places)
+        return;
+    m_tempSegmentList = places->getSegmentListByPlaceId(placeId);
+    m_tempPlaceId = placeId;
+    m_tempTriggerList = places->getTriggerListByPlaceId(placeId);
+    m_tempScheduleList = places->getScheduleListByPlaceId(placeId);
+    update({QStringLiteral("scan_ip_setting"), QStringLiteral("warning_setting"),
+            QStringLiteral("schedule_setting")});
+}
+
+std::optional<Place> PcSettingController::shownPlace() const
+{
+    PlaceService *places = placeService();
+    if (!places)
+        return std::nullopt;
+    if (m_tempPlaceId.isEmpty())
+        return places->currentPlace();
+    for (const Place &place : places->placeList()) {
+        if (place.id == m_tempPlaceId)
+            return place;
+    }
+    return std::nullopt;
+}
+
+// --- Farms ---
+
+QList<Place> PcSettingController::placeList() const
+{
+    PlaceService *places = placeService();
+    return places ? places->placeList() : QList<Place>();
+}
+
+QString PcSettingController::currentPlaceId() const
+{
+    PlaceService *places = placeService();
+    return places ? places->currentPlaceId() : QString();
+}
+
+QString PcSettingController::validatePlaceName(const QString &name) const
+{
+    return name.isEmpty() ? requiredKey : QString();
+}
+
+bool PcSettingController::addPlace()
+{
+    if (!validatePlaceName(m_placeNameController.text()).isEmpty())
+        return false;
+    PlaceService *places = placeService();
+    if (m_view)
+        m_view->showLoading();
+    if (places) {
+        Place place;
+        place.id = QUuid::createUuid().toString(QUuid::WithoutBraces).remove(QLatin1Char('-'));
+        place.placeName = m_placeNameController.text();
+        place.placeDesc = m_placeDescController.text();
+        places->doAddPlace(place);
+        logger.i(QStringLiteral(u"addPlace 添加场地参数  ") + place.toString());
+        update({QStringLiteral("place_setting"), QStringLiteral("scan_ip_setting")});
+        resetPlaceSheetPage();
+        if (m_view)
+            m_view->showSuccess(500);
+    } else {
+        logger.i(QStringLiteral(u"addPlace 添加场地出现异常 - ") + QStringLiteral("no farm service"));
+    }
+    if (m_view)
+        m_view->dismissLoading(0);
+    return places != nullptr;
+}
+
+void PcSettingController::resetPlaceSheetPage()
+{
+    logger.i(QStringLiteral(u"重置Place Sheet页"));
+    if (m_view)
+        m_view->closeSheet();
+    QTimer::singleShot(sheetInputClearDelayMs, this, [this] {
+        logger.i(QStringLiteral(u"resetPlaceSheetPage - 重置 输入框 控制器内容"));
+        m_placeNameController.clear();
+        m_placeDescController.clear();
+    });
+}
+
+void PcSettingController::changeCurrentPlace(const QString &placeId)
+{
+    PlaceService *places = placeService();
+    if (!places)
+        return;
+    places->changeCurrentPlace(placeId);
+    if (PcHomeController *home = homeController())
+        home->refreshDataSource();
+    update({QStringLiteral("place_setting"), QStringLiteral("scan_ip_setting")});
+}
+
+void PcSettingController::delPlace(const Place &place)
+{
+    if (!m_view)
+        return;
+    QPointer<PcSettingController> self(this);
+    m_view->confirmDelete(QStringLiteral(u"删除场地后,对应的扫描网段也将会被删除"), [self, place](bool ok) {
+        if (!self)
+            return;
+        if (ok) {
+            if (self->m_view)
+                self->m_view->showLoading();
+            self->_doDeletePlace(place);
+        }
+        if (self->m_view)
+            self->m_view->dismissLoading(2000);
+        self->update({QStringLiteral("place_setting"), QStringLiteral("scan_ip_setting")});
+    });
+}
+
+void PcSettingController::_doDeletePlace(const Place &place)
+{
+    PlaceService *places = placeService();
+    if (!places) {
+        logger.i(QStringLiteral("delPlace: no farm service"));
+        return;
+    }
+    const Result<bool> deleted = places->doDelPlace(place);
+    if (!deleted) {
+        logger.i(deleted.error());
+        return;
+    }
+    if (m_view)
+        m_view->showSuccess(0);
+    update({QStringLiteral("place_setting"), QStringLiteral("scan_ip_setting")});
+}
+
+// --- IP segments ---
+
+QString PcSettingController::validateSegment(const QString &segment)
+{
+    if (segment.isEmpty())
+        return requiredKey;
+    if (const auto error = HiUtils::validatorSegment(segment))
+        return *error;
+    if (SegmentRangeCheck::hasReversedRange(segment))
+        return reversedRangeKey;
+    return {};
+}
+
+QList<Segment> PcSettingController::shownSegmentList() const
+{
+    if (m_tempSegmentList)
+        return *m_tempSegmentList;
+    PlaceService *places = placeService();
+    return places ? places->segmentList() : QList<Segment>();
+}
+
+QString PcSettingController::_receivingPlaceId() const
+{
+    if (!m_tempPlaceId.isEmpty())
+        return m_tempPlaceId;
+    PlaceService *places = placeService();
+    return places ? places->currentPlaceId() : QString();
+}
+
+bool PcSettingController::doAddSegment()
+{
+    PlaceService *places = placeService();
+    const QString placeId = _receivingPlaceId();
+    if (!places || placeId.isEmpty()) {
+        if (m_view)
+            m_view->alert(QStringLiteral(u"注意"), QStringLiteral(u"请先选择一个场地"));
+        return false;
+    }
+    if (!validateSegment(m_segmentController.text()).isEmpty())
+        return false;
+
+    std::optional<Place> farm;
+    for (const Place &place : places->placeList()) {
+        if (place.id == placeId) {
+            farm = place;
+            break;
+        }
+    }
+    if (!farm) {
+        if (m_view)
+            m_view->alert(QStringLiteral(u"注意"), QStringLiteral(u"请先选择一个场地"));
+        return false;
+    }
+
+    if (m_view)
+        m_view->showLoading();
+    const QString segment = m_segmentController.text().trimmed();
+    const QString desc = m_segmentDescController.text().trimmed();
+
+    // The addresses are expanded and stored before the entry, so a failure leaves the
+    // farm's list as it was.
+    bool saved = false;
+    const auto fail = [](const QString &error) {
+        logger.i(QStringLiteral(u"doAddSegment 执行新增网段出现异常: ") + error);
+    };
+    const Result<QList<ScanIpModel>> addresses = ParseIpUtils::parseIpSegment(segment, placeId);
+    ScanIpDao *dao = scanIpDao();
+    if (!addresses) {
+        fail(addresses.error());
+    } else if (!dao) {
+        fail(QStringLiteral("no address store"));
+    } else if (const Result<bool> stored = dao->saveBatchScanIp(addresses.value()); !stored) {
+        fail(stored.error());
+        _restoreSegmentAddresses(placeId, segment);
+    } else {
+        addNetworkSegment(*farm, segment, desc);
+        logger.i(QStringLiteral(u"新增的网段保存完毕: ") + segment + QLatin1Char(' ') + desc + QLatin1Char(' '));
+        if (m_view)
+            m_view->showSuccess(0);
+        update({QStringLiteral("scan_ip_setting")});
+        resetScanIpSheetPage();
+        saved = true;
+    }
+    if (m_view)
+        m_view->dismissLoading(2000);
+    return saved;
+}
+
+void PcSettingController::_restoreSegmentAddresses(const QString &placeId, const QString &segment)
+{
+    ScanIpDao *dao = scanIpDao();
+    PlaceService *places = placeService();
+    if (!dao || !places)
+        return;
+    // Whatever part of the addresses is stored goes first, so they are never stored twice
+    // or half.
+    if (const auto removed = dao->delScanIp(placeId, segment); !removed) {
+        logger.i(QStringLiteral("restoring the addresses of %1 failed: %2").arg(segment, removed.error()));
+        return;
+    }
+    bool remains = false;
+    for (const Segment &entry : places->getSegmentListByPlaceId(placeId))
+        remains = remains || entry.segment == segment;
+    if (!remains)
+        return;
+    const Result<QList<ScanIpModel>> addresses = ParseIpUtils::parseIpSegment(segment, placeId);
+    if (!addresses) {
+        logger.i(QStringLiteral("restoring the addresses of %1 failed: %2").arg(segment, addresses.error()));
+        return;
+    }
+    if (const auto stored = dao->saveBatchScanIp(addresses.value()); !stored)
+        logger.i(QStringLiteral("restoring the addresses of %1 failed: %2").arg(segment, stored.error()));
+}
+
+void PcSettingController::resetScanIpSheetPage()
+{
+    logger.i(QStringLiteral(u"重置网段 Sheet页"));
+    if (m_view)
+        m_view->closeSheet();
+    QTimer::singleShot(sheetInputClearDelayMs, this, [this] {
+        logger.i(QStringLiteral(u"重置网段 resetScanIpSheetPage - 重置 输入框 控制器内容"));
+        m_segmentController.clear();
+        m_segmentDescController.clear();
+    });
+}
+
+void PcSettingController::addNetworkSegment(const Place &place, const QString &segment, const QString &desc)
+{
+    PlaceService *places = placeService();
+    if (!places)
+        return;
+    places->addNetworkSegment(place, segment, desc);
+    m_tempSegmentList = places->getSegmentListByPlaceId(place.id.value_or(QString()));
+    update({QStringLiteral("scan_ip_setting")});
+}
+
+void PcSettingController::doDelSegment(const QString &segment)
+{
+    if (!m_view)
+        return;
+    QPointer<PcSettingController> self(this);
+    m_view->confirmDelete(QStringLiteral(u"确认删除网段吗"), [self, segment](bool ok) {
+        if (!self || !ok)
+            return;
+        if (self->m_view)
+            self->m_view->showLoading();
+        logger.i(QStringLiteral(u"点击了删除网段条目 ") + segment);
+        self->_delNetworkSegment(self->m_tempPlaceId, segment);
+        if (self->m_view)
+            self->m_view->dismissLoading(2000);
+    });
+}
+
+void PcSettingController::_delNetworkSegment(const QString &placeId, const QString &segment)
+{
+    PlaceService *places = placeService();
+    if (!places)
+        return;
+    const QString farmId = placeId.isEmpty() ? places->currentPlaceId() : placeId;
+    const Result<bool> deleted = places->delNetworkSegment(placeId, segment);
+    if (!deleted) {
+        logger.i(QStringLiteral(u"doDelSegment - 删除网段出现异常 ") + deleted.error());
+    } else {
+        // The farm service deletes every address of the text; an equal entry that remains
+        // keeps its own.
+        _restoreSegmentAddresses(farmId, segment.trimmed());
+        if (m_view)
+            m_view->showSuccess(0);
+    }
+    if (m_tempSegmentList)
+        m_tempSegmentList = places->getSegmentListByPlaceId(farmId);
+    update({QStringLiteral("scan_ip_setting")});
+}
+
+void PcSettingController::enableSegment(const QString &segment, bool enable)
+{
+    PlaceService *places = placeService();
+    if (!places)
+        return;
+    places->enableSegment(m_tempPlaceId, segment, enable);
+    if (m_tempSegmentList)
+        m_tempSegmentList = places->getSegmentListByPlaceId(m_tempPlaceId);
+    update({QStringLiteral("scan_ip_setting")});
+}
+
+// --- General ---
+
+QList<int> PcSettingController::autoScanList() const
+{
+    PlaceService *places = placeService();
+    return places ? places->autoScanList() : QList<int>();
+}
+
+int PcSettingController::autoScanSelectedValue() const
+{
+    PlaceService *places = placeService();
+    return places ? places->autoScanSelectedValue() : 0;
+}
+
+bool PcSettingController::enableScanLoop() const
+{
+    PlaceService *places = placeService();
+    return places && places->enableScanLoop();
+}
+
+QList<int> PcSettingController::threadCountList() const
+{
+    PlaceService *places = placeService();
+    return places ? places->threadCountList() : QList<int>();
+}
+
+int PcSettingController::threadCountSelectedValue() const
+{
+    PlaceService *places = placeService();
+    return places ? places->threadCountSelectedValue() : 0;
+}
+
+void PcSettingController::changeAutoScan(int minutes)
+{
+    if (PlaceService *places = placeService())
+        places->changeAutoScan(minutes);
+    update({QStringLiteral("basic_setting")});
+}
+
+void PcSettingController::switchAutoScanLoop(bool enable)
+{
+    if (PlaceService *places = placeService())
+        places->updateScanLoop(enable);
+    logger.i(QStringLiteral(u"自动扫描配置: flag: ") + (enable ? QStringLiteral("true") : QStringLiteral("false")));
+    if (PcHomeController *home = homeController()) {
+        if (enable)
+            home->startScanTimer();
+        else
+            home->stopScanTimer();
+    }
+    update({QStringLiteral("basic_setting")});
+}
+
+void PcSettingController::changeThreadCount(int count)
+{
+    if (PlaceService *places = placeService())
+        places->changeAutoScanThreadCount(count);
+    update({QStringLiteral("basic_setting")});
+}
+
+void PcSettingController::changeTheme(const QString &mode)
+{
+    const auto parsed = ConfigService::parseThemeMode(mode.toLower());
+    if (!parsed)
+        return;
+    if (m_view)
+        m_view->applyTheme(*parsed);
+    m_selectedTheme = mode;
+    update({QStringLiteral("basic_setting")});
+}
+
+void PcSettingController::changeLanguage(const QString &key)
+{
+    if (key == QStringLiteral("zh") || key == QStringLiteral("en")) {
+        if (ConfigService *config = ConfigService::to())
+            config->onLocaleUpdate(key);
+    } else if (key == QStringLiteral("system")) {
+        Translator::instance().setLanguage(QLocale::system().name());
+        HiCache::getInstance().remove(PrefKeys::i18nKey);
+    } else {
+        return;
+    }
+    m_selectedLanguage = key;
+    if (PcHomeController *home = homeController())
+        home->refreshDataSource();
+    update({QStringLiteral("pc_setting"), QStringLiteral("left_nav"), QStringLiteral("basic_setting")});
+}
+
+void PcSettingController::changeTempUnit(int unit)
+{
+    if (unit != PrefKeys::tempUnitCelsius && unit != PrefKeys::tempUnitFahrenheit)
+        return;
+    HiCache::getInstance().setInt(PrefKeys::tempUnitKey, unit);
+    m_selectedTempUnit = unit;
+    if (PcHomeController *home = homeController())
+        home->refreshDataSource();
+    update({QStringLiteral("pc_setting"), QStringLiteral("left_nav"), QStringLiteral("basic_setting")});
+}
+
+void PcSettingController::stopMonitorLog()
+{
+    if (PcHomeController *home = homeController())
+        home->stopMonitorLog();
+    m_monitorLogProgress = 0;
+    update({QStringLiteral("basic_setting")});
+}
+
+void PcSettingController::openMonitorLogPath()
+{
+    if (m_view)
+        m_view->openFolder(QDir::current().filePath(QStringLiteral("Documents/machine_logs")));
+}

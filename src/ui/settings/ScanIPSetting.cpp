@@ -1,0 +1,86 @@
+#include "ScanIPSetting.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "core/log/Logger.h"
+#include "settings/PcSettingController.h"
+#include "ui/settings/ScanIpSettingsSheetPage.h"
+#include "ui/settings/SettingTable.h"
+
+ScanIPSetting::ScanIPSetting(PcSettingController *controller, QWidget *parent)
+    : SettingPanel(controller, QStringLiteral("scan_ip_setting"), parent)
+{
+    rebuild();
+}
+
+void ScanIPSetting::build(QVBoxLayout *content)
+{
+    auto *description = new QLabel(translated(QStringLiteral(u"创建网段描述")));
+    description->setObjectName(QStringLiteral("description"));
+    description->setWordWrap(true);
+    description->setMaximumHeight(description->fontMetrics().lineSpacing() * 2 + 4);
+    content->addWidget(description);
+
+    auto *header = new QHBoxLayout;
+    auto *add = new QPushButton(QIcon::fromTheme(QStringLiteral("list-add")), translated(QStringLiteral(u"新增")));
+    add->setObjectName(QStringLiteral("addSegment"));
+    connect(add, &QPushButton::clicked, this, [this] { ScanIpSettingsSheetPage::open(this, controller()); });
+    header->addWidget(add);
+    header->addStretch();
+
+    auto *farms = new QComboBox;
+    farms->setObjectName(QStringLiteral("farmDropdown"));
+    farms->setFixedWidth(170);
+    const QString shownId = controller()->tempPlaceId().isEmpty() ? controller()->currentPlaceId()
+                                                                  : controller()->tempPlaceId();
+    for (const Place &place : controller()->placeList())
+        farms->addItem(place.placeName.value_or(QString()), place.id.value_or(QString()));
+    farms->setCurrentIndex(shownId.isEmpty() ? -1 : farms->findData(shownId));
+    connect(farms, &QComboBox::activated, this, [this, farms](int index) {
+        controller()->switchTmpPlace(farms->itemData(index).toString());
+    });
+    header->addWidget(farms);
+    content->addLayout(header);
+
+    const QList<Segment> segments = controller()->shownSegmentList();
+    QTableWidget *table = SettingTable::make(
+        {QStringLiteral(u"网段"), QStringLiteral(u"描述"), QStringLiteral(u"操作")}, int(segments.size()), this);
+    table->setObjectName(QStringLiteral("segmentTable"));
+    for (int row = 0; row < segments.size(); ++row) {
+        const Segment &entry = segments.at(row);
+        const QString text = entry.segment.value_or(QString());
+        SettingTable::setText(table, row, 0, text);
+        table->item(row, 0)->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+        SettingTable::setText(table, row, 1, entry.desc.value_or(QString()));
+
+        auto *actions = new QWidget(table);
+        auto *actionRow = new QHBoxLayout(actions);
+        actionRow->setContentsMargins(4, 0, 4, 0);
+        auto *enabled = new QCheckBox(actions);
+        enabled->setObjectName(QStringLiteral("enableSegment"));
+        enabled->setChecked(entry.enable.value_or(false));
+        connect(enabled, &QCheckBox::toggled, this, [this, text](bool value) {
+            logger.i(QStringLiteral(u"点击了IP是否启用的开关: ") + text + QStringLiteral(" value : [")
+                     + (value ? QStringLiteral("true") : QStringLiteral("false")) + QLatin1Char(']'));
+            controller()->enableSegment(text, value);
+        });
+        auto *remove = new QToolButton(actions);
+        remove->setObjectName(QStringLiteral("deleteSegment"));
+        remove->setIcon(QIcon::fromTheme(QStringLiteral("edit-delete")));
+        remove->setText(QStringLiteral(u"✕"));
+        remove->setStyleSheet(QStringLiteral("QToolButton { color: red; border: none; }"));
+        connect(remove, &QToolButton::clicked, this, [this, text] { controller()->doDelSegment(text); });
+        actionRow->addWidget(enabled);
+        actionRow->addWidget(remove);
+        actionRow->addStretch();
+        table->setCellWidget(row, 2, actions);
+    }
+    content->addWidget(table, 1);
+}

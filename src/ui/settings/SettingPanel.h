@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QFrame>
+#include <QString>
+
+class PcSettingController;
+class QVBoxLayout;
+
+// The frame every settings category panel shares: a rounded box in the settings background
+// colour, rebuilt whenever the controller announces the panel's update id or the language
+// changes.
+class SettingPanel : public QFrame
+{
+    Q_OBJECT
+
+public:
+    SettingPanel(PcSettingController *controller, const QString &updateId, QWidget *parent = nullptr);
+
+protected:
+    // Fills the emptied content layout again from the controller's state.
+    virtual void build(QVBoxLayout *content) = 0;
+    // Runs build() on an emptied content layout; subclasses call it once from their
+    // constructor, when their own members are ready.
+    void rebuild();
+
+    PcSettingController *controller() const { return m_controller; }
+    static QString translated(const QString &key);
+
+private:
+    PcSettingController *m_controller;
+    QString m_updateId;
+    QWidget *m_body = nullptr;
+};
