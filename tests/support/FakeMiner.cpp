@@ -1,0 +1,126 @@
+#include "FakeMiner.h"
+
+#include "support/AntminerReplies.h"
+#include "support/FakeConnection.h"
+#include "support/TarsioReplies.h"
+
+#include <QMutexLocker>
+#include <QTcpServer>
+
+#include <utility>
+
+FakeMiner::FakeMiner(FakeMinerState state, QHostAddress address, quint16 port)
+    : m_state(std::move(state))
+    , m_address(std::move(address))
+    , m_port(port)
+{
+}
+
+bool FakeMiner::listen(QString *error)
+{
+    if (!m_server) {
+        m_server = new QTcpServer(this);
+        m_server->setMaxPendingConnections(256);
+        connect(m_server, &QTcpServer::newConnection, this, &FakeMiner::onNewConnection);
+    }
+    if (m_server->isListening()) {
+        return true;
+    }
+    if (m_server->listen(m_address, m_port)) {
+        return true;
+    }
+    if (error) {
+        *error = QStringLiteral("%1:%2: %3").arg(m_address.toString()).arg(m_port).arg(m_server->errorString());
+    }
+    return false;
+}
+
+void FakeMiner::applyListening()
+{
+    const bool refuse = behaviour().answer == FakeMinerBehaviour::Answer::Refuse;
+    if (refuse && m_server && m_server->isListening()) {
+        m_server->close();
+    } else if (!refuse) {
+        listen(nullptr);
+    }
+}
+
+void FakeMiner::setBehaviour(const FakeMinerBehaviour &behaviour)
+{
+    QMutexLocker lock(&m_mutex);
+    m_behaviour = behaviour;
+    m_closeFirstLeft = behaviour.closeFirst;
+}
+
+FakeMinerBehaviour FakeMiner::behaviour() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_behaviour;
+}
+
+FakeMinerState FakeMiner::state() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_state;
+}
+
+void FakeMiner::setState(const FakeMinerState &state)
+{
+    QMutexLocker lock(&m_mutex);
+    m_state = state;
+}
+
+QStringList FakeMiner::journal() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_journal;
+}
+
+void FakeMiner::clearJournal()
+{
+    QMutexLocker lock(&m_mutex);
+    m_journal.clear();
+}
+
+int FakeMiner::connectionCount() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_connections;
+}
+
+FakeMiner::Plan FakeMiner::acceptConnection()
+{
+    QMutexLocker lock(&m_mutex);
+    ++m_connections;
+    Plan plan{m_behaviour, m_behaviour.answer == FakeMinerBehaviour::Answer::CloseAtOnce};
+    if (m_closeFirstLeft > 0) {
+        --m_closeFirstLeft;
+        plan.closeAtOnce = true;
+    }
+    return plan;
+}
+
+std::optional<QString> FakeMiner::handleCommand(const QString &command, const FakeMinerBehaviour &behaviour)
+{
+    using Answer = FakeMinerBehaviour::Answer;
+    QMutexLocker lock(&m_mutex);
+    m_journal.append(command);
+    if (behaviour.answer == Answer::Never) {
+        return std::nullopt;
+    }
+    if (behaviour.fixedReply) {
+        return behaviour.fixedReply;
+    }
+    const bool tarsio = m_state.family == FakeMinerFamily::Tarsio;
+    if (behaviour.answer == Answer::ErrorStatus) {
+        return tarsio ? TarsioReplies::errorStatus(m_state, command) : AntminerReplies::errorStatus(m_state);
+    }
+    return tarsio ? TarsioReplies::answer(m_state, command) : AntminerReplies::answer(m_state, command);
+}
+
+void FakeMiner::onNewConnection()
+{
+    while (QTcpSocket *socket = m_server->nextPendingConnection()) {
+        new FakeConnection(socket, this);
+    }
+}
