@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/util/HiUtils.h"
 #include "core/util/Result.h"
 #include "miner/worker/IsolateWorker.h"
 
@@ -80,15 +81,9 @@ private:
 template<typename Device>
 QList<QList<Device>> FanOut::shards(const QList<Device> &devices, int threadCount)
 {
-    QList<QList<Device>> result;
-    const qsizetype n = devices.size();
-    const qsizetype k = std::min<qsizetype>(n, threadCount);
-    if (n == 0 || k < 1)
-        return result;
-    const qsizetype size = (n + k - 1) / k;
-    for (qsizetype from = 0; from < n; from += size)
-        result.append(devices.mid(from, size));
-    return result;
+    if (devices.isEmpty())
+        return {};
+    return HiUtils::splitList(devices, static_cast<int>(std::min<qsizetype>(devices.size(), threadCount)));
 }
 
 template<typename Device, typename MakeWorker>
