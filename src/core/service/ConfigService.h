@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+#include <optional>
+
+class QNetworkAccessManager;
+
+// Lives for the whole run: sets the interface language from the saved choice, reads the
+// saved theme mode and checks the network once at start-up; switches the language later.
+class ConfigService : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum class ThemeMode {
+        Light,
+        Dark,
+        System,
+    };
+
+    // The theme facility keeps its mode under this key, as "light", "dark" or "system".
+    static const QString themeModeKey;
+    static QString themeModeText(ThemeMode mode);
+    static std::optional<ThemeMode> parseThemeMode(const QString &text);
+
+    // homeUrl: the maker's home page, fetched once by network().
+    explicit ConfigService(QUrl homeUrl, QObject *parent = nullptr);
+    ~ConfigService() override;
+
+    // The registered instance; nullptr before start-up registered it.
+    static ConfigService *to();
+
+    // Locale, theme mode, then the network check; done runs when all three are over.
+    void init(std::function<void()> done);
+    void initLocale();
+    void getTheme();
+    // One GET of the home page; a failure is only logged. done runs when it is over.
+    void network(std::function<void()> done);
+
+    // Stores the language, switches the interface to it at once and logs it.
+    void onLocaleUpdate(const QString &code);
+
+    // The saved mode; none when nothing (readable) was saved.
+    std::optional<ThemeMode> themeMode() const { return m_themeMode; }
+    QUrl homeUrl() const { return m_homeUrl; }
+
+private:
+    QUrl m_homeUrl;
+    std::optional<ThemeMode> m_themeMode;
+    QNetworkAccessManager *m_http;
+};

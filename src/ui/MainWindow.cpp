@@ -1,8 +1,0 @@
-#include "MainWindow.h"
-
-MainWindow::MainWindow(QWidget *parent)
-    : QMainWindow(parent)
-{
-    setWindowTitle(QStringLiteral("Dorvik"));
-    resize(1400, 900);
-}

@@ -1,0 +1,63 @@
+#include "Global.h"
+
+#include "core/cache/HiCache.h"
+#include "core/constant/HiConstant.h"
+#include "core/log/Logger.h"
+#include "core/service/ConfigService.h"
+#include "core/service/ServiceRegistry.h"
+#include "ui/app/MainWindow.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <memory>
+
+namespace {
+
+// Counts the services still starting; the last one to finish reports the outcome.
+struct Startup
+{
+    int pending = 0;
+    bool failed = false;
+    std::function<void(bool)> done;
+
+    void finished(const QString &service, const QString &failure)
+    {
+        if (!failure.isNull()) {
+            failed = true;
+            logger.i(QStringLiteral("Service %1 failed to start: %2").arg(service, failure));
+        }
+        if (--pending == 0 && done)
+            done(!failed);
+    }
+};
+
+} // namespace
+
+void Global::init(MainWindow &window, std::function<void(bool)> done)
+{
+    window.prepareAndShow();
+
+    const Result<HiCache *> cache = HiCache::preInit();
+    if (!cache) {
+        logger.i(QStringLiteral("Preferences failed to open: ") + cache.error());
+        if (done)
+            done(false);
+        return;
+    }
+
+    auto startup = std::make_shared<Startup>();
+    startup->done = std::move(done);
+    startup->pending = 1;
+
+    // The configuration service: language, theme mode and the network check.
+    auto config = std::make_unique<ConfigService>(HiConstant::varnel_home_url());
+    ConfigService *configRaw = config.get();
+    auto pendingConfig = std::make_shared<std::unique_ptr<ConfigService>>(std::move(config));
+    configRaw->init([startup, pendingConfig]() {
+        ServiceRegistry::instance().put(std::move(*pendingConfig));
+        startup->finished(QStringLiteral("ConfigService"), QString());
+    });
+
+    // DbService and PlaceService register here, beside ConfigService, once they exist.
+}

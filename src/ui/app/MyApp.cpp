@@ -1,0 +1,21 @@
+#include "MyApp.h"
+
+#include "core/service/ConfigService.h"
+#include "core/service/ServiceRegistry.h"
+#include "ui/app/AppRoot.h"
+#include "ui/app/MainPage.h"
+#include "ui/app/MainWindow.h"
+#include "ui/app/Navigator.h"
+#include "ui/theme/ThemeSwitcher.h"
+
+void MyApp::start(MainWindow &window)
+{
+    ServiceRegistry &registry = ServiceRegistry::instance();
+    if (!registry.find<ThemeSwitcher>()) {
+        const ConfigService *config = ConfigService::to();
+        registry.put(std::make_unique<ThemeSwitcher>(config ? config->themeMode() : std::nullopt));
+    }
+    registry.find<ThemeSwitcher>()->apply();
+
+    window.root()->navigator()->setInitialRoute(QStringLiteral("/main"), new MainPage);
+}

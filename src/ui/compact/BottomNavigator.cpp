@@ -1,0 +1,7 @@
+#include "BottomNavigator.h"
+
+BottomNavigator::BottomNavigator(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("bottomNavigator"));
+}

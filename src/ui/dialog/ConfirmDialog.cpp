@@ -1,0 +1,30 @@
+#include "ConfirmDialog.h"
+
+#include "ui/i18n/TranslationBinding.h"
+
+#include <QMessageBox>
+#include <QPushButton>
+
+void ConfirmDialog::open(QWidget *context, const QString &title, const QString &message, const QString &okLabel,
+                         const QString &cancelLabel, std::function<void(bool)> answer)
+{
+    auto *box = new QMessageBox(context ? context->window() : nullptr);
+    box->setObjectName(QStringLiteral("confirmDialog"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setTextFormat(Qt::PlainText);
+    box->setIcon(QMessageBox::NoIcon);
+    box->setWindowTitle(TranslationBinding::tr(title));
+    box->setText(TranslationBinding::tr(title));
+    box->setInformativeText(TranslationBinding::tr(message));
+    QPushButton *ok = box->addButton(TranslationBinding::tr(okLabel), QMessageBox::AcceptRole);
+    ok->setObjectName(QStringLiteral("confirmOk"));
+    QPushButton *cancel = box->addButton(TranslationBinding::tr(cancelLabel), QMessageBox::RejectRole);
+    cancel->setObjectName(QStringLiteral("confirmCancel"));
+    box->setDefaultButton(cancel);
+    box->setEscapeButton(cancel);
+    QObject::connect(box, &QMessageBox::finished, box, [box, ok, answer = std::move(answer)](int) {
+        if (answer)
+            answer(box->clickedButton() == ok);
+    });
+    box->open();
+}

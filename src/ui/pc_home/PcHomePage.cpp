@@ -1,0 +1,7 @@
+#include "PcHomePage.h"
+
+PcHomePage::PcHomePage(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("fleetPage"));
+}

@@ -1,0 +1,38 @@
+#include "CircularIconButton.h"
+
+#include <QPainter>
+
+CircularIconButton::CircularIconButton(QWidget *parent)
+    : QAbstractButton(parent)
+{
+    setFixedSize(diameter, diameter);
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::TabFocus);
+}
+
+QSize CircularIconButton::sizeHint() const
+{
+    return {diameter, diameter};
+}
+
+void CircularIconButton::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    // A faint dark splash while pressed.
+    p.setBrush(isDown() ? QColor(0xD0, 0xD0, 0xD0) : QColor(0xE0, 0xE0, 0xE0));
+    p.drawEllipse(rect());
+    if (hasFocus()) {
+        p.setPen(QPen(QColor(0, 0, 0, 90), 2));
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(QRectF(rect()).adjusted(1, 1, -1, -1));
+    }
+    // The close glyph: a cross inside the 24-pixel icon box.
+    const double inset = (diameter - iconSize) / 2.0 + 6.0;
+    QPen pen(Qt::black, 2);
+    pen.setCapStyle(Qt::RoundCap);
+    p.setPen(pen);
+    p.drawLine(QPointF(inset, inset), QPointF(diameter - inset, diameter - inset));
+    p.drawLine(QPointF(diameter - inset, inset), QPointF(inset, diameter - inset));
+}

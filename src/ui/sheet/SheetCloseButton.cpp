@@ -1,0 +1,25 @@
+#include "SheetCloseButton.h"
+
+#include "ui/sheet/CircularIconButton.h"
+#include "ui/sheet/ModalSheet.h"
+
+#include <QHBoxLayout>
+
+SheetCloseButton::SheetCloseButton(std::function<void()> onClosed, QWidget *parent)
+    : QWidget(parent)
+    , m_button(new CircularIconButton(this))
+    , m_onClosed(std::move(onClosed))
+{
+    m_button->setObjectName(QStringLiteral("sheetCloseButton"));
+    // Qt has no localised label for a close button; assistive technology reads "Close".
+    m_button->setAccessibleName(QStringLiteral("Close"));
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, endSpace, 0);
+    layout->addWidget(m_button);
+    connect(m_button, &QAbstractButton::clicked, this, [this]() {
+        if (m_onClosed)
+            m_onClosed();
+        else
+            ModalSheet::closeTop(this);
+    });
+}

@@ -1,0 +1,53 @@
+#include "ThemeSwitcher.h"
+
+#include "core/cache/HiCache.h"
+#include "ui/theme/SystemColorScheme.h"
+
+#include <QApplication>
+#include <QStyle>
+#include <QStyleFactory>
+
+ThemeSwitcher::ThemeSwitcher(std::optional<ThemeMode> initialMode, QObject *parent)
+    : QObject(parent)
+    , m_mode(initialMode.value_or(ThemeMode::System))
+    // Read before our own palette replaces the platform's.
+    , m_systemDark(SystemColorScheme::isDark())
+{
+}
+
+bool ThemeSwitcher::isDark() const
+{
+    switch (m_mode) {
+    case ThemeMode::Light:
+        return false;
+    case ThemeMode::Dark:
+        return true;
+    case ThemeMode::System:
+        break;
+    }
+    return m_systemDark;
+}
+
+const AppTheme::Data &ThemeSwitcher::theme() const
+{
+    return isDark() ? AppTheme::darkTheme() : AppTheme::lightTheme();
+}
+
+void ThemeSwitcher::setThemeMode(ThemeMode mode)
+{
+    HiCache::getInstance().setString(ConfigService::themeModeKey, ConfigService::themeModeText(mode));
+    const bool wasDark = isDark();
+    m_mode = mode;
+    if (wasDark != isDark())
+        apply();
+}
+
+void ThemeSwitcher::apply()
+{
+    // Fusion draws from the palette alone, so both themes look the same on every desktop.
+    if (QApplication::style()->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) != 0)
+        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QApplication::setPalette(theme().palette);
+    QApplication::setFont(theme().font);
+    emit themeChanged();
+}
