@@ -114,9 +114,8 @@ bool FakeFarm::start(const FakeFarmOptions &options)
             [&, t, host] {
                 for (int i = t; i < total; i += threads) {
                     const auto family = i < options.tarsio ? FakeMinerFamily::Tarsio : FakeMinerFamily::Antminer;
-                    const int familyIndex = i < options.tarsio ? i : i - options.tarsio;
                     const QString &address = m_addresses[i];
-                    auto *miner = new FakeMiner(FakeMinerState::forIndex(family, familyIndex, address), QHostAddress(address), m_port);
+                    auto *miner = new FakeMiner(FakeMinerState::forIndex(family, i, address), QHostAddress(address), m_port);
                     host->miners.push_back(miner);
                     m_miners[static_cast<size_t>(i)] = miner;
                     if (!miner->listen(&error)) {

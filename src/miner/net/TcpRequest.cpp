@@ -5,6 +5,7 @@
 
 #include <QTcpSocket>
 
+#include <algorithm>
 #include <utility>
 
 TcpRequest::TcpRequest(QString ip, int port, QString command, int respTimeout, int connectTimeout)
@@ -46,7 +47,7 @@ void TcpRequest::start(Handler handler)
     connect(m_socket, &QTcpSocket::readyRead, this, &TcpRequest::onReadyRead);
     connect(m_socket, &QTcpSocket::errorOccurred, this, &TcpRequest::onErrorOccurred);
     connect(m_socket, &QTcpSocket::disconnected, this, &TcpRequest::endOfStream);
-    m_timer.start(m_connectTimeout);
+    m_timer.start(std::max(0, m_connectTimeout));
     m_socket->connectToHost(*address, static_cast<quint16>(m_port));
 }
 
@@ -69,7 +70,7 @@ void TcpRequest::onConnected()
     }
     m_unflushed = m_command.size();
     // A flush that never completes would otherwise hang the request.
-    m_timer.start(m_respTimeout);
+    m_timer.start(std::max(0, m_respTimeout));
     m_socket->write(m_command);
 }
 
@@ -78,7 +79,7 @@ void TcpRequest::onBytesWritten(qint64 bytes)
     m_unflushed -= bytes;
     if (m_phase == Phase::Writing && m_unflushed <= 0) {
         m_phase = Phase::Reading;
-        m_timer.start(m_respTimeout);
+        m_timer.start(std::max(0, m_respTimeout));
     }
 }
 
@@ -100,12 +101,13 @@ void TcpRequest::onErrorOccurred(QAbstractSocket::SocketError error)
         return;
     }
     const QString text = m_socket ? m_socket->errorString() : QString();
-    if (m_phase == Phase::Reading) {
-        logger.i(QStringLiteral(u"TCP 错误: 网络异常 -> ") + text);
-        finish(std::nullopt);
+    if (m_phase == Phase::Connecting) {
+        failConnect(text);
         return;
     }
-    failConnect(text);
+    // Once connected, the connection's own listener sees the error.
+    logger.i(QStringLiteral(u"TCP 错误: 网络异常 -> ") + text);
+    finish(std::nullopt);
 }
 
 void TcpRequest::onTimer()

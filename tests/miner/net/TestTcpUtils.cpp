@@ -238,7 +238,7 @@ private slots:
     void asyncFormIsDroppedWithItsContext()
     {
         FakeMinerBehaviour slow = fixed(QStringLiteral("too late"));
-        slow.delayMs = 100;
+        slow.delayMs = 500;
         m_farm.setBehaviour(0, slow);
         const Timeouts &t = Timeouts::current();
 
@@ -250,7 +250,7 @@ private slots:
                                        [&](const TcpUtils::Reply &) { called = true; });
         QTRY_COMPARE(m_farm.journal(0).size(), 2);
         delete context;
-        QTest::qWait(300);
+        QTest::qWait(800);
         QVERIFY(!called);
     }
 
