@@ -37,6 +37,9 @@ class TestLogger : public QObject
     Q_OBJECT
 
 private slots:
+    // The checks below count lines: start from an empty log, also when the test is run again.
+    void initTestCase() { QFile::remove(QStringLiteral("app.log")); }
+
     void formatsOneLine_data()
     {
         QTest::addColumn<QString>("message");
