@@ -1,0 +1,107 @@
+#include "miner/alarm/AlarmEvaluator.h"
+
+#include <QSet>
+
+#include "core/log/Logger.h"
+#include "miner/parse/NumberText.h"
+
+namespace {
+
+const QString poolAttribute = QStringLiteral("1");
+const QString temperatureAttribute = QStringLiteral("2");
+
+const PoolModel *presetNamed(const QList<PoolModel> &pools, const QString &name)
+{
+    for (const PoolModel &pool : pools) {
+        if (pool.name == name)
+            return &pool;
+    }
+    return nullptr;
+}
+
+Result<double> readNumber(const QString &text, const char *what)
+{
+    const auto number = NumberText::readDecimal(text);
+    if (!number)
+        return Result<double>::fail(QStringLiteral("FormatException: %1 is not a number: \"%2\"")
+                                        .arg(QString::fromLatin1(what), text));
+    return Result<double>::ok(*number);
+}
+
+} // namespace
+
+Result<QString> AlarmEvaluator::parseException(const MachineLogModel &record,
+                                               const std::optional<QString> &user1,
+                                               const std::optional<QString> &user2,
+                                               const std::optional<QString> &user3,
+                                               const QList<TriggerModel> &triggers,
+                                               const QList<PoolModel> &pools)
+{
+    QString alarms;
+    for (const TriggerModel &trigger : triggers) {
+        if (trigger.attribute == poolAttribute) {
+            if (!trigger.triggerValue)
+                return Result<QString>::fail(QStringLiteral("pool trigger without a preset name"));
+            const PoolModel *preset = presetNamed(pools, *trigger.triggerValue);
+            if (preset == nullptr)
+                continue;
+            if (!preset->worker || !preset->pool1 || !preset->pool2 || !preset->pool3)
+                return Result<QString>::fail(QStringLiteral("pool preset \"%1\" lacks its worker or a pool address")
+                                                 .arg(*trigger.triggerValue));
+            if (!record.pool1Url || !record.pool2Url || !record.pool3Url)
+                return Result<QString>::fail(QStringLiteral("the miner reports fewer than three pools"));
+            const bool addressesKept = checkStringsInDefaults({*preset->pool1, *preset->pool2, *preset->pool3},
+                                                              {*record.pool1Url, *record.pool2Url, *record.pool3Url});
+            if (!(preset->worker == user1 && user1 == user2 && user2 == user3))
+                alarms += QLatin1Char('1');
+            if (!addressesKept)
+                alarms += QLatin1Char('1');
+        } else if (trigger.attribute == temperatureAttribute) {
+            if (!trigger.triggerValue || !trigger.triggerCondition)
+                return Result<QString>::fail(QStringLiteral("temperature trigger without a limit or condition"));
+            if (!record.temp)
+                continue;
+            auto mark = evaluateCondition(*trigger.triggerCondition, *record.temp, *trigger.triggerValue);
+            if (!mark)
+                return mark;
+            alarms += mark.value();
+        }
+    }
+    return Result<QString>::ok(alarms);
+}
+
+Result<QString> AlarmEvaluator::evaluateCondition(const QString &condition, const QString &temperature,
+                                                  const QString &value)
+{
+    const auto measured = readNumber(temperature, "temperature");
+    if (!measured)
+        return Result<QString>::fail(measured.error());
+    const auto limit = readNumber(value, "trigger value");
+    if (!limit)
+        return Result<QString>::fail(limit.error());
+
+    const double t = measured.value();
+    const double v = limit.value();
+    bool met = false;
+    if (condition == QLatin1String("1"))
+        met = t > v;
+    else if (condition == QLatin1String("2"))
+        met = t < v;
+    else if (condition == QLatin1String("3"))
+        met = t == v;
+    else if (condition == QLatin1String("4"))
+        met = t != v;
+    return Result<QString>::ok(met ? QStringLiteral("2") : QString());
+}
+
+bool AlarmEvaluator::checkStringsInDefaults(const QStringList &expected, const QStringList &actual)
+{
+    const QSet<QString> present(actual.cbegin(), actual.cend());
+    for (const QString &text : expected) {
+        if (!present.contains(text)) {
+            logger.i(QStringLiteral(u"矿池URL篡改：") + QLatin1Char('[') + actual.join(QStringLiteral(", ")) + QLatin1Char(']'));
+            return false;
+        }
+    }
+    return true;
+}

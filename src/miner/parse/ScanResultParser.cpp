@@ -1,0 +1,26 @@
+#include "miner/parse/ScanResultParser.h"
+
+#include <exception>
+
+#include "miner/parse/AntminerReplyParser.h"
+#include "miner/parse/TarsioReplyParser.h"
+
+Result<MachineLogModel> ScanResultParser::parse(const QStringList &texts, const QString &ip, const QString &placeId,
+                                                const QList<TriggerModel> &enabledTriggers,
+                                                const QList<PoolModel> &pools)
+{
+    // The parsers report failures as values; this only keeps an unforeseen library
+    // exception (an allocation failure) from leaving the scan's saving step.
+    try {
+        if (familyTag(texts) == QLatin1String("antminer"))
+            return AntminerReplyParser::parseAntminerData(texts, ip, placeId, enabledTriggers, pools);
+        return TarsioReplyParser::parseTarsioData(texts, ip, placeId, enabledTriggers, pools);
+    } catch (const std::exception &error) {
+        return Result<MachineLogModel>::fail(QString::fromLocal8Bit(error.what()));
+    }
+}
+
+QString ScanResultParser::familyTag(const QStringList &texts)
+{
+    return texts.size() < 5 ? QStringLiteral("unknown") : texts[4];
+}

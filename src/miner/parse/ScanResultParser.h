@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include "core/model/MachineLogModel.h"
+#include "core/model/PoolModel.h"
+#include "core/model/TriggerModel.h"
+#include "core/util/Result.h"
+
+// The parse of one answered scan result, as the scan's saving step needs it.
+class ScanResultParser
+{
+public:
+    ScanResultParser() = delete;
+
+    // `texts`: the five texts of a scan result (statistics, version, pools and network
+    // replies, family tag; a missing tag counts as "unknown"). The tag "antminer" takes the
+    // Antminer parser, any other tag the maker's. The record carries `ip`, the farm
+    // `placeId` and the alarm string of `enabledTriggers` (the farm's enabled triggers in
+    // stored order) against `pools`. A failure means the miner is dropped from the scan; its
+    // text is for the caller's log line. Unanswered results ("未响应") are the caller's to
+    // skip before parsing. Never throws.
+    static Result<MachineLogModel> parse(const QStringList &texts, const QString &ip, const QString &placeId,
+                                         const QList<TriggerModel> &enabledTriggers,
+                                         const QList<PoolModel> &pools);
+
+    static QString familyTag(const QStringList &texts);
+};
