@@ -1,0 +1,33 @@
+#include "GridRow.h"
+
+QVariant GridRow::value(QStringView key) const
+{
+    for (const Cell &cell : cells) {
+        if (cell.columnName == key)
+            return cell.value;
+    }
+    return {};
+}
+
+bool GridRow::setValue(QStringView key, const QVariant &value)
+{
+    for (Cell &cell : cells) {
+        if (cell.columnName == key) {
+            cell.value = value;
+            return true;
+        }
+    }
+    return false;
+}
+
+qint64 GridRow::id() const
+{
+    bool ok = false;
+    const qint64 id = value(u"id").toLongLong(&ok);
+    return ok ? id : -1;
+}
+
+QString GridRow::bareAddress(const QString &ipCell)
+{
+    return ipCell.section(QLatin1Char('-'), 0, 0);
+}

@@ -1,0 +1,549 @@
+#include "PcHomeController.h"
+
+#include "core/cache/HiCache.h"
+#include "core/cache/PrefKeys.h"
+#include "core/constant/HiConstant.h"
+#include "core/db/MachineLogDao.h"
+#include "core/db/ScanIpDao.h"
+#include "core/log/Logger.h"
+#include "core/model/KeyValueModel.h"
+#include "core/service/DbService.h"
+#include "core/service/PlaceService.h"
+#include "core/util/HiUtils.h"
+#include "core/util/Timeouts.h"
+#include "fleet/DataGridController.h"
+#include "fleet/FleetView.h"
+#include "fleet/PcTableDataSource.h"
+#include "fleet/TextFieldController.h"
+#include "miner/parse/ScanResultParser.h"
+#include "miner/worker/FanOut.h"
+#include "miner/worker/ScanWorker.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QRandomGenerator>
+#include <QTimer>
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+
+namespace {
+
+const QString kPcHome = QStringLiteral("pc_home");
+const QString kDataTable = QStringLiteral("data_table");
+const QString kDataPager = QStringLiteral("data_pager");
+const QString kSegmentButton = QStringLiteral("segment_button");
+const QString kScanProgress = QStringLiteral("scan_progress_indicator");
+const QString kCustomColumnsDialog = QStringLiteral("custom_columns_dialog");
+const QString kNoAnswer = QStringLiteral(u"未响应");
+
+// The saved column order merged with the default: each missing default key goes to its
+// default position, or to the end when the list is shorter than that.
+QStringList mergeColumnOrder(const QStringList &saved)
+{
+    QStringList merged = saved;
+    const QStringList &defaults = HiConstant::initialColumnOrder();
+    for (qsizetype i = 0; i < defaults.size(); ++i) {
+        if (merged.contains(defaults.at(i)))
+            continue;
+        if (i <= merged.size())
+            merged.insert(i, defaults.at(i));
+        else
+            merged.append(defaults.at(i));
+    }
+    return merged;
+}
+
+QString compactJson(const nlohmann::ordered_json &json)
+{
+    return QString::fromStdString(json.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
+}
+
+} // namespace
+
+PcHomeController::PcHomeController(QObject *parent)
+    : QObject(parent)
+    , m_dataSource(new PcTableDataSource({}, this))
+    , m_searchController(new TextFieldController(this))
+    , m_dataGridController(new DataGridController(this))
+    , m_columnProperties(GridColumns::properties())
+    , m_scanFanOut(new FanOut(this))
+{
+    m_dataSource->setPageReader([this](int page, int pageSize, const QString &search) {
+        DbService *db = dbService();
+        if (!db)
+            return Result<QList<MachineLogModel>>::fail(QStringLiteral("DbService is not registered"));
+        return db->machineDao().getMachineLogList(currentPlaceId(), page, pageSize, search);
+    });
+    connect(m_scanFanOut, &FanOut::resultsReceived, this,
+            [this](quint64, const QVariant &payload) { _parseAndSave(payload.toStringList()); });
+    connect(m_scanFanOut, &FanOut::finished, this, [this](quint64) { _onScanDone(); });
+}
+
+PcHomeController::~PcHomeController() = default;
+
+void PcHomeController::setView(FleetView *view)
+{
+    m_view = view;
+}
+
+PlaceService *PcHomeController::placeService() const
+{
+    return PlaceService::to();
+}
+
+DbService *PcHomeController::dbService() const
+{
+    return DbService::to();
+}
+
+QString PcHomeController::currentPlaceId() const
+{
+    const PlaceService *places = placeService();
+    return places ? places->currentPlaceId() : QString();
+}
+
+void PcHomeController::alert(const QString &title, const QString &message)
+{
+    if (m_view)
+        m_view->alert(title, message);
+    else
+        logger.i(title + QStringLiteral(": ") + message);
+}
+
+// ---- life cycle ----
+
+void PcHomeController::onInit()
+{
+    HiCache &cache = HiCache::getInstance();
+
+    if (const std::optional<QStringList> saved = cache.get<QStringList>(PrefKeys::columnOrderKey)) {
+        m_columnOrder = mergeColumnOrder(*saved);
+    } else {
+        m_columnOrder = HiConstant::initialColumnOrder();
+        cache.setStringList(PrefKeys::columnOrderKey, m_columnOrder);
+    }
+
+    m_dataSource->setColumnOrder(m_columnOrder);
+    m_dataSource->fetchInitialData(m_pageIndex, m_rowsPerPage);
+
+    const std::optional<QString> storedColumns = cache.get<QString>(PrefKeys::customColumnKey);
+    const Result<CustomColumnsModel> decoded = storedColumns
+        ? CustomColumnsModel::fromJson(nlohmann::ordered_json::parse(storedColumns->toStdString(), nullptr, false))
+        : Result<CustomColumnsModel>::fail(QString());
+    if (decoded) {
+        m_customColumns = decoded.value();
+    } else {
+        // Absent, or a text that cannot be read: the default, every optional column shown.
+        m_customColumns = CustomColumnsModel();
+        cache.setString(PrefKeys::customColumnKey, compactJson(m_customColumns.toJson()));
+    }
+
+    createDirectoryIfNotExists(QDir::currentPath() + QStringLiteral("/Documents/machine_logs"));
+
+    cancelScanTimer();
+    startScanTimer();
+}
+
+void PcHomeController::onReady()
+{
+    _initData();
+}
+
+void PcHomeController::_initData()
+{
+    m_totalCount = countRecords();
+    readTempUnit();
+    emit updated({kPcHome, kDataTable, kDataPager, kSegmentButton});
+}
+
+void PcHomeController::onClose()
+{
+    cancelScanTimer();
+    // A scan still running ends here; its late messages change nothing.
+    if (m_scanFanOut->isRunning()) {
+        m_scanFanOut->stop();
+        _endScan();
+    }
+    m_view = nullptr;
+}
+
+void PcHomeController::createDirectoryIfNotExists(const QString &path)
+{
+    QDir dir(path);
+    if (dir.exists()) {
+        logger.i(QStringLiteral(u"文件夹已存在: ") + path);
+        return;
+    }
+    if (dir.mkpath(QStringLiteral(".")))
+        logger.i(QStringLiteral(u"创建了文件夹: ") + path);
+    else
+        logger.i(QStringLiteral(u"创建文件夹失败: ") + path);
+}
+
+void PcHomeController::readTempUnit()
+{
+    const std::optional<int> unit = HiCache::getInstance().get<int>(PrefKeys::tempUnitKey);
+    m_tempUnit = unit && *unit != PrefKeys::tempUnitCelsius ? QStringLiteral(" °F ") : QStringLiteral(" °C ");
+}
+
+// The pager counts the current farm's records, the ones its pages show.
+qint64 PcHomeController::countRecords() const
+{
+    DbService *db = dbService();
+    if (!db)
+        return 0;
+    const Result<qint64> count = db->machineDao().selectCount(currentPlaceId());
+    if (!count) {
+        logger.i(QStringLiteral(u"查询机器数量失败: ") + count.error());
+        return m_totalCount;
+    }
+    return count.value();
+}
+
+// ---- the auto-scan timer ----
+
+void PcHomeController::startScanTimer()
+{
+    PlaceService *places = placeService();
+    if (!places)
+        return;
+    const int minutes = places->autoScanSelectedValue();
+    if (!places->enableScanLoop())
+        return;
+    logger.i(QStringLiteral(u"定时调度间隔: ") + QString::number(qint64(minutes) * 60) + QStringLiteral(u" 秒"));
+    cancelScanTimer();
+    m_scanTimer = new QTimer(this);
+    m_scanTimer->setInterval(std::chrono::milliseconds(qint64(minutes) * Timeouts::current().autoScanMinuteMs));
+    connect(m_scanTimer, &QTimer::timeout, this, &PcHomeController::_onScanTick);
+    m_scanTimer->start();
+}
+
+void PcHomeController::stopScanTimer()
+{
+    logger.i(QStringLiteral(u"销毁扫描定时器"));
+    cancelScanTimer();
+}
+
+void PcHomeController::cancelScanTimer()
+{
+    if (!m_scanTimer)
+        return;
+    m_scanTimer->stop();
+    m_scanTimer->deleteLater();
+    m_scanTimer = nullptr;
+}
+
+void PcHomeController::_onScanTick()
+{
+    PlaceService *places = placeService();
+    if (!places || !places->enableScanLoop()) {
+        logger.i(QStringLiteral(u"自动扫描开关没有开启, 停止"));
+        cancelScanTimer();
+        return;
+    }
+    // At most one scan at a time.
+    if (m_isScanning)
+        return;
+    const QString time = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    const std::optional<Place> place = places->currentPlace();
+    const QString printed = place ? place->toString() : QStringLiteral("null");
+    if (!places->currentEnableSegment().isEmpty()) {
+        logger.i(QLatin1Char('[') + time + QStringLiteral(u"] 当前场地: [") + printed + QStringLiteral(u"] 开始重复调用扫描函数"));
+        reScan();
+    } else {
+        logger.i(QLatin1Char('[') + time + QStringLiteral(u"] 当前场地: [") + printed + QStringLiteral(u"] 没有配置网段, 停止扫描"));
+    }
+}
+
+// ---- a scan ----
+
+void PcHomeController::setScanning(bool scanning)
+{
+    if (m_isScanning == scanning)
+        return;
+    m_isScanning = scanning;
+    emit isScanningChanged(scanning);
+}
+
+void PcHomeController::_endScan()
+{
+    setScanning(false);
+    m_scanDone = 0;
+    m_scanTotal = 0;
+}
+
+void PcHomeController::reScan()
+{
+    if (m_isScanning)
+        return;
+    setScanning(true);
+    m_searchController->clear();
+    m_multipleMap.clear();
+    reSelect();
+    emit updated({kSegmentButton});
+
+    PlaceService *places = placeService();
+    DbService *db = dbService();
+    if (!places || !db) {
+        logger.i(QStringLiteral(u"扫描失败: 服务未注册"));
+        _endScan();
+        return;
+    }
+
+    const QStringList segments = places->currentEnableSegment();
+    if (segments.isEmpty()) {
+        alert(QStringLiteral(u"注意"), QStringLiteral(u"无IP Segment数据"));
+        _endScan();
+        return;
+    }
+
+    const QString placeId = currentPlaceId();
+    const Result<QList<ScanIpModel>> stored = db->ipDao().getScanIpList(segments, placeId);
+    if (!stored) {
+        logger.i(QStringLiteral(u"扫描失败 - ") + stored.error());
+        _endScan();
+        return;
+    }
+    if (stored.value().isEmpty()) {
+        alert(QStringLiteral(u"无IP数据"), QString());
+        _endScan();
+        return;
+    }
+
+    QList<ScanIpModel> addresses = stored.value();
+    std::shuffle(addresses.begin(), addresses.end(), *QRandomGenerator::global());
+    logger.i(QStringLiteral(u"共计查询到了") + QString::number(addresses.size()) + QStringLiteral(u"条IP数据"));
+    addresses = HiUtils::removeDuplicates(addresses);
+    const int n = static_cast<int>(addresses.size());
+    logger.i(QStringLiteral(u"去重之后, 共计查询到了") + QString::number(n) + QStringLiteral(u"条IP数据"));
+    m_scanTotal = n;
+
+    // Only the current farm's records make way for the new scan.
+    const Result<qint64> cleaned = db->machineDao().cleanMachineLog(placeId);
+    if (!cleaned) {
+        logger.i(QStringLiteral(u"扫描失败 - ") + cleaned.error());
+        _endScan();
+        return;
+    }
+
+    loadFirstPage();
+    m_multipleMap.clear();
+    m_totalCount = countRecords();
+    emit updated({kDataTable, kDataPager});
+
+    const int k = std::min(n, PlaceService::defaultThreadCount());
+    logger.i(QStringLiteral(u"自动扫描需要拆分为 ") + QString::number(k) + QStringLiteral(u" 个分片（线程）"));
+    const QList<QList<ScanIpModel>> shards = FanOut::shards(addresses, PlaceService::defaultThreadCount());
+    logger.i(QStringLiteral(u"主线数据已经生成完毕"));
+
+    if (!_multiPingAction(shards)) {
+        _endScan();
+        return;
+    }
+    logger.i(QStringLiteral(u"主线程已经执行完毕"));
+}
+
+bool PcHomeController::_multiPingAction(const QList<QList<ScanIpModel>> &shards)
+{
+    const Result<quint64> started = m_scanFanOut->start(shards, [](const QList<ScanIpModel> &shard, const QString &name) {
+        return new ScanWorker(IsolateData{shard}, name);
+    });
+    if (!started) {
+        logger.i(QStringLiteral(u"扫描失败 - ") + started.error());
+        return false;
+    }
+    return true;
+}
+
+void PcHomeController::_parseAndSave(const QStringList &batch)
+{
+    if (batch.isEmpty())
+        return;
+    m_scanDone += static_cast<int>(batch.size());
+
+    PlaceService *places = placeService();
+    DbService *db = dbService();
+    const QString placeId = currentPlaceId();
+    const QList<TriggerModel> triggers = places ? places->currPlaceEnableTriggerList() : QList<TriggerModel>();
+    const QList<PoolModel> pools = places ? places->poolList() : QList<PoolModel>();
+
+    QList<MachineLogModel> records;
+    for (const QString &text : batch) {
+        QString address;
+        const nlohmann::ordered_json json = nlohmann::ordered_json::parse(text.toStdString(), nullptr, false);
+        const Result<KeyValueModel<nlohmann::ordered_json>> entry = KeyValueModel<nlohmann::ordered_json>::decode(json);
+        if (!entry) {
+            logger.i(QStringLiteral(u"ip:") + address + QStringLiteral(u", 解析单条日志失败: ") + entry.error());
+            continue;
+        }
+        address = entry.value().key;
+        QStringList texts;
+        const nlohmann::ordered_json &value = entry.value().value;
+        if (value.is_array()) {
+            for (const nlohmann::ordered_json &item : value)
+                texts.append(item.is_string() ? QString::fromStdString(item.get<std::string>()) : QString());
+        }
+        if (!texts.isEmpty() && texts.first() == kNoAnswer)
+            continue;
+        const Result<MachineLogModel> record = ScanResultParser::parse(texts, address, placeId, triggers, pools);
+        if (!record) {
+            logger.i(QStringLiteral(u"ip:") + address + QStringLiteral(u", 解析单条日志失败: ") + record.error());
+            continue;
+        }
+        records.append(record.value());
+    }
+
+    emit updated({kScanProgress});
+
+    if (records.isEmpty() || !db)
+        return;
+    logger.i(QStringLiteral(u"准备解析并入库 ") + QString::number(records.size()));
+    const Result<bool> saved = db->machineDao().saveBatchMachineLog(records);
+    if (!saved) {
+        logger.i(QStringLiteral(u"入库失败 - ") + saved.error());
+        return;
+    }
+    loadFirstPage();
+    emit updated({kDataTable, kDataPager});
+}
+
+void PcHomeController::_onScanDone()
+{
+    m_totalCount = countRecords();
+    const qint64 elapsed = QDateTime::currentMSecsSinceEpoch() - m_scanFanOut->startedAtMs();
+    logger.i(QStringLiteral(u"tarsio计算完毕 整体结束, 已经kill所有线程. 耗时: [") + QString::number(elapsed)
+             + QStringLiteral(u"],共扫描到机器数:[") + QString::number(m_totalCount) + QLatin1Char(']'));
+    emit updated({kDataTable, kDataPager});
+    _endScan();
+}
+
+void PcHomeController::loadFirstPage()
+{
+    const Result<bool> loaded = m_dataSource->loadPage(1, m_rowsPerPage);
+    if (!loaded)
+        logger.i(QStringLiteral(u"入库失败 - ") + loaded.error());
+    reSelect();
+}
+
+// ---- columns ----
+
+QList<GridColumns::Column> PcHomeController::gridColumns() const
+{
+    QList<GridColumns::Column> columns;
+    columns.reserve(m_columnOrder.size());
+    for (const QString &key : m_columnOrder) {
+        const ColumnPropertiesModel properties = m_columnProperties.value(key, ColumnPropertiesModel{false, 100});
+        columns.append({key, getColumnName(key), getColumnVisibility(key), properties.minWidth.value_or(100),
+                        properties.allowSorting.value_or(false)});
+    }
+    return columns;
+}
+
+QString PcHomeController::getColumnName(const QString &key) const
+{
+    return GridColumns::header(key, m_tempUnit);
+}
+
+bool PcHomeController::getColumnVisibility(const QString &key) const
+{
+    return GridColumns::visible(key, m_customColumns);
+}
+
+void PcHomeController::reorderGridColumns(int from, std::optional<int> to)
+{
+    const int count = static_cast<int>(m_columnOrder.size());
+    if (to && *to != from && from >= 0 && from < count && *to >= 0 && *to < count) {
+        m_columnOrder.move(from, *to);
+        HiCache::getInstance().setStringList(PrefKeys::columnOrderKey, m_columnOrder);
+        m_dataSource->moveColumn(from, *to);
+        reSelect();
+    }
+    emit updated({kPcHome, kDataTable, kDataPager, kSegmentButton});
+}
+
+void PcHomeController::onChangeCustomColumns(const CustomColumnsModel &model)
+{
+    m_customColumns = model;
+    HiCache::getInstance().setString(PrefKeys::customColumnKey, compactJson(model.toJson()));
+    emit updated({kPcHome, kDataTable, kCustomColumnsDialog, kDataPager});
+}
+
+// ---- selection ----
+
+void PcHomeController::handleTableListCheckBox(const QList<GridRow> &added, const QList<GridRow> &removed)
+{
+    for (const GridRow &row : added) {
+        const qint64 id = row.id();
+        if (id < 0 || m_multipleMap.contains(id))
+            continue;
+        GridRow copy = row;
+        copy.setValue(u"ip", GridRow::bareAddress(row.text(u"ip")));
+        m_multipleMap.insert(id, copy);
+    }
+    for (const GridRow &row : removed)
+        m_multipleMap.remove(row.id());
+    emit updated({kSegmentButton});
+}
+
+void PcHomeController::reSelect()
+{
+    QList<GridRow> selected;
+    for (const GridRow &row : m_dataSource->rows()) {
+        if (m_multipleMap.contains(row.id()))
+            selected.append(row);
+    }
+    m_dataGridController->setSelectedRows(selected);
+}
+
+// ---- paging and search ----
+
+double PcHomeController::calculatePageCount() const
+{
+    if (m_totalCount == 0 || m_rowsPerPage == 0)
+        return 1;
+    return std::ceil(double(m_totalCount) / double(m_rowsPerPage));
+}
+
+void PcHomeController::onPageNavigationEnd(int index)
+{
+    logger.i(QStringLiteral(u"跳转到了End  ") + QString::number(index + 1));
+    m_dataSource->loadPage(index + 1, m_rowsPerPage);
+    reSelect();
+    emit updated({kPcHome, kDataTable, kDataPager});
+}
+
+void PcHomeController::changeRowsPerPage(std::optional<int> rows)
+{
+    if (!rows)
+        return;
+    m_rowsPerPage = *rows;
+    m_pageIndex = 1;
+    m_dataSource->fetchInitialData(1, m_rowsPerPage);
+    reSelect();
+    emit updated({kPcHome, kDataTable, kDataPager});
+}
+
+void PcHomeController::onSubmitted(const QString &text)
+{
+    logger.i(QStringLiteral(u"点击了搜索框的提交 ") + text);
+    m_multipleMap.clear();
+    m_pageIndex = 1;
+    m_dataSource->loadPage(1, m_rowsPerPage, text);
+    reSelect();
+    emit updated({kPcHome, kDataTable, kDataPager});
+}
+
+void PcHomeController::refreshDataSource()
+{
+    logger.i(QStringLiteral(u"触发刷新数据源  pageIndex = ") + QString::number(m_pageIndex)
+             + QStringLiteral(", rowsPerPage = ") + QString::number(m_rowsPerPage) + QStringLiteral("  "));
+    readTempUnit();
+    m_dataSource->fetchInitialData(m_pageIndex, m_rowsPerPage);
+    m_multipleMap.clear();
+    reSelect();
+    emit updated({kPcHome, kDataTable, kDataPager});
+}

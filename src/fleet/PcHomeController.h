@@ -1,0 +1,129 @@
+#pragma once
+
+#include "core/model/ColumnPropertiesModel.h"
+#include "core/model/CustomColumnsModel.h"
+#include "core/model/ScanIpModel.h"
+#include "fleet/GridColumns.h"
+#include "fleet/GridRow.h"
+#include "fleet/RowSelection.h"
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QStringList>
+
+#include <optional>
+
+class DataGridController;
+class DbService;
+class FanOut;
+class FleetView;
+class PcTableDataSource;
+class PlaceService;
+class QTimer;
+class TextFieldController;
+
+// The state behind the desktop fleet page: the page of machine rows, the columns, the
+// selection across pages, paging and search, the auto-scan timer and the scans with their
+// progress. Widget-free: it announces changes as update ids through `updated` and asks its
+// page (a FleetView) for alerts and sheets.
+//
+// Life cycle: the constructor sets the fields only; onInit() is the start-up work, onReady()
+// runs after the first frame, onClose() at removal (it stops the scan timer and ends a
+// running scan, whose late messages then change nothing).
+class PcHomeController : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit PcHomeController(QObject *parent = nullptr);
+    ~PcHomeController() override;
+
+    // The page that shows this controller; may be null (then alerts are only logged).
+    void setView(FleetView *view);
+
+    void onInit();
+    void onReady();
+    void onClose();
+
+    static void createDirectoryIfNotExists(const QString &path);
+
+    // Fields read by the views.
+    PcTableDataSource *dataSource() const { return m_dataSource; }
+    TextFieldController *searchController() const { return m_searchController; }
+    DataGridController *dataGridController() const { return m_dataGridController; }
+    const RowSelection &multipleMap() const { return m_multipleMap; }
+    qint64 totalCount() const { return m_totalCount; }
+    int rowsPerPage() const { return m_rowsPerPage; }
+    int pageIndex() const { return m_pageIndex; }
+    const QString &tempUnit() const { return m_tempUnit; }
+    const CustomColumnsModel &customColumns() const { return m_customColumns; }
+    bool isScanning() const { return m_isScanning; }
+    int scanTotal() const { return m_scanTotal; }
+    int scanDone() const { return m_scanDone; }
+    const QStringList &columnOrder() const { return m_columnOrder; }
+    const QHash<QString, ColumnPropertiesModel> &columnProperties() const { return m_columnProperties; }
+
+    // Scans.
+    void startScanTimer();
+    void stopScanTimer();
+    bool hasScanTimer() const { return m_scanTimer != nullptr; }
+    void reScan();
+
+    // Columns, paging, selection and search.
+    QList<GridColumns::Column> gridColumns() const;
+    QString getColumnName(const QString &key) const;
+    bool getColumnVisibility(const QString &key) const;
+    void reorderGridColumns(int from, std::optional<int> to);
+    void onChangeCustomColumns(const CustomColumnsModel &model);
+    void handleTableListCheckBox(const QList<GridRow> &added, const QList<GridRow> &removed);
+    void reSelect();
+    double calculatePageCount() const;
+    void onPageNavigationEnd(int index);
+    void changeRowsPerPage(std::optional<int> rows);
+    void onSubmitted(const QString &text);
+    void refreshDataSource();
+
+signals:
+    // The update ids whose views must rebuild ("pc_home", "data_table", ...).
+    void updated(const QStringList &ids);
+    void isScanningChanged(bool scanning);
+
+private:
+    void _initData();
+    void _onScanTick();
+    bool _multiPingAction(const QList<QList<ScanIpModel>> &shards);
+    void _parseAndSave(const QStringList &batch);
+    void _onScanDone();
+    // Back to idle: the flag cleared and the progress reset.
+    void _endScan();
+    void setScanning(bool scanning);
+    void alert(const QString &title, const QString &message);
+    void loadFirstPage();
+    void readTempUnit();
+    void cancelScanTimer();
+    qint64 countRecords() const;
+    QString currentPlaceId() const;
+
+    PlaceService *placeService() const;
+    DbService *dbService() const;
+
+    PcTableDataSource *m_dataSource;
+    TextFieldController *m_searchController;
+    DataGridController *m_dataGridController;
+    RowSelection m_multipleMap;
+    qint64 m_totalCount = 0;
+    int m_rowsPerPage = 500;
+    int m_pageIndex = 1;
+    QString m_tempUnit = QStringLiteral(" °C ");
+    CustomColumnsModel m_customColumns;
+    bool m_isScanning = false;
+    int m_scanTotal = 0;
+    int m_scanDone = 0;
+    QTimer *m_scanTimer = nullptr;
+    QStringList m_columnOrder;
+    QHash<QString, ColumnPropertiesModel> m_columnProperties;
+
+    FanOut *m_scanFanOut;
+    FleetView *m_view = nullptr;
+};

@@ -1,0 +1,141 @@
+#include "PcTableDataSource.h"
+
+#include "core/constant/HiConstant.h"
+#include "core/i18n/Translator.h"
+#include "core/log/Logger.h"
+
+PcTableDataSource::PcTableDataSource(PageReader reader, QObject *parent)
+    : QAbstractTableModel(parent)
+    , m_reader(std::move(reader))
+    , m_columnOrder(HiConstant::initialColumnOrder())
+{
+}
+
+void PcTableDataSource::setColumnOrder(const QStringList &order)
+{
+    beginResetModel();
+    m_columnOrder = order;
+    endResetModel();
+}
+
+void PcTableDataSource::moveColumn(int from, int to)
+{
+    const int count = static_cast<int>(m_columnOrder.size());
+    if (from < 0 || from >= count || to < 0 || to >= count || from == to)
+        return;
+    beginResetModel();
+    m_columnOrder.move(from, to);
+    for (GridRow &row : m_rows) {
+        if (from < row.cells.size() && to < row.cells.size())
+            row.cells.move(from, to);
+    }
+    endResetModel();
+}
+
+Result<bool> PcTableDataSource::fetchInitialData(int pageIndex, int pageSize)
+{
+    const Result<int> loaded = load(pageIndex, pageSize, {});
+    if (!loaded)
+        return Result<bool>::fail(loaded.error());
+    logger.i(QStringLiteral(u"PcTableDataSource 数据源刷新 : count = ") + QString::number(loaded.value()));
+    return Result<bool>::ok(true);
+}
+
+Result<bool> PcTableDataSource::loadPage(int pageIndex, int pageSize, const QString &searchContent)
+{
+    const Result<int> loaded = load(pageIndex, pageSize, searchContent);
+    if (!loaded)
+        return Result<bool>::fail(loaded.error());
+    return Result<bool>::ok(true);
+}
+
+Result<int> PcTableDataSource::load(int pageIndex, int pageSize, const QString &search)
+{
+    if (!m_reader)
+        return Result<int>::fail(QStringLiteral("no page reader"));
+    const Result<QList<MachineLogModel>> records = m_reader(pageIndex, pageSize, search);
+    if (!records) {
+        logger.i(QStringLiteral(u"PcTableDataSource 加载失败: ") + records.error());
+        return Result<int>::fail(records.error());
+    }
+    QList<GridRow> rows;
+    rows.reserve(records.value().size());
+    const qint64 first = qint64(std::max(pageIndex, 1) - 1) * pageSize + 1;
+    for (qsizetype i = 0; i < records.value().size(); ++i)
+        rows.append(buildRow(records.value().at(i), first + i));
+    beginResetModel();
+    m_rows = std::move(rows);
+    endResetModel();
+    return Result<int>::ok(static_cast<int>(m_rows.size()));
+}
+
+GridRow PcTableDataSource::buildRow(const MachineLogModel &record, qint64 sequence) const
+{
+    GridRow row;
+    row.cells.reserve(m_columnOrder.size());
+    for (const QString &key : m_columnOrder)
+        row.cells.append({key, _cellValue(record, key, sequence)});
+    return row;
+}
+
+// The value of one cell. Keys outside the record's fields give an empty text.
+QVariant PcTableDataSource::_cellValue(const MachineLogModel &record, const QString &key, qint64 sequence) const
+{
+    if (key == u"sequence")
+        return sequence;
+    if (key == u"ip")
+        return _parseIpColor(record);
+    const MachineLogModel::Field *field = MachineLogModel::field(key);
+    if (!field)
+        return QString();
+    return record.value(*field);
+}
+
+// The address, with "-pool" for a pool alarm, else "-temp" for a temperature alarm.
+QString PcTableDataSource::_parseIpColor(const MachineLogModel &record)
+{
+    const QString ip = record.ip.value_or(QString());
+    if (!record.execType)
+        return ip;
+    if (record.execType->contains(QLatin1Char('1')))
+        return ip + QStringLiteral("-pool");
+    if (record.execType->contains(QLatin1Char('2')))
+        return ip + QStringLiteral("-temp");
+    return ip;
+}
+
+int PcTableDataSource::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
+}
+
+int PcTableDataSource::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(m_columnOrder.size());
+}
+
+QVariant PcTableDataSource::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_rows.size())
+        return {};
+    const GridRow &row = m_rows.at(index.row());
+    if (index.column() >= row.cells.size())
+        return {};
+    const QVariant &value = row.cells.at(index.column()).value;
+    if (role == RawValueRole)
+        return value;
+    if (role == Qt::DisplayRole) {
+        // The cell keeps the stored label (the workers test it); only the display translates it.
+        if (row.cells.at(index.column()).columnName == u"machineType" && !value.isNull())
+            return Translator::instance().translate(value.toString());
+        return value.toString();
+    }
+    return {};
+}
+
+QVariant PcTableDataSource::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < m_columnOrder.size())
+        return m_columnOrder.at(section);
+    return QAbstractTableModel::headerData(section, orientation, role);
+}
