@@ -38,13 +38,12 @@ void RailDestinationButton::paintEvent(QPaintEvent *)
     const ColorScheme &scheme = AppTheme::currentScheme();
     const QRectF pill((width() - pillWidth) / 2.0, topGap, pillWidth, pillHeight);
     if (isChecked()) {
-        // The selection indicator: the secondary container in the dark theme, the
-        // primary (a pale violet) in the light one, where the secondary container is white.
+        // The selection indicator, as Material's navigation rail draws it.
         p.setPen(Qt::NoPen);
-        p.setBrush(scheme.dark ? scheme.secondaryContainer : scheme.primary);
+        p.setBrush(scheme.secondaryContainer);
         p.drawRoundedRect(pill, pillHeight / 2.0, pillHeight / 2.0);
     }
-    const QColor ink = isChecked() ? (scheme.dark ? scheme.onSecondaryContainer : scheme.onPrimary) : scheme.onSurfaceVariant;
+    const QColor ink = isChecked() ? scheme.onSecondaryContainer : scheme.onSurfaceVariant;
     const QRectF iconBox(pill.center().x() - glyphSize / 2.0, pill.center().y() - glyphSize / 2.0, glyphSize, glyphSize);
     RailIcons::paint(p, iconBox, isChecked() ? m_selectedIcon : m_icon, ink);
 
