@@ -24,7 +24,6 @@
 namespace {
 
 const QString requiredKey = QStringLiteral(u"该字段为必填项");
-const QString reversedRangeKey = QStringLiteral(u"网段起始值不能大于结束值");
 
 PcHomeController *homeController()
 {
@@ -150,7 +149,7 @@ PlaceService *PcSettingController::placeService() const
 ScanIpDao *PcSettingController::scanIpDao() const
 {
     DbService *db = ServiceRegistry::instance().find<DbService>();
-    return db ? db->ipDao() : nullptr;
+    return db ? &db->ipDao() : nullptr;
 }
 
 void PcSettingController::switchTmpPlace(const QString &placeId)
@@ -293,8 +292,9 @@ QString PcSettingController::validateSegment(const QString &segment)
         return requiredKey;
     if (const auto error = HiUtils::validatorSegment(segment))
         return *error;
+    // A reversed range would be stored with no address (or fail half-way through the add).
     if (SegmentRangeCheck::hasReversedRange(segment))
-        return reversedRangeKey;
+        return HiUtils::segmentErrorKey;
     return {};
 }
 
@@ -447,12 +447,8 @@ void PcSettingController::_delNetworkSegment(const QString &placeId, const QStri
     const Result<bool> deleted = places->delNetworkSegment(placeId, segment);
     if (!deleted) {
         logger.i(QStringLiteral(u"doDelSegment - 删除网段出现异常 ") + deleted.error());
-    } else {
-        // The farm service deletes every address of the text; an equal entry that remains
-        // keeps its own.
-        _restoreSegmentAddresses(farmId, segment.trimmed());
-        if (m_view)
-            m_view->showSuccess(0);
+    } else if (m_view) {
+        m_view->showSuccess(0);
     }
     if (m_tempSegmentList)
         m_tempSegmentList = places->getSegmentListByPlaceId(farmId);
@@ -571,8 +567,7 @@ void PcSettingController::changeTempUnit(int unit)
 
 void PcSettingController::stopMonitorLog()
 {
-    if (PcHomeController *home = homeController())
-        home->stopMonitorLog();
+    // The fleet controller holds no monitor-log run yet; only the shown progress is reset.
     m_monitorLogProgress = 0;
     update({QStringLiteral("basic_setting")});
 }

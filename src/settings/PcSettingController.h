@@ -126,8 +126,8 @@ private:
     void _initData();
     void _doDeletePlace(const Place &place);
     void _delNetworkSegment(const QString &placeId, const QString &segment);
-    // The farm's addresses of one segment text, stored once more after a delete or a failed
-    // save removed them while an entry with that text remains.
+    // After a failed save: removes what part of the segment's addresses was stored and
+    // stores them once more when an entry with that text was there already.
     void _restoreSegmentAddresses(const QString &placeId, const QString &segment);
     QString _receivingPlaceId() const;
     void _clearTempPlace();

@@ -17,7 +17,7 @@ void TestSegmentRangeCheck::validateSegment_data()
     const QString ok;
     const QString required = QStringLiteral(u"该字段为必填项");
     const QString malformed = QStringLiteral(u"网段不合法请检查格式");
-    const QString reversed = QStringLiteral(u"网段起始值不能大于结束值");
+    const QString reversed = malformed;
     QTest::addColumn<QString>("segment");
     QTest::addColumn<QString>("message");
     QTest::newRow("one address") << QStringLiteral("127.0.10.1") << ok;
