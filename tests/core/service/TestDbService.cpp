@@ -34,9 +34,10 @@ void TestDbService::buildsTheStoresOverTheOneFile()
 
     // A store built later over the same manager shares the service's connection.
     HiDBManager *manager = HiDBManager::instance(QStringLiteral("machine_log_table")).value();
-    QVERIFY(service->machineDao().saveMachineLog(MachineLogModel{}).isOk());
     MachineLogDao compact(manager->database());
-    QCOMPARE(compact.selectCount().value(), 1);
+    const qint64 before = compact.selectCount().value();
+    QVERIFY(service->machineDao().saveMachineLog(MachineLogModel{}).isOk());
+    QCOMPARE(compact.selectCount().value(), before + 1);
 
     QSqlQuery tables(manager->database());
     QVERIFY(tables.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name")));

@@ -1,0 +1,147 @@
+#pragma once
+
+#include "core/model/AppSettingModel.h"
+#include "core/model/CustomField.h"
+#include "core/model/NetworkSegment.h"
+#include "core/model/NetworkSegmentMap.h"
+#include "core/model/Place.h"
+#include "core/model/PoolModel.h"
+#include "core/model/ScheduleModel.h"
+#include "core/model/Segment.h"
+#include "core/model/TriggerModel.h"
+#include "core/util/Result.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <atomic>
+#include <memory>
+#include <optional>
+
+class HiCache;
+class ScanIpDao;
+
+// The farm service: the farm settings document (farms, current farm, IP segments, custom
+// fields), the pool presets, the alert triggers, the schedules, and the scan settings, for
+// the whole run. Every change is written to the preferences at once. UI thread only.
+//
+// The service edits the settings document it is given in place: in the program that is the
+// cached document of HiConstant, so every later reader sees the current farm it sets.
+class PlaceService : public QObject
+{
+    Q_OBJECT
+
+public:
+    // The program's service: over the program's preferences and cached settings document,
+    // loaded. ipDao is the store the segment and farm deletions remove addresses from.
+    static std::unique_ptr<PlaceService> init(ScanIpDao &ipDao);
+    // The registered service, or null.
+    static PlaceService *to();
+
+    // The process-wide scan thread count that bounds every fan-out: 30 until the service
+    // has loaded the stored value. Readable from any thread.
+    static int defaultThreadCount() { return s_defaultThreadCount.load(); }
+
+    // A service over the given preferences, document and address store; nothing is read
+    // until initSetting().
+    PlaceService(HiCache &cache, AppSettingModel &settingModel, ScanIpDao &ipDao, QObject *parent = nullptr);
+
+    // Loads everything from the preferences, storing the defaults of the scan settings when
+    // they are absent. A stored list that cannot be read is logged, kept under its key plus
+    // "_backup", and replaced by an empty list.
+    void initSetting();
+
+    // The current farm.
+    std::optional<Place> currentPlace() const;
+    QString currentPlaceId() const;
+    QString currentPlaceName() const;
+    const NetworkSegment *currentNetworkSegment() const;
+    QList<Segment> segmentList() const;
+    // The texts of the current farm's enabled segments, in list order.
+    QStringList currentEnableSegment() const;
+    QList<Segment> getSegmentListByPlaceId(const QString &placeId) const;
+    QList<TriggerModel> currPlaceTriggerList() const;
+    QList<TriggerModel> currPlaceEnableTriggerList() const;
+    QList<TriggerModel> getTriggerListByPlaceId(const QString &placeId) const;
+    QList<ScheduleModel> currPlaceScheduleList() const;
+    QList<ScheduleModel> getScheduleListByPlaceId(const QString &placeId) const;
+
+    const AppSettingModel &settingModel() const { return m_settingModel; }
+    const QList<Place> &placeList() const { return *m_settingModel.placeList; }
+    const NetworkSegmentMap &networkSegmentMap() const { return *m_settingModel.networkSegmentMap; }
+    const QList<CustomField> &fieldList() const { return *m_settingModel.fieldList; }
+    const QList<PoolModel> &poolList() const { return m_poolList; }
+    const QList<TriggerModel> &triggerList() const { return m_triggerList; }
+    const QList<ScheduleModel> &scheduleList() const { return _scheduleList; }
+
+    bool enableScanLoop() const { return m_enableScanLoop; }
+    static const QList<int> &autoScanList();
+    int autoScanSelectedValue() const { return m_autoScanSelectedValue; }
+    static const QList<int> &threadCountList();
+    int threadCountSelectedValue() const { return m_threadCountSelectedValue; }
+    double threadDelay() const { return m_threadDelay; }
+    static const QList<double> &threadDelayList();
+
+    // Farms.
+    void doAddPlace(const Place &place);
+    // Makes that farm current; an identifier of no farm changes nothing.
+    void changeCurrentPlace(const QString &placeId);
+    // Deletes the farm with its segments, their stored addresses and its triggers. The
+    // addresses go first: when that fails, nothing of the farm has been removed.
+    Result<bool> doDelPlace(const Place &place);
+    void saveSettingConfig();
+
+    // IP segments; an empty farm identifier means the current farm.
+    void addNetworkSegment(const Place &place, const QString &segment, const QString &desc);
+    // Removes the first segment with that text and its stored addresses (under the trimmed
+    // text), keeping the addresses while an equal segment of the farm remains. When the
+    // address deletion fails the segment stays.
+    Result<bool> delNetworkSegment(const QString &placeId, const QString &segment);
+    void enableSegment(const QString &placeId, const QString &segment, bool enable);
+
+    // Pool presets; the whole list is stored with every password protected. Fails, storing
+    // nothing, when a password cannot be protected.
+    Result<bool> addPool(const PoolModel &pool);
+    Result<bool> editPool(const PoolModel &pool);
+    Result<bool> delPool(const PoolModel &pool);
+
+    // Alert triggers; the whole list is stored after every change.
+    void addTrigger(const TriggerModel &trigger);
+    void delTrigger(const TriggerModel &trigger);
+    void enableTrigger(const QString &id, bool enable);
+
+    // Scan settings.
+    void updateScanLoop(bool enable);
+    void changeAutoScan(int minutes);
+    void changeAutoScanThreadCount(int count);
+    void changeThreadDelay(double seconds);
+
+signals:
+    // Any of the service's lists or settings changed.
+    void changed();
+
+private:
+    QString _resolvePlaceId(const QString &placeId) const;
+    NetworkSegment *_group(const QString &placeId);
+    Segment *_firstSegment(const QString &placeId, const QString &segment);
+    void _loadPools();
+    template<typename T>
+    QList<T> _loadList(const QString &key, const QString &logPrefix);
+    Result<bool> _storePools();
+    void _storeTriggers();
+
+    static std::atomic<int> s_defaultThreadCount;
+
+    HiCache &m_cache;
+    AppSettingModel &m_settingModel;
+    ScanIpDao &m_ipDao;
+    QList<PoolModel> m_poolList;
+    QList<TriggerModel> m_triggerList;
+    QList<ScheduleModel> _scheduleList;
+    bool m_enableScanLoop = true;
+    int m_autoScanSelectedValue = 5;
+    int m_threadCountSelectedValue = 30;
+    double m_threadDelay = 0.2;
+};
