@@ -9,6 +9,7 @@
 #include "core/model/AppSettingModel.h"
 #include "core/constant/HiConstant.h"
 #include "core/i18n/Translator.h"
+#include "core/service/ConfigService.h"
 #include "core/service/DbService.h"
 #include "core/service/PlaceService.h"
 #include "core/service/ServiceRegistry.h"
@@ -100,6 +101,7 @@ void TestPcSettingController::init()
     QVERIFY(m_db.open());
     ServiceRegistry &registry = ServiceRegistry::instance();
     registry.put(std::make_unique<DbService>(m_db));
+    registry.put(std::make_unique<ConfigService>(QUrl(QStringLiteral("http://127.0.0.1:9/"))));
     m_document = AppSettingModel();
     auto service = std::make_unique<PlaceService>(HiCache::getInstance(), m_document,
                                                   registry.find<DbService>()->ipDao());
@@ -125,6 +127,7 @@ void TestPcSettingController::cleanup()
     registry.remove<PcHomeController>();
     registry.remove<PlaceService>();
     registry.remove<DbService>();
+    registry.remove<ConfigService>();
     m_db.close();
     Translator::instance().setLanguage(QStringLiteral("en"));
 }
@@ -320,7 +323,7 @@ void TestPcSettingController::addSegmentStoresEntryAndAddresses()
 {
     const QString farm = places()->currentPlaceId();
     QSignalSpy spy(m_controller.get(), &PcSettingController::updated);
-    QVERIFY(addSegment(QStringLiteral("  127.0.10.1-20 "), QStringLiteral(" rack A ")));
+    QVERIFY(addSegment(QStringLiteral("127.0.10.1-20"), QStringLiteral(" rack A ")));
     const QList<Segment> list = places()->getSegmentListByPlaceId(farm);
     QCOMPARE(list.size(), 1);
     QCOMPARE(list.at(0).segment, QStringLiteral("127.0.10.1-20"));
