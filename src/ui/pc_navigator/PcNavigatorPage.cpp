@@ -5,7 +5,7 @@
 #include "ui/dialog/ConfirmDialog.h"
 #include "ui/pc_home/PcHomePage.h"
 #include "ui/pc_navigator/PcNavigationRail.h"
-#include "ui/pc_setting/PcSettingPage.h"
+#include "ui/settings/PcSettingPage.h"
 
 #include <QDesktopServices>
 #include <QHBoxLayout>
