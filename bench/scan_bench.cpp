@@ -1,0 +1,171 @@
+// Scans a simulated farm of 2 000 miners (1 000 of each family, every reply 20 ms late)
+// through the fleet controller with 30 and then 200 worker threads, and prints per run:
+//   threads=N wall_s=N ideal_s=N ratio=N stall_ms=N peak_rss_mb=N
+// ideal_s is this design's floor on that farm: the longest shard's miners, times the mean
+// number of commands a miner costs (4 for the maker's, 3 for an Antminer), times 20 ms.
+// stall_ms is the longest gap of the UI event loop during the scan beyond a 5 ms tick;
+// peak_rss_mb the process's peak resident memory so far. The farm runs in its own process
+// (fake_farm), so neither its memory nor its threads are counted here.
+#include "core/cache/HiCache.h"
+#include "core/db/ScanIpDao.h"
+#include "core/service/DbService.h"
+#include "core/service/PlaceService.h"
+#include "core/service/ServiceRegistry.h"
+#include "fleet/PcHomeController.h"
+#include "miner/worker/FanOut.h"
+#include "support/FakeFarm.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QTimer>
+
+#include <sys/resource.h>
+
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+constexpr int kTarsio = 1000;
+constexpr int kAntminer = 1000;
+constexpr int kDelayMs = 20;
+const QString kBase = QStringLiteral("127.0.10.1");
+const QString kSegment = QStringLiteral("127.0.10.1-254");
+
+double peakRssMb()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1024.0; // kilobytes on Linux
+}
+
+bool startFarm(QProcess &farm)
+{
+    farm.setProgram(QStringLiteral(DORVIK_FAKE_FARM));
+    farm.setArguments({QStringLiteral("--tarsio"), QString::number(kTarsio), QStringLiteral("--antminer"),
+                       QString::number(kAntminer), QStringLiteral("--base"), kBase, QStringLiteral("--delay-ms"),
+                       QString::number(kDelayMs), QStringLiteral("--threads"), QStringLiteral("8")});
+    farm.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    farm.start();
+    QElapsedTimer clock;
+    clock.start();
+    QByteArray out;
+    while (clock.elapsed() < 60000 && farm.state() != QProcess::NotRunning) {
+        farm.waitForReadyRead(1000);
+        out += farm.readAllStandardOutput();
+        if (out.contains("Stop with Ctrl+C"))
+            return true;
+    }
+    return false;
+}
+
+struct Run
+{
+    double wallS = 0;
+    double stallMs = 0;
+};
+
+Run scanOnce()
+{
+    PcHomeController controller;
+    controller.onInit();
+    controller.onReady();
+
+    QElapsedTimer sinceTick;
+    qint64 longestGap = 0;
+    QTimer ticker;
+    ticker.setTimerType(Qt::PreciseTimer);
+    ticker.setInterval(5);
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        longestGap = std::max(longestGap, sinceTick.restart());
+    });
+
+    QEventLoop loop;
+    QObject::connect(&controller, &PcHomeController::isScanningChanged, &loop, [&](bool scanning) {
+        if (!scanning)
+            loop.quit();
+    });
+    ticker.start();
+    sinceTick.start();
+    QElapsedTimer wall;
+    wall.start();
+    controller.reScan();
+    longestGap = std::max(longestGap, sinceTick.restart()); // the preparation itself
+    if (controller.isScanning())
+        loop.exec();
+    const qint64 wallMs = wall.elapsed();
+    ticker.stop();
+    controller.onClose();
+    return Run{double(wallMs) / 1000.0, double(std::max<qint64>(longestGap - ticker.interval(), 0))};
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QTemporaryDir home;
+    if (!home.isValid())
+        return 1;
+    // Preferences and the database of the run stay in a temporary folder.
+    qputenv("HOME", home.path().toUtf8());
+    qputenv("XDG_CONFIG_HOME", QDir(home.path()).filePath(QStringLiteral("config")).toUtf8());
+    qputenv("XDG_DATA_HOME", QDir(home.path()).filePath(QStringLiteral("data")).toUtf8());
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("dorvik-bench"));
+    QCoreApplication::setApplicationName(QStringLiteral("scan_bench"));
+    QDir::setCurrent(home.path());
+    FakeFarm::raiseOpenFileLimit();
+
+    QProcess farm;
+    if (!startFarm(farm)) {
+        std::fprintf(stderr, "scan_bench: the simulated farm did not start\n");
+        return 1;
+    }
+
+    if (!HiCache::preInit())
+        return 1;
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"));
+    db.setDatabaseName(QDir(home.path()).filePath(QStringLiteral("machine_log_table.db")));
+    if (!db.open())
+        return 1;
+    DbService *dbService = ServiceRegistry::instance().put(std::make_unique<DbService>(db));
+    PlaceService *places = ServiceRegistry::instance().put(PlaceService::init(dbService->ipDao()));
+    places->addNetworkSegment(*places->currentPlace(), kSegment, QString());
+    QList<ScanIpModel> rows;
+    for (int i = 0; i < kTarsio + kAntminer; ++i) {
+        ScanIpModel row;
+        row.placeId = places->currentPlaceId();
+        row.ipSegment = kSegment;
+        row.ip = FakeFarm::addressAt(kBase, i);
+        row.port = 4028;
+        rows.append(row);
+    }
+    dbService->ipDao().saveBatchScanIp(rows);
+
+    const int n = static_cast<int>(rows.size());
+    const double commandsPerMiner = double(kTarsio * 4 + kAntminer * 3) / double(n);
+    QTextStream out(stdout);
+    for (int threads : {30, 200}) {
+        places->changeAutoScanThreadCount(threads);
+        const Run run = scanOnce();
+        const int longestShard = static_cast<int>(std::ceil(double(n) / double(std::min(n, threads))));
+        const double idealS = longestShard * commandsPerMiner * kDelayMs / 1000.0;
+        out << "threads=" << threads << " wall_s=" << QString::number(run.wallS, 'f', 2)
+            << " ideal_s=" << QString::number(idealS, 'f', 2) << " ratio=" << QString::number(run.wallS / idealS, 'f', 2)
+            << " stall_ms=" << QString::number(run.stallMs, 'f', 0) << " peak_rss_mb=" << QString::number(peakRssMb(), 'f', 0)
+            << Qt::endl;
+    }
+
+    FanOut::endAllWorkers(10000);
+    ServiceRegistry::instance().remove<PlaceService>();
+    ServiceRegistry::instance().remove<DbService>();
+    farm.terminate();
+    farm.waitForFinished(5000);
+    return 0;
+}

@@ -1,0 +1,88 @@
+#include "FleetTestServices.h"
+
+#include "core/cache/HiCache.h"
+#include "core/db/MachineLogDao.h"
+#include "core/db/ScanIpDao.h"
+#include "core/model/MachineLogModel.h"
+#include "core/service/DbService.h"
+#include "core/service/PlaceService.h"
+#include "core/service/ServiceRegistry.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QSqlQuery>
+
+namespace {
+const QString kConnection = QStringLiteral("fleet-test");
+}
+
+bool FleetTestServices::setUp()
+{
+    QCoreApplication::setOrganizationName(QStringLiteral("dorvik-test"));
+    QCoreApplication::setApplicationName(QStringLiteral("fleet"));
+    if (!HiCache::preInit())
+        return false;
+    QFile::remove(QDir::current().filePath(QStringLiteral("fleet.db")));
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), kConnection);
+    db.setDatabaseName(QDir::current().filePath(QStringLiteral("fleet.db")));
+    if (!db.open())
+        return false;
+    DbService *dbService = ServiceRegistry::instance().put(std::make_unique<DbService>(db));
+    ServiceRegistry::instance().put(PlaceService::init(dbService->ipDao()));
+    return PlaceService::to() && !currentPlaceId().isEmpty();
+}
+
+void FleetTestServices::tearDown()
+{
+    ServiceRegistry::instance().remove<PlaceService>();
+    ServiceRegistry::instance().remove<DbService>();
+    QSqlDatabase::database(kConnection).close();
+}
+
+DbService &FleetTestServices::db()
+{
+    return *DbService::to();
+}
+
+PlaceService &FleetTestServices::places()
+{
+    return *PlaceService::to();
+}
+
+QString FleetTestServices::currentPlaceId()
+{
+    return places().currentPlaceId();
+}
+
+void FleetTestServices::clearTables()
+{
+    QSqlDatabase db = QSqlDatabase::database(kConnection);
+    QSqlQuery(QStringLiteral("DELETE FROM tb_machine_log"), db);
+    QSqlQuery(QStringLiteral("DELETE FROM tb_ip_parse"), db);
+}
+
+void FleetTestServices::storeAddresses(const QString &segment, const QStringList &addresses)
+{
+    if (!places().currentEnableSegment().contains(segment))
+        places().addNetworkSegment(*places().currentPlace(), segment, QString());
+    QList<ScanIpModel> rows;
+    for (const QString &address : addresses) {
+        ScanIpModel row;
+        row.placeId = currentPlaceId();
+        row.ipSegment = segment;
+        row.ip = address;
+        row.port = 4028;
+        rows.append(row);
+    }
+    db().ipDao().saveBatchScanIp(rows);
+}
+
+MachineLogModel FleetTestServices::machine(const QString &placeId, const QString &ip, const QString &dna)
+{
+    MachineLogModel record;
+    record.placeId = placeId;
+    record.ip = ip;
+    record.dna = dna;
+    record.machineType = QStringLiteral("Tarsio");
+    return record;
+}

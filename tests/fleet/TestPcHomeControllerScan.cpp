@@ -1,0 +1,248 @@
+#include "FleetTestServices.h"
+
+#include "core/db/MachineLogDao.h"
+#include "core/db/ScanIpDao.h"
+#include "core/service/DbService.h"
+#include "core/service/PlaceService.h"
+#include "core/util/Timeouts.h"
+#include "fleet/PcHomeController.h"
+#include "fleet/PcTableDataSource.h"
+#include "fleet/TextFieldController.h"
+#include "miner/worker/FanOut.h"
+#include "support/FakeFarm.h"
+
+#include <QElapsedTimer>
+#include <QSet>
+#include <QSqlQuery>
+#include <QTest>
+
+namespace {
+
+const QString kSegment = QStringLiteral("127.41.0.1-254");
+const QString kDeadAddress = QStringLiteral("127.41.9.1"); // nothing listens there
+
+QList<MachineLogModel> currentFarmRecords()
+{
+    return FleetTestServices::db().machineDao().getMachineLogList(FleetTestServices::currentPlaceId(), 1, 100).valueOr({});
+}
+
+} // namespace
+
+// A scan of a farm of simulated miners through the controller, with a fake page.
+class TestPcHomeControllerScan : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        Timeouts::shortenForTests();
+        QVERIFY(FleetTestServices::setUp());
+        QVERIFY2(m_farm.start({.tarsio = 3, .antminer = 2, .base = QStringLiteral("127.41.0.1")}), qPrintable(m_farm.error()));
+    }
+
+    void cleanupTestCase()
+    {
+        QVERIFY(FanOut::endAllWorkers(10000));
+        FleetTestServices::tearDown();
+    }
+
+    void init()
+    {
+        FleetTestServices::clearTables();
+        FleetTestServices::places().updateScanLoop(false);
+        for (int i = 0; i < m_farm.size(); ++i)
+            m_farm.setBehaviour(i, FakeMinerBehaviour());
+        m_farm.clearJournals();
+    }
+
+    void scansAMixedFarm()
+    {
+        FakeMinerBehaviour mute;
+        mute.answer = FakeMinerBehaviour::Answer::Never;
+        m_farm.setBehaviour(2, mute);
+        QStringList addresses = m_farm.addresses();
+        addresses << kDeadAddress << m_farm.address(0); // a dead one and a duplicate
+        FleetTestServices::storeAddresses(kSegment, addresses);
+        MachineLogDao &dao = FleetTestServices::db().machineDao();
+        const QString current = FleetTestServices::currentPlaceId();
+        QVERIFY(dao.saveBatchMachineLog({FleetTestServices::machine(QStringLiteral("other-farm"), QStringLiteral("127.41.8.1"), QStringLiteral("other")),
+                                         FleetTestServices::machine(current, QStringLiteral("127.41.8.2"), QStringLiteral("stale"))})
+                    .isOk());
+
+        FakeFleetView view;
+        PcHomeController controller;
+        controller.setView(&view);
+        controller.onInit();
+        controller.onReady();
+        QCOMPARE(controller.totalCount(), 1);
+        controller.searchController()->setText(QStringLiteral("127.41.8.2"));
+        QList<int> progress;
+        QStringList idsAfterLastBatch;
+        connect(&controller, &PcHomeController::updated, this, [&](const QStringList &ids) {
+            if (ids.contains(QStringLiteral("scan_progress_indicator"))) {
+                progress.append(controller.scanDone());
+                idsAfterLastBatch.clear();
+            }
+            idsAfterLastBatch += ids;
+        });
+
+        controller.reScan();
+
+        QVERIFY(controller.isScanning());
+        QCOMPARE(controller.scanTotal(), 6);
+        QCOMPARE(controller.searchController()->text(), QString());
+        QCOMPARE(dao.selectCount(current).valueOr(-1), 0); // the farm's old records made way
+        QTRY_VERIFY_WITH_TIMEOUT(!controller.isScanning(), 30000);
+
+        const QList<MachineLogModel> stored = currentFarmRecords();
+        QHash<QString, MachineLogModel> byIp;
+        for (const MachineLogModel &record : stored)
+            byIp.insert(record.ip.value_or(QString()), record);
+        QCOMPARE(QSet<QString>(byIp.keyBegin(), byIp.keyEnd()),
+                 (QSet<QString>{m_farm.address(0), m_farm.address(1), m_farm.address(3), m_farm.address(4)}));
+        for (int i : {0, 1, 3, 4}) {
+            const MachineLogModel record = byIp.value(m_farm.address(i));
+            QCOMPARE(record.placeId, current);
+            // An Antminer's identity is its first hash board's serial number.
+            const QString dna = m_farm.state(i).dna + (i < 3 ? QString() : QStringLiteral("0"));
+            QCOMPARE(record.dna.value_or(QString()), dna);
+            QCOMPARE(record.machineType, i < 3 ? QStringLiteral("Tarsio") : QStringLiteral(u"蚂蚁矿机"));
+            QVERIFY(record.updateAt.has_value());
+        }
+        // Another farm's record survives, and the pager counts the current farm only.
+        QCOMPARE(dao.selectCount().valueOr(-1), 5);
+        QCOMPARE(controller.totalCount(), 4);
+
+        QVERIFY(!progress.isEmpty());
+        QCOMPARE(progress.last(), 6);
+        QCOMPARE(controller.scanDone(), 0);
+        QCOMPARE(controller.scanTotal(), 0);
+        QVERIFY(idsAfterLastBatch.contains(QStringLiteral("data_table")));
+        QCOMPARE(controller.dataSource()->rowCount(), 4);
+        QCOMPARE(view.alerts, QStringList());
+        // The duplicate address was asked once.
+        QCOMPARE(m_farm.journal(0).count(QStringLiteral("estats")), 1);
+    }
+
+    void tickDuringAScanStartsNone()
+    {
+        FakeMinerBehaviour mute;
+        mute.answer = FakeMinerBehaviour::Answer::Never;
+        m_farm.setBehaviour(2, mute); // keeps the scan running for two reply time-outs
+        FleetTestServices::storeAddresses(kSegment, m_farm.addresses());
+        PlaceService &places = FleetTestServices::places();
+        places.changeAutoScan(5);
+        places.updateScanLoop(true);
+        const qint64 tickMs = 5 * qint64(Timeouts::current().autoScanMinuteMs);
+
+        PcHomeController controller;
+        controller.onInit();
+        QVERIFY(controller.hasScanTimer());
+        QList<int> estatsAtEnd;
+        connect(&controller, &PcHomeController::isScanningChanged, this, [&](bool scanning) {
+            if (scanning)
+                return;
+            controller.stopScanTimer();
+            for (int i = 0; i < m_farm.size(); ++i)
+                estatsAtEnd.append(static_cast<int>(m_farm.journal(i).count(QStringLiteral("estats"))));
+        });
+        QElapsedTimer clock;
+        clock.start();
+
+        controller.reScan();
+        QTRY_VERIFY_WITH_TIMEOUT(!estatsAtEnd.isEmpty(), 30000);
+
+        QVERIFY2(clock.elapsed() > 2 * tickMs, "the scan outlasted several ticks");
+        QCOMPARE(estatsAtEnd, QList<int>(m_farm.size(), 1));
+        QVERIFY(!controller.hasScanTimer());
+    }
+
+    void tickWithTheSwitchOffCancelsTheTimer()
+    {
+        FleetTestServices::storeAddresses(kSegment, m_farm.addresses());
+        PlaceService &places = FleetTestServices::places();
+        places.changeAutoScan(5);
+        places.updateScanLoop(true);
+        PcHomeController controller;
+        controller.onInit();
+        QVERIFY(controller.hasScanTimer());
+
+        places.updateScanLoop(false);
+
+        QTRY_VERIFY(!controller.hasScanTimer());
+        QVERIFY(!controller.isScanning());
+        QCOMPARE(m_farm.journal(0), QStringList());
+    }
+
+    void failureBeforeTheWorkersClearsTheFlag_data()
+    {
+        QTest::addColumn<QString>("failure");
+        QTest::addColumn<QStringList>("alerts");
+        QTest::newRow("no enabled segment") << "segment" << QStringList{QStringLiteral(u"注意|无IP Segment数据")};
+        QTest::newRow("no address") << "address" << QStringList{QStringLiteral(u"无IP数据|")};
+        QTest::newRow("database error") << "database" << QStringList{};
+    }
+    void failureBeforeTheWorkersClearsTheFlag()
+    {
+        QFETCH(QString, failure);
+        QFETCH(QStringList, alerts);
+        PlaceService &places = FleetTestServices::places();
+        FleetTestServices::storeAddresses(kSegment, m_farm.addresses());
+        QSqlDatabase db = QSqlDatabase::database(QStringLiteral("fleet-test"));
+        if (failure == u"segment")
+            places.enableSegment(QString(), kSegment, false);
+        else if (failure == u"address")
+            QSqlQuery(QStringLiteral("DELETE FROM tb_ip_parse"), db);
+        else
+            QSqlQuery(QStringLiteral("ALTER TABLE tb_ip_parse RENAME TO tb_ip_parse_away"), db);
+        const QString current = FleetTestServices::currentPlaceId();
+        QVERIFY(FleetTestServices::db().machineDao().saveBatchMachineLog({FleetTestServices::machine(current, QStringLiteral("127.41.8.3"), QStringLiteral("kept"))}).isOk());
+
+        FakeFleetView view;
+        PcHomeController controller;
+        controller.setView(&view);
+        controller.onInit();
+        controller.reScan();
+
+        QVERIFY(!controller.isScanning());
+        QCOMPARE(controller.scanTotal(), 0);
+        QCOMPARE(controller.scanDone(), 0);
+        QCOMPARE(view.alerts, alerts);
+        QCOMPARE(currentFarmRecords().size(), 1); // the table untouched
+
+        places.enableSegment(QString(), kSegment, true);
+        if (failure == u"database")
+            QSqlQuery(QStringLiteral("ALTER TABLE tb_ip_parse_away RENAME TO tb_ip_parse"), db);
+        // Nothing stays blocked: the next scan runs.
+        FleetTestServices::storeAddresses(kSegment, {m_farm.address(0)});
+        controller.reScan();
+        QVERIFY(controller.isScanning());
+        QTRY_VERIFY_WITH_TIMEOUT(!controller.isScanning(), 30000);
+    }
+
+    void closeEndsARunningScan()
+    {
+        FakeMinerBehaviour mute;
+        mute.answer = FakeMinerBehaviour::Answer::Never;
+        m_farm.setBehaviourAll(mute);
+        FleetTestServices::storeAddresses(kSegment, m_farm.addresses());
+        auto controller = std::make_unique<PcHomeController>();
+        controller->onInit();
+        controller->reScan();
+        QVERIFY(controller->isScanning());
+
+        controller->onClose();
+
+        QVERIFY(!controller->isScanning());
+        QVERIFY(FanOut::endAllWorkers(5000)); // the workers stop waiting at once
+        QTest::qWait(50);
+        QCOMPARE(currentFarmRecords().size(), 0);
+    }
+
+private:
+    FakeFarm m_farm;
+};
+
+QTEST_GUILESS_MAIN(TestPcHomeControllerScan)
+#include "TestPcHomeControllerScan.moc"
