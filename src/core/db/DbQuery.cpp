@@ -94,19 +94,6 @@ nlohmann::ordered_json DbQuery::rowJson(const QSqlRecord &record)
     return row;
 }
 
-QVariant DbQuery::bindValue(const nlohmann::ordered_json &value)
-{
-    if (value.is_string())
-        return QString::fromStdString(value.get<std::string>());
-    if (value.is_number_integer())
-        return QVariant::fromValue(value.get<qint64>());
-    if (value.is_number_float())
-        return value.get<double>();
-    if (value.is_boolean())
-        return value.get<bool>() ? 1 : 0;
-    return QVariant();
-}
-
 QString DbQuery::placeholders(qsizetype count)
 {
     QStringList marks;

@@ -31,8 +31,6 @@ public:
 
     // A row as a JSON object keyed by column name: text, whole number, real or null.
     static nlohmann::ordered_json rowJson(const QSqlRecord &record);
-    // A JSON member as a bound value; null binds SQL NULL.
-    static QVariant bindValue(const nlohmann::ordered_json &value);
 
     // "?, ?, ?" for count values.
     static QString placeholders(qsizetype count);

@@ -57,6 +57,7 @@ public:
     std::optional<Place> currentPlace() const;
     QString currentPlaceId() const;
     QString currentPlaceName() const;
+    // Valid until the next segment or farm edit.
     const NetworkSegment *currentNetworkSegment() const;
     QList<Segment> segmentList() const;
     // The texts of the current farm's enabled segments, in list order.
