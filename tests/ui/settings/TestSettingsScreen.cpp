@@ -1,0 +1,279 @@
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSqlDatabase>
+#include <QStackedWidget>
+#include <QTableWidget>
+#include <QTest>
+
+#include "core/cache/HiCache.h"
+#include "core/cache/PrefKeys.h"
+#include "core/model/AppSettingModel.h"
+#include "core/i18n/Translator.h"
+#include "core/service/ConfigService.h"
+#include "core/service/DbService.h"
+#include "core/service/PlaceService.h"
+#include "core/service/ServiceRegistry.h"
+#include "core/util/Timeouts.h"
+#include "fleet/PcHomeController.h"
+#include "settings/PcSettingController.h"
+#include "ui/app/AppRoot.h"
+#include "ui/app/Navigator.h"
+#include "ui/loading/LoadingOverlay.h"
+#include "ui/settings/PcSettingPage.h"
+#include "ui/settings/SettingTextField.h"
+#include "ui/sheet/ModalSheet.h"
+
+// The settings screen as an operator uses it: real widgets on the offscreen platform, the
+// real farm service and address store.
+class TestSettingsScreen : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void farmAndSegmentRoad();
+    void sheetsRefuseBadInput_data();
+    void sheetsRefuseBadInput();
+    void autoScanSwitchStartsTheFleetTimer();
+    void languageSwitchRetranslatesTheScreen();
+    void categoriesWithoutEditorShowTheirTitleOnly();
+
+private:
+    template<typename T>
+    T *find(const QString &name) const
+    {
+        return m_root->findChild<T *>(name);
+    }
+    QWidget *panel() const { return find<QStackedWidget>(QStringLiteral("panels"))->currentWidget(); }
+    void openCategory(int index);
+    // Types into the field of the open sheet and presses its Save.
+    void fillSheet(const QString &field, const QString &text);
+    void pressSave();
+    PlaceService *places() const { return ServiceRegistry::instance().find<PlaceService>(); }
+
+    QSqlDatabase m_db;
+    AppSettingModel m_document;
+    int m_round = 0;
+    std::unique_ptr<AppRoot> m_root;
+    QPointer<PcSettingPage> m_page;
+};
+
+void TestSettingsScreen::initTestCase()
+{
+    Timeouts::shortenForTests();
+    QCoreApplication::setOrganizationName(QStringLiteral("DorvikTest"));
+    QCoreApplication::setApplicationName(QStringLiteral("settings-screen"));
+    QVERIFY(HiCache::preInit().isOk());
+}
+
+void TestSettingsScreen::init()
+{
+    HiCache &cache = HiCache::getInstance();
+    for (const QString &key : {PrefKeys::settingKey, PrefKeys::i18nKey, PrefKeys::tempUnitKey, PrefKeys::enableLoopKey})
+        cache.remove(key);
+    m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("screen-%1").arg(++m_round));
+    m_db.setDatabaseName(QStringLiteral(":memory:"));
+    QVERIFY(m_db.open());
+    ServiceRegistry &registry = ServiceRegistry::instance();
+    registry.put(std::make_unique<DbService>(m_db));
+    registry.put(std::make_unique<ConfigService>(QUrl(QStringLiteral("http://127.0.0.1:9/"))));
+    m_document = AppSettingModel();
+    auto service = std::make_unique<PlaceService>(HiCache::getInstance(), m_document,
+                                                  registry.find<DbService>()->ipDao());
+    service->initSetting();
+    // The program's first start: one farm, current.
+    Place first;
+    first.id = QStringLiteral("first-farm");
+    first.placeName = QStringLiteral("My Farm");
+    service->doAddPlace(first);
+    service->changeCurrentPlace(*first.id);
+    registry.put(std::move(service));
+
+    m_root = std::make_unique<AppRoot>();
+    m_root->resize(1400, 900);
+    m_page = new PcSettingPage;
+    m_root->navigator()->setInitialRoute(QStringLiteral("/pc_setting"), m_page);
+    m_root->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_root.get()));
+}
+
+void TestSettingsScreen::cleanup()
+{
+    m_root.reset();
+    QVERIFY(!ServiceRegistry::instance().isRegistered<PcSettingController>());
+    ServiceRegistry &registry = ServiceRegistry::instance();
+    registry.remove<PcHomeController>();
+    registry.remove<PlaceService>();
+    registry.remove<DbService>();
+    registry.remove<ConfigService>();
+    m_db.close();
+    Translator::instance().setLanguage(QStringLiteral("en"));
+}
+
+void TestSettingsScreen::openCategory(int index)
+{
+    QTest::mouseClick(find<QPushButton>(QStringLiteral("category%1").arg(index)), Qt::LeftButton);
+    QCOMPARE(find<QStackedWidget>(QStringLiteral("panels"))->currentIndex(), index);
+}
+
+void TestSettingsScreen::fillSheet(const QString &field, const QString &text)
+{
+    ModalSheet *sheet = ModalSheet::top(m_root.get());
+    QVERIFY(sheet);
+    auto *input = sheet->findChild<SettingTextField *>(field)->findChild<QWidget *>(QStringLiteral("input"));
+    QVERIFY(input);
+    input->setFocus();
+    QTest::keyClicks(input, text);
+}
+
+void TestSettingsScreen::pressSave()
+{
+    ModalSheet *sheet = ModalSheet::top(m_root.get());
+    QVERIFY(sheet);
+    QTest::mouseClick(sheet->findChild<QPushButton *>(QStringLiteral("save")), Qt::LeftButton);
+}
+
+void TestSettingsScreen::farmAndSegmentRoad()
+{
+    // Add a farm.
+    openCategory(1);
+    QTest::mouseClick(panel()->findChild<QPushButton *>(QStringLiteral("addPlace")), Qt::LeftButton);
+    QTRY_VERIFY(ModalSheet::top(m_root.get()));
+    fillSheet(QStringLiteral("placeName"), QStringLiteral("North"));
+    pressSave();
+    QTRY_VERIFY(!ModalSheet::top(m_root.get()));
+    auto *farms = panel()->findChild<QTableWidget *>(QStringLiteral("placeTable"));
+    QTRY_COMPARE(farms->rowCount(), 2);
+    QCOMPARE(farms->item(1, 0)->text(), QStringLiteral("North"));
+
+    // Make it current by tapping its row.
+    QTest::mouseClick(farms->viewport(), Qt::LeftButton, {}, farms->visualItemRect(farms->item(1, 0)).center());
+    const QString north = places()->placeList().constLast().id.value_or(QString());
+    QCOMPARE(places()->currentPlaceId(), north);
+    farms = panel()->findChild<QTableWidget *>(QStringLiteral("placeTable"));
+    QVERIFY(farms->cellWidget(1, 2)->findChild<QAbstractButton *>(QStringLiteral("currentMark"))->property("current").toBool());
+    QVERIFY(!farms->cellWidget(0, 2)->findChild<QAbstractButton *>(QStringLiteral("currentMark"))->property("current").toBool());
+
+    // Add a segment and see its addresses stored.
+    openCategory(2);
+    QTest::mouseClick(panel()->findChild<QPushButton *>(QStringLiteral("addSegment")), Qt::LeftButton);
+    QTRY_VERIFY(ModalSheet::top(m_root.get()));
+    QVERIFY(ModalSheet::top(m_root.get())->findChild<QLabel *>(QStringLiteral("farmLine"))->text().contains(
+        QStringLiteral("North")));
+    fillSheet(QStringLiteral("segment"), QStringLiteral("127.0.10.1-20"));
+    pressSave();
+    QTRY_VERIFY(!ModalSheet::top(m_root.get()));
+    auto *segments = panel()->findChild<QTableWidget *>(QStringLiteral("segmentTable"));
+    QTRY_COMPARE(segments->rowCount(), 1);
+    QCOMPARE(segments->item(0, 0)->text(), QStringLiteral("127.0.10.1-20"));
+    ScanIpDao &dao = ServiceRegistry::instance().find<DbService>()->ipDao();
+    QCOMPARE(dao.selectCount(QStringLiteral("127.0.10.1-20"), north).valueOr(-1), 20);
+
+    // Delete the farm after confirming.
+    openCategory(1);
+    farms = panel()->findChild<QTableWidget *>(QStringLiteral("placeTable"));
+    QTest::mouseClick(farms->cellWidget(1, 2)->findChild<QAbstractButton *>(QStringLiteral("deletePlace")), Qt::LeftButton);
+    QMessageBox *confirm = nullptr;
+    QTRY_VERIFY((confirm = m_root->findChild<QMessageBox *>(QStringLiteral("confirmDelete"))));
+    QCOMPARE(confirm->informativeText(),
+             QStringLiteral("The IP segments associated with \nthe farm will also be deleted"));
+    QTest::mouseClick(confirm->findChild<QPushButton *>(QStringLiteral("ok")), Qt::LeftButton);
+    QTRY_COMPARE(places()->placeList().size(), 1);
+    QTRY_COMPARE(panel()->findChild<QTableWidget *>(QStringLiteral("placeTable"))->rowCount(), 1);
+    QCOMPARE(dao.selectCount(QStringLiteral("127.0.10.1-20"), north).valueOr(-1), 0);
+    QVERIFY(places()->currentPlaceId().isEmpty());
+}
+
+void TestSettingsScreen::sheetsRefuseBadInput_data()
+{
+    QTest::addColumn<int>("category");
+    QTest::addColumn<QString>("addButton");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("farm without name") << 1 << "addPlace" << "placeName" << QString() << "This field is required";
+    QTest::newRow("segment without text") << 2 << "addSegment" << "segment" << QString() << "This field is required";
+    QTest::newRow("malformed segment") << 2 << "addSegment" << "segment" << "127.0.0.256"
+                                       << "IP segment format is incorrect, please check";
+    QTest::newRow("reversed segment") << 2 << "addSegment" << "segment" << "127.0.0.20-1"
+                                      << "IP segment format is incorrect, please check";
+}
+
+void TestSettingsScreen::sheetsRefuseBadInput()
+{
+    QFETCH(int, category);
+    QFETCH(QString, addButton);
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(QString, message);
+    const QString storedBefore = HiCache::getInstance().get<QString>(PrefKeys::settingKey).value_or(QString());
+    openCategory(category);
+    QTest::mouseClick(panel()->findChild<QPushButton *>(addButton), Qt::LeftButton);
+    QTRY_VERIFY(ModalSheet::top(m_root.get()));
+    fillSheet(field, typed);
+    pressSave();
+    ModalSheet *sheet = ModalSheet::top(m_root.get());
+    QVERIFY(sheet); // stays open
+    QCOMPARE(sheet->findChild<SettingTextField *>(field)->message(), message);
+    QCOMPARE(HiCache::getInstance().get<QString>(PrefKeys::settingKey).value_or(QString()), storedBefore);
+    QCOMPARE(m_root->loadingOverlay()->isBlocking(), false);
+}
+
+void TestSettingsScreen::autoScanSwitchStartsTheFleetTimer()
+{
+    auto *home = ServiceRegistry::instance().put(std::make_unique<PcHomeController>());
+    openCategory(0);
+    auto *loop = panel()->findChild<QCheckBox *>(QStringLiteral("autoScanSwitch"));
+    QVERIFY(panel()->findChild<QComboBox *>(QStringLiteral("autoScanInterval"))->isEnabled());
+    loop->click();
+    QVERIFY(home->hasScanTimer());
+    QTRY_VERIFY(!panel()->findChild<QComboBox *>(QStringLiteral("autoScanInterval"))->isEnabled());
+    QCOMPARE(panel()->findChild<QCheckBox *>(QStringLiteral("autoScanSwitch"))->toolTip(), QStringLiteral("Enable"));
+
+    panel()->findChild<QCheckBox *>(QStringLiteral("autoScanSwitch"))->click();
+    QVERIFY(!home->hasScanTimer());
+    QTRY_VERIFY(panel()->findChild<QComboBox *>(QStringLiteral("autoScanInterval"))->isEnabled());
+}
+
+void TestSettingsScreen::languageSwitchRetranslatesTheScreen()
+{
+    openCategory(1);
+    auto *farms = panel()->findChild<QTableWidget *>(QStringLiteral("placeTable"));
+    QCOMPARE(farms->horizontalHeaderItem(0)->text(), QStringLiteral("Name"));
+    QCOMPARE(find<QPushButton>(QStringLiteral("category0"))->text(), QStringLiteral("General"));
+
+    openCategory(0);
+    auto *language = panel()->findChild<QComboBox *>(QStringLiteral("language"));
+    emit language->activated(language->findData(QStringLiteral("zh")));
+    QCOMPARE(Translator::instance().language(), QStringLiteral("zh"));
+    QTRY_COMPARE(find<QPushButton>(QStringLiteral("category0"))->text(), QStringLiteral(u"基础设置"));
+    QCOMPARE(find<QPushButton>(QStringLiteral("category6"))->text(), QStringLiteral(u"登录设置"));
+    QCOMPARE(panel()->findChild<QComboBox *>(QStringLiteral("language"))->currentText(), QStringLiteral(u"中文"));
+    openCategory(1);
+    farms = panel()->findChild<QTableWidget *>(QStringLiteral("placeTable"));
+    QCOMPARE(farms->horizontalHeaderItem(0)->text(), QStringLiteral(u"名称"));
+    QCOMPARE(panel()->findChild<QLabel *>(QStringLiteral("description"))->text(),
+             QStringLiteral(u"添加矿场可以更方便的管理多个场地"));
+}
+
+void TestSettingsScreen::categoriesWithoutEditorShowTheirTitleOnly()
+{
+    openCategory(3);
+    QCOMPARE(panel()->findChild<QLabel *>(QStringLiteral("title"))->text(), QStringLiteral("Mining Pools"));
+    QVERIFY(panel()->findChildren<QAbstractButton *>().isEmpty());
+    QCOMPARE(find<QPushButton>(QStringLiteral("category3"))->isChecked(), true);
+    QCOMPARE(find<QPushButton>(QStringLiteral("category0"))->isChecked(), false);
+}
+
+QTEST_MAIN(TestSettingsScreen)
+#include "TestSettingsScreen.moc"
