@@ -1,8 +1,5 @@
-#include "core/log/Logger.h"
-#include "ui/app/Global.h"
 #include "ui/app/MainWindow.h"
 #include "ui/app/MyApp.h"
-#include "ui/app/MyWindowListener.h"
 
 #include <QApplication>
 
@@ -15,13 +12,6 @@ int main(int argc, char *argv[])
     QApplication::setOrganizationName(QStringLiteral("Dorvik"));
 
     MainWindow window;
-    Global::init(window, [&window](bool ok) {
-        // A service that failed leaves the window empty; closing it ends the program.
-        if (!ok)
-            return;
-        new MyWindowListener(&window);
-        logger.i(QStringLiteral("App started"));
-        MyApp::start(window);
-    });
+    MyApp::launch(window);
     return app.exec();
 }

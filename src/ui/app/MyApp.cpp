@@ -1,12 +1,29 @@
 #include "MyApp.h"
 
+#include "core/log/Logger.h"
 #include "core/service/ConfigService.h"
 #include "core/service/ServiceRegistry.h"
 #include "ui/app/AppRoot.h"
+#include "ui/app/Global.h"
 #include "ui/app/MainPage.h"
 #include "ui/app/MainWindow.h"
+#include "ui/app/MyWindowListener.h"
 #include "ui/app/Navigator.h"
 #include "ui/theme/ThemeSwitcher.h"
+
+#include <QPointer>
+
+void MyApp::launch(MainWindow &window)
+{
+    QPointer<MainWindow> guarded(&window);
+    Global::init(window, [guarded](bool ok) {
+        if (!ok || !guarded)
+            return;
+        new MyWindowListener(guarded);
+        logger.i(QStringLiteral("App started"));
+        start(*guarded);
+    });
+}
 
 void MyApp::start(MainWindow &window)
 {

@@ -1,0 +1,254 @@
+#include "ShellFixture.h"
+
+#include "ui/sheet/ModalSheet.h"
+#include "ui/sheet/ModalSheetTitle.h"
+#include "ui/sheet/SheetBounds.h"
+#include "ui/sheet/SheetPage.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QWidget *bodyOfHeight(int height)
+{
+    auto *body = new QWidget;
+    body->setObjectName(QStringLiteral("testBody"));
+    body->setFixedHeight(height);
+    return body;
+}
+
+struct Counters
+{
+    int closed = 0;
+    int barrierTaps = 0;
+    int drags = 0;
+};
+
+ModalSheet *openSheet(QWidget *window, Counters &counters, SheetBounds bounds = {}, int bodyHeight = 120,
+                      bool ownerClose = true)
+{
+    ModalSheet::Options options;
+    options.bounds = bounds;
+    options.onBarrierTap = [&counters]() { ++counters.barrierTaps; };
+    options.onDismissDrag = [&counters]() { ++counters.drags; };
+    std::function<void()> onClosed;
+    if (ownerClose) {
+        onClosed = [&counters, window]() {
+            ++counters.closed;
+            ModalSheet::closeTop(window);
+        };
+    }
+    return ModalSheet::show(
+        window,
+        [&]() -> QWidget * {
+            return new SheetPage({QStringLiteral(u"指令"), onClosed, bodyOfHeight(bodyHeight), nullptr, true});
+        },
+        options);
+}
+
+// The sheet has finished its opening transition.
+bool settled(ModalSheet *sheet)
+{
+    return sheet->panel()->geometry() == sheet->panelTargetGeometry();
+}
+
+} // namespace
+
+class TestModalSheet : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { ShellFixture::prepareProcess("TestModalSheet"); }
+
+    void formFollowsTheWindowWidth_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("form");
+        QTest::newRow("767 bottom sheet") << 767 << int(ModalType::bottomSheet);
+        QTest::newRow("768 dialog") << 768 << int(ModalType::dialog);
+    }
+
+    void formFollowsTheWindowWidth()
+    {
+        QFETCH(int, width);
+        QFETCH(int, form);
+        auto window = ShellFixture::openWindow(width, 900);
+        QVERIFY(window);
+        Counters counters;
+        ModalSheet *sheet = openSheet(window.get(), counters);
+
+        QCOMPARE(int(sheet->modalType()), form);
+        QTRY_VERIFY(settled(sheet));
+        const QRect panel = sheet->panel()->geometry();
+        if (form == int(ModalType::bottomSheet)) {
+            QCOMPARE(panel.width(), window->centralWidget()->width());
+            QCOMPARE(panel.bottom(), window->centralWidget()->height() - 1);
+        } else {
+            QCOMPARE(panel.center().x(), window->centralWidget()->rect().center().x());
+            QVERIFY(panel.width() < width);
+        }
+    }
+
+    void resizingAcrossTheLineSwitchesAnOpenSheet()
+    {
+        auto window = ShellFixture::openWindow(1000, 900);
+        QVERIFY(window);
+        Counters counters;
+        ModalSheet *sheet = openSheet(window.get(), counters);
+        QCOMPARE(sheet->modalType(), ModalType::dialog);
+
+        window->resize(700, 900);
+        QTRY_COMPARE(sheet->modalType(), ModalType::bottomSheet);
+        QTRY_COMPARE(sheet->panel()->width(), 700);
+
+        window->resize(900, 900);
+        QTRY_COMPARE(sheet->modalType(), ModalType::dialog);
+    }
+
+    void placement_data()
+    {
+        QTest::addColumn<QSize>("window");
+        QTest::addColumn<int>("form");
+        QTest::addColumn<int>("minWidth");
+        QTest::addColumn<int>("maxWidth");
+        QTest::addColumn<double>("minShare");
+        QTest::addColumn<double>("maxShare");
+        QTest::addColumn<int>("content");
+        QTest::addColumn<QRect>("expected");
+
+        const int dialog = int(ModalType::dialog);
+        const int bottom = int(ModalType::bottomSheet);
+        QTest::newRow("1400 wide: two fifths, 560") << QSize(1400, 1000) << dialog << 400 << 560 << 0.0 << 0.85 << 300
+                                                    << QRect(420, 350, 560, 300);
+        QTest::newRow("1200 wide: two fifths, 480") << QSize(1200, 1000) << dialog << 400 << 560 << 0.0 << 0.85 << 300
+                                                    << QRect(360, 350, 480, 300);
+        QTest::newRow("900 wide: at least 400") << QSize(900, 1000) << dialog << 400 << 560 << 0.0 << 0.85 << 300
+                                                << QRect(250, 350, 400, 300);
+        QTest::newRow("equal bounds fix the width") << QSize(2000, 1000) << dialog << 700 << 700 << 0.0 << 0.9 << 300
+                                                    << QRect(650, 350, 700, 300);
+        QTest::newRow("minimum height 0.9 with little content")
+            << QSize(1400, 1000) << dialog << 700 << 700 << 0.9 << 0.9 << 50 << QRect(350, 50, 700, 900);
+        QTest::newRow("tall content stops at the maximum")
+            << QSize(1400, 1000) << dialog << 400 << 560 << 0.0 << 0.85 << 5000 << QRect(420, 75, 560, 850);
+        QTest::newRow("bottom sheet: full width at the bottom")
+            << QSize(700, 1000) << bottom << 400 << 560 << 0.0 << 0.9 << 300 << QRect(0, 700, 700, 300);
+    }
+
+    void placement()
+    {
+        QFETCH(QSize, window);
+        QFETCH(int, form);
+        QFETCH(int, minWidth);
+        QFETCH(int, maxWidth);
+        QFETCH(double, minShare);
+        QFETCH(double, maxShare);
+        QFETCH(int, content);
+        QFETCH(QRect, expected);
+        const SheetBounds bounds{minWidth, maxWidth, minShare, maxShare};
+        QCOMPARE(bounds.place(window, ModalType(form), content), expected);
+    }
+
+    void aTapOutsideEscapeAndTheBarrierLeaveTheSheetOpen()
+    {
+        auto window = ShellFixture::openWindow(1400, 900);
+        QVERIFY(window);
+        bool pageBeneathClicked = false;
+        // The fleet page's place, where a click would land without the barrier.
+        QWidget *fleetPage = window->findChild<QWidget *>(QStringLiteral("fleetPage"));
+        QVERIFY(fleetPage);
+        auto *beneath = new QPushButton(QStringLiteral("beneath"), fleetPage);
+        beneath->setGeometry(0, 0, 200, 200);
+        beneath->show();
+        connect(beneath, &QPushButton::clicked, this, [&]() { pageBeneathClicked = true; });
+
+        Counters counters;
+        QPointer<ModalSheet> sheet = openSheet(window.get(), counters);
+        QTRY_VERIFY(settled(sheet));
+
+        const QPoint outside = beneath->mapTo(window.get(), QPoint(20, 20));
+        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, Qt::NoModifier, outside);
+        QTest::keyClick(window->windowHandle(), Qt::Key_Escape);
+
+        QVERIFY(sheet);
+        QVERIFY(sheet->isVisible());
+        QCOMPARE(counters.barrierTaps, 1); // the opener's action ran, and it does nothing
+        QVERIFY(!pageBeneathClicked);
+        QCOMPARE(counters.closed, 0);
+    }
+
+    void closeButtonRunsTheOwnersClose()
+    {
+        auto window = ShellFixture::openWindow(1400, 900);
+        QVERIFY(window);
+        Counters counters;
+        QPointer<ModalSheet> sheet = openSheet(window.get(), counters);
+        QTRY_VERIFY(settled(sheet));
+        auto *close = sheet->findChild<QAbstractButton *>(QStringLiteral("sheetCloseButton"));
+        QVERIFY(close);
+        QCOMPARE(close->size(), QSize(40, 40));
+
+        QTest::mouseClick(close, Qt::LeftButton);
+        QCOMPARE(counters.closed, 1);
+        QTRY_VERIFY(!sheet);
+        QVERIFY(!ModalSheet::top(window.get()));
+    }
+
+    void closeButtonWithoutOwnerClosesTheTopSheet()
+    {
+        auto window = ShellFixture::openWindow(1400, 900);
+        QVERIFY(window);
+        Counters counters;
+        QPointer<ModalSheet> lower = openSheet(window.get(), counters);
+        QPointer<ModalSheet> upper = openSheet(window.get(), counters, {}, 120, false);
+        QCOMPARE(ModalSheet::top(window.get()), upper.data());
+
+        QTest::mouseClick(upper->findChild<QAbstractButton *>(QStringLiteral("sheetCloseButton")), Qt::LeftButton);
+        QTRY_VERIFY(!upper);
+        QVERIFY(lower);
+        QCOMPARE(ModalSheet::top(window.get()), lower.data());
+    }
+
+    void dismissingDragRunsTheDragActionAndSettlesBack()
+    {
+        auto window = ShellFixture::openWindow(700, 900);
+        QVERIFY(window);
+        Counters counters;
+        QPointer<ModalSheet> sheet = openSheet(window.get(), counters, {}, 300);
+        QCOMPARE(sheet->modalType(), ModalType::bottomSheet);
+        QTRY_VERIFY(settled(sheet));
+        const QRect open = sheet->panel()->geometry();
+
+        // Down by more than half the sheet's height, slowly.
+        QWidget *panel = sheet->panel();
+        const QPoint grip(panel->width() / 2, 10);
+        QTest::mousePress(panel, Qt::LeftButton, Qt::NoModifier, grip);
+        for (int step = 1; step <= 10; ++step)
+            QTest::mouseMove(panel, grip + QPoint(0, step * open.height() / 16), 30);
+        QTest::mouseRelease(panel, Qt::LeftButton, Qt::NoModifier, grip + QPoint(0, 10 * open.height() / 16), 30);
+
+        QCOMPARE(counters.drags, 1);
+        QVERIFY(sheet);
+        QCOMPARE(sheet->panel()->geometry(), open);
+    }
+
+    void titleIsPlainText()
+    {
+        auto window = ShellFixture::openWindow(1400, 900);
+        QVERIFY(window);
+        ModalSheet *sheet = ModalSheet::show(
+            window.get(),
+            []() -> QWidget * { return new SheetPage({QStringLiteral("<b>name</b>"), {}, nullptr, nullptr, true}); },
+            {});
+        auto *title = sheet->findChild<ModalSheetTitle *>();
+        QVERIFY(title);
+        QCOMPARE(title->textFormat(), Qt::PlainText);
+        QCOMPARE(title->text(), QStringLiteral("<b>name</b>"));
+    }
+};
+
+QTEST_MAIN(TestModalSheet)
+#include "TestModalSheet.moc"
