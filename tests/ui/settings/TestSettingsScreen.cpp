@@ -26,6 +26,7 @@
 #include "ui/app/AppRoot.h"
 #include "ui/app/Navigator.h"
 #include "ui/loading/LoadingOverlay.h"
+#include "ui/pc_navigator/PcNavigatorPage.h"
 #include "ui/settings/PcSettingPage.h"
 #include "ui/settings/SettingTextField.h"
 #include "ui/sheet/ModalSheet.h"
@@ -47,6 +48,7 @@ private slots:
     void autoScanSwitchStartsTheFleetTimer();
     void languageSwitchRetranslatesTheScreen();
     void categoriesWithoutEditorShowTheirTitleOnly();
+    void shellShowsTheSettingsPageAndFollowsTheLanguage();
 
 private:
     template<typename T>
@@ -273,6 +275,31 @@ void TestSettingsScreen::categoriesWithoutEditorShowTheirTitleOnly()
     QVERIFY(panel()->findChildren<QAbstractButton *>().isEmpty());
     QCOMPARE(find<QPushButton>(QStringLiteral("category3"))->isChecked(), true);
     QCOMPARE(find<QPushButton>(QStringLiteral("category0"))->isChecked(), false);
+}
+
+void TestSettingsScreen::shellShowsTheSettingsPageAndFollowsTheLanguage()
+{
+    // The desktop shell builds its own settings page; the one of this fixture goes first.
+    m_root.reset();
+    QVERIFY(!ServiceRegistry::instance().isRegistered<PcSettingController>());
+    m_root = std::make_unique<AppRoot>();
+    m_root->resize(1400, 900);
+    auto *shell = new PcNavigatorPage;
+    m_root->navigator()->setInitialRoute(QStringLiteral("/pc_navigator"), shell);
+    m_root->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_root.get()));
+
+    auto *settingsDestination = find<QAbstractButton>(QStringLiteral("railDestination1"));
+    QCOMPARE(settingsDestination->text(), QStringLiteral("Settings"));
+    QTest::mouseClick(settingsDestination, Qt::LeftButton);
+    QTRY_VERIFY(qobject_cast<PcSettingPage *>(shell->currentPage()));
+    QVERIFY(ServiceRegistry::instance().isRegistered<PcSettingController>());
+
+    auto *language = panel()->findChild<QComboBox *>(QStringLiteral("language"));
+    emit language->activated(language->findData(QStringLiteral("zh")));
+    QTRY_COMPARE(find<QAbstractButton>(QStringLiteral("railDestination1"))->text(), QStringLiteral(u"设置"));
+    QCOMPARE(find<QAbstractButton>(QStringLiteral("railDestination0"))->text(), QStringLiteral(u"主页"));
+    QCOMPARE(find<QPushButton>(QStringLiteral("category1"))->text(), QStringLiteral(u"场地设置"));
 }
 
 QTEST_MAIN(TestSettingsScreen)
