@@ -80,7 +80,7 @@ Result<MachinePoolModel> MachinePoolModel::fromJson(const nlohmann::json &object
         if (!value->is_boolean())
             return Result<MachinePoolModel>::fail(QString::fromLatin1(field.key)
                                                   + QStringLiteral(": expected a boolean, got ")
-                                                  + QString::fromStdString(value->dump()));
+                                                  + JsonText::describe(*value));
         model.*flag = value->get<bool>();
     }
     return Result<MachinePoolModel>::ok(std::move(model));

@@ -58,8 +58,7 @@ Result<qint64> JsonText::asWhole(const nlohmann::json &value)
         if (number <= static_cast<std::uint64_t>(std::numeric_limits<qint64>::max()))
             return Result<qint64>::ok(static_cast<qint64>(number));
     }
-    return Result<qint64>::fail(QStringLiteral("expected a whole number, got ")
-                                + QString::fromStdString(value.dump()));
+    return Result<qint64>::fail(QStringLiteral("expected a whole number, got ") + describe(value));
 }
 
 Result<double> JsonText::asNumber(const nlohmann::json *value)
@@ -81,6 +80,13 @@ const nlohmann::json *JsonText::member(const nlohmann::json &object, const char 
         return nullptr;
     const auto it = object.find(key);
     return it == object.end() ? nullptr : &*it;
+}
+
+QString JsonText::describe(const nlohmann::json &value)
+{
+    if (value.is_structured())
+        return QString::fromLatin1(value.type_name());
+    return QString::fromStdString(value.dump());
 }
 
 QString JsonText::toQString(const std::string &utf8)

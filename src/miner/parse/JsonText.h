@@ -31,5 +31,9 @@ public:
     // The member `key` of an object, or nullptr when absent.
     static const nlohmann::json *member(const nlohmann::json &object, const char *key);
 
+    // A short description for failure texts: a scalar as JSON, a list or object by its kind
+    // (never written out, however deep it is nested).
+    static QString describe(const nlohmann::json &value);
+
     static QString toQString(const std::string &utf8);
 };

@@ -63,6 +63,11 @@ private slots:
         QTest::newRow("brackets only") << "[[[]]]][[" << "tarsio";
         QTest::newRow("control characters") << QString::fromLatin1("\x01\x02GHSspd[\x03]", 12) << "tarsio";
         QTest::newRow("deep JSON") << QString(QStringLiteral("[")).repeated(100000) << "antminer";
+        QTest::newRow("deep closed JSON") << QString(QStringLiteral("[")).repeated(100000)
+                                                 + QString(QStringLiteral("]")).repeated(100000) << "antminer";
+        QTest::newRow("deep fan list")
+            << R"({"STATUS":{},"INFO":{},"STATS":[{"chain":[{"temp_chip":[)" + QString(QStringLiteral("[")).repeated(100000)
+                   + QString(QStringLiteral("]")).repeated(100000) + "]}]}]}" << "antminer";
         QTest::newRow("huge number") << R"({"STATUS":{},"INFO":{},"STATS":[{"rate_ideal":1e400}]})" << "antminer";
         QTest::newRow("invalid surrogate") << QString(QChar(0xd800)) + QStringLiteral("{}") << "antminer";
     }
