@@ -4,6 +4,8 @@
 #include "core/constant/HiConstant.h"
 #include "core/log/Logger.h"
 #include "core/service/ConfigService.h"
+#include "core/service/DbService.h"
+#include "core/service/PlaceService.h"
 #include "core/service/ServiceRegistry.h"
 #include "ui/app/MainWindow.h"
 
@@ -48,7 +50,7 @@ void Global::init(MainWindow &window, std::function<void(bool)> done)
 
     auto startup = std::make_shared<Startup>();
     startup->done = std::move(done);
-    startup->pending = 1;
+    startup->pending = 3;
 
     // The configuration service: language, theme mode and the network check.
     auto config = std::make_unique<ConfigService>(HiConstant::varnel_home_url());
@@ -59,5 +61,18 @@ void Global::init(MainWindow &window, std::function<void(bool)> done)
         startup->finished(QStringLiteral("ConfigService"), QString());
     });
 
-    // DbService and PlaceService register here, beside ConfigService, once they exist.
+    // The database service: the database file and its three record stores.
+    Result<std::unique_ptr<DbService>> db = DbService::init();
+    if (!db) {
+        startup->finished(QStringLiteral("DbService"), db.error());
+        // The farm service deletes addresses through the database's address store.
+        startup->finished(QStringLiteral("PlaceService"), QStringLiteral("the database is not open"));
+        return;
+    }
+    DbService *dbService = ServiceRegistry::instance().put(std::move(db).value());
+    startup->finished(QStringLiteral("DbService"), QString());
+
+    // The farm service: farms, segments, pools, triggers, schedules and scan settings.
+    ServiceRegistry::instance().put(PlaceService::init(dbService->ipDao()));
+    startup->finished(QStringLiteral("PlaceService"), QString());
 }
