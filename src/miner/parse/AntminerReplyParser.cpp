@@ -125,7 +125,7 @@ private:
 } // namespace
 
 Result<MachineLogModel> AntminerReplyParser::parseAntminerData(const QStringList &replies, const QString &ip,
-                                                               const QString &placeId,
+                                                               const std::optional<QString> &placeId,
                                                                const QList<TriggerModel> &triggers,
                                                                const QList<PoolModel> &pools)
 {

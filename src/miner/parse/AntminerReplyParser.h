@@ -23,7 +23,7 @@ public:
     // come), an empty text. Fails when the statistics reply cannot be read; a failure in the
     // pools reply or the alarm evaluation is logged with the address and the record kept.
     static Result<MachineLogModel> parseAntminerData(const QStringList &replies, const QString &ip,
-                                                     const QString &placeId,
+                                                     const std::optional<QString> &placeId,
                                                      const QList<TriggerModel> &triggers,
                                                      const QList<PoolModel> &pools);
 

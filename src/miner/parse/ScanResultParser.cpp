@@ -5,7 +5,7 @@
 #include "miner/parse/AntminerReplyParser.h"
 #include "miner/parse/TarsioReplyParser.h"
 
-Result<MachineLogModel> ScanResultParser::parse(const QStringList &texts, const QString &ip, const QString &placeId,
+Result<MachineLogModel> ScanResultParser::parse(const QStringList &texts, const QString &ip, const std::optional<QString> &placeId,
                                                 const QList<TriggerModel> &enabledTriggers,
                                                 const QList<PoolModel> &pools)
 {

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 #include "core/model/MachineLogModel.h"
 #include "core/model/PoolModel.h"
 #include "core/model/TriggerModel.h"
@@ -17,12 +19,13 @@ public:
 
     // `texts`: the five texts of a scan result (statistics, version, pools and network
     // replies, family tag; a missing tag counts as "unknown"). The tag "antminer" takes the
-    // Antminer parser, any other tag the maker's. The record carries `ip`, the farm
-    // `placeId` and the alarm string of `enabledTriggers` (the farm's enabled triggers in
-    // stored order) against `pools`. A failure means the miner is dropped from the scan; its
-    // text is for the caller's log line. Unanswered results ("未响应") are the caller's to
-    // skip before parsing. Never throws.
-    static Result<MachineLogModel> parse(const QStringList &texts, const QString &ip, const QString &placeId,
+    // Antminer parser, any other tag the maker's. The record carries `ip`, the farm `placeId`
+    // (absent when no farm is current) and the alarm string of `enabledTriggers` (the farm's
+    // enabled triggers in stored order) against `pools`. A failure means the miner is dropped
+    // from the scan; its text is for the caller's log line. Unanswered results ("未响应") are
+    // the caller's to skip before parsing. Never throws.
+    static Result<MachineLogModel> parse(const QStringList &texts, const QString &ip,
+                                         const std::optional<QString> &placeId,
                                          const QList<TriggerModel> &enabledTriggers,
                                          const QList<PoolModel> &pools);
 

@@ -42,7 +42,7 @@ QString reply(const QStringList &replies, qsizetype index)
 } // namespace
 
 Result<MachineLogModel> TarsioReplyParser::parseTarsioData(const QStringList &replies, const QString &ip,
-                                                           const QString &placeId,
+                                                           const std::optional<QString> &placeId,
                                                            const QList<TriggerModel> &triggers,
                                                            const QList<PoolModel> &pools)
 {

@@ -25,7 +25,7 @@ public:
     // triggers) against `pools`. Fails only when the statistics reply cannot be read; the
     // later steps log their failures with the address and keep what they filled.
     static Result<MachineLogModel> parseTarsioData(const QStringList &replies, const QString &ip,
-                                                   const QString &placeId,
+                                                   const std::optional<QString> &placeId,
                                                    const QList<TriggerModel> &triggers,
                                                    const QList<PoolModel> &pools);
 
