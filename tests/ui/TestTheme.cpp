@@ -1,0 +1,121 @@
+#include "ShellFixture.h"
+
+#include "core/service/ServiceRegistry.h"
+#include "ui/theme/AppColors.h"
+#include "ui/theme/AppTheme.h"
+#include "ui/theme/SystemColorScheme.h"
+#include "ui/theme/ThemeSwitcher.h"
+
+#include <QPalette>
+
+class TestTheme : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { ShellFixture::prepareProcess("TestTheme"); }
+
+    void derivedColoursAreHalfOpaque_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+
+    void derivedColoursAreHalfOpaque()
+    {
+        QFETCH(bool, dark);
+        const ColorScheme &scheme = dark ? AppTheme::darkTheme().scheme : AppTheme::lightTheme().scheme;
+
+        const QColor background = AppColors::settingPageMainBackgroundColor(scheme);
+        QCOMPARE(background.alpha(), 128);
+        QCOMPARE(background.rgb(), scheme.surfaceVariant.rgb());
+        const QColor divider = AppColors::navigationVerticalDividerColor(scheme);
+        QCOMPARE(divider.alpha(), 128);
+        QCOMPARE(divider.rgb(), scheme.tertiary.rgb());
+    }
+
+    void keyColoursOfEachTheme()
+    {
+        const ColorScheme &light = AppTheme::lightTheme().scheme;
+        const ColorScheme &dark = AppTheme::darkTheme().scheme;
+        QCOMPARE(light.primary, QColor(0xFFDDDCE9u));
+        QCOMPARE(light.tertiary, QColor(0xFF333333u));
+        QCOMPARE(dark.primary, QColor(0xFF9FC9FFu));
+        QCOMPARE(dark.error, QColor(0xFFCF6679u));
+        // Text stays readable on the page in both.
+        QVERIFY(light.onSurface.lightnessF() < 0.3 && light.surface.lightnessF() > 0.8);
+        QVERIFY(dark.onSurface.lightnessF() > 0.7 && dark.surface.lightnessF() < 0.2);
+    }
+
+    void switchingTheThemeChangesTheColoursInForce()
+    {
+        ThemeSwitcher switcher(ConfigService::ThemeMode::Light);
+        switcher.apply();
+        QCOMPARE(QApplication::palette().color(QPalette::Window), AppTheme::lightTheme().scheme.background);
+
+        switcher.setThemeMode(ConfigService::ThemeMode::Dark);
+        QCOMPARE(QApplication::palette().color(QPalette::Window), AppTheme::darkTheme().scheme.background);
+        QCOMPARE(switcher.theme().scheme.surfaceVariant, AppTheme::darkTheme().scheme.surfaceVariant);
+        // Saved for the next start.
+        QCOMPARE(HiCache::getInstance().get<QString>(ConfigService::themeModeKey).value_or(QString()),
+                 QStringLiteral("dark"));
+    }
+
+    void noSavedModeFollowsTheSystem()
+    {
+        const ThemeSwitcher switcher(std::nullopt);
+        QCOMPARE(switcher.mode(), ConfigService::ThemeMode::System);
+        QCOMPARE(switcher.isDark(), SystemColorScheme::isDark());
+    }
+
+    void systemDarkDetection_data()
+    {
+        QTest::addColumn<QString>("windows");
+        QTest::addColumn<QString>("gtkEnv");
+        QTest::addColumn<QString>("gtkIni");
+        QTest::addColumn<QString>("kde");
+        QTest::addColumn<QColor>("palette");
+        QTest::addColumn<bool>("dark");
+
+        const QColor none;
+        QTest::newRow("nothing known: light") << QString() << QString() << QString() << QString() << none << false;
+        QTest::newRow("windows apps dark") << QStringLiteral("0") << QString() << QString() << QString() << none << true;
+        QTest::newRow("windows apps light wins over a dark palette")
+            << QStringLiteral("1") << QString() << QString() << QString() << QColor(Qt::black) << false;
+        QTest::newRow("GTK_THEME variant") << QString() << QStringLiteral("Adwaita:dark") << QString() << QString()
+                                           << none << true;
+        QTest::newRow("GTK_THEME light") << QString() << QStringLiteral("Adwaita") << QString() << QString()
+                                         << QColor(Qt::black) << false;
+        QTest::newRow("gtk prefers dark") << QString() << QString()
+                                          << QStringLiteral("[Settings]\ngtk-application-prefer-dark-theme=1\n")
+                                          << QString() << none << true;
+        QTest::newRow("gtk theme name") << QString() << QString()
+                                        << QStringLiteral("[Settings]\ngtk-theme-name=Yaru-dark\n") << QString()
+                                        << none << true;
+        QTest::newRow("kde window colour") << QString() << QString() << QString()
+                                           << QStringLiteral("[Colors:Window]\nBackgroundNormal=35,38,41\n") << none
+                                           << true;
+        QTest::newRow("kde scheme name") << QString() << QString() << QString()
+                                         << QStringLiteral("[General]\nColorScheme=BreezeLight\n") << none << false;
+        QTest::newRow("dark platform palette") << QString() << QString() << QString() << QString()
+                                               << QColor(0x20, 0x20, 0x20) << true;
+        QTest::newRow("light platform palette") << QString() << QString() << QString() << QString()
+                                                << QColor(0xEF, 0xEF, 0xEF) << false;
+    }
+
+    void systemDarkDetection()
+    {
+        QFETCH(QString, windows);
+        QFETCH(QString, gtkEnv);
+        QFETCH(QString, gtkIni);
+        QFETCH(QString, kde);
+        QFETCH(QColor, palette);
+        QFETCH(bool, dark);
+        const SystemColorScheme::Hints hints{windows, gtkEnv, gtkIni, kde, palette};
+        QCOMPARE(SystemColorScheme::isDark(hints), dark);
+    }
+};
+
+QTEST_MAIN(TestTheme)
+#include "TestTheme.moc"
