@@ -303,6 +303,9 @@ Result<bool> PlaceService::doDelPlace(const Place &place)
     m_settingModel.networkSegmentMap->remove(placeId);
     m_triggerList.removeIf([&placeId](const TriggerModel &each) { return sameText(each.placeId, placeId); });
     _storeTriggers();
+    // A schedule of a deleted farm would act on records that no longer belong to any farm.
+    if (_scheduleList.removeIf([&placeId](const ScheduleModel &each) { return sameText(each.placeId, placeId); }) > 0)
+        m_cache.setString(PrefKeys::scheduleSettingKey, RecordListJson<ScheduleModel>::write(_scheduleList));
     saveSettingConfig();
     emit changed();
     return Result<bool>::ok(true);

@@ -253,10 +253,11 @@ void TestPlaceService::deletingTheCurrentFarm()
     m_service->addNetworkSegment(Place{}, QStringLiteral("10.0.0.1"), QString());
     m_service->addTrigger(trigger(QStringLiteral("t1"), *current.id));
     m_service->addTrigger(trigger(QStringLiteral("t2"), *other.id));
-    const QString schedules =
-        QStringLiteral("[{\"id\":\"s1\",\"placeId\":\"%1\",\"action\":\"1\",\"time\":\"07:30\",\"repeat\":[\"1\"],"
-                       "\"count\":3,\"enable\":true,\"scheduleCode\":\"30 7 * * 1\"}]")
-            .arg(*current.id);
+    const QString schedule =
+        QStringLiteral("{\"id\":\"%1\",\"placeId\":\"%2\",\"action\":\"1\",\"time\":\"07:30\",\"repeat\":[\"1\"],"
+                       "\"count\":3,\"enable\":true,\"scheduleCode\":\"30 7 * * 1\"}");
+    const QString schedules = QLatin1Char('[') + schedule.arg(QStringLiteral("s1"), *current.id) + QLatin1Char(',')
+        + schedule.arg(QStringLiteral("s2"), *other.id) + QLatin1Char(']');
     m_cache->setString(PrefKeys::scheduleSettingKey, schedules);
     m_service->initSetting();
     QVERIFY(m_ipDao->saveBatchScanIp({address(*current.id, QStringLiteral("10.0.0.1"), QStringLiteral("10.0.0.1")),
@@ -271,8 +272,10 @@ void TestPlaceService::deletingTheCurrentFarm()
     QVERIFY(!m_service->networkSegmentMap().contains(*current.id));
     QCOMPARE(m_service->triggerList().size(), 1);
     QVERIFY(!stored(PrefKeys::triggerSettingKey).contains(QLatin1String("\"t1\"")));
-    QCOMPARE(m_service->getScheduleListByPlaceId(*current.id).size(), 1);
-    QCOMPARE(stored(PrefKeys::scheduleSettingKey), schedules);
+    QVERIFY(m_service->getScheduleListByPlaceId(*current.id).isEmpty());
+    QCOMPARE(m_service->getScheduleListByPlaceId(*other.id).size(), 1);
+    QVERIFY(!stored(PrefKeys::scheduleSettingKey).contains(QLatin1String("\"s1\"")));
+    QVERIFY(stored(PrefKeys::scheduleSettingKey).contains(QLatin1String("\"s2\"")));
     QCOMPARE(m_ipDao->getScanIpList({}, *current.id).value().size(), 0);
     QCOMPARE(m_ipDao->getScanIpList({}, *other.id).value().size(), 1);
 
