@@ -10,8 +10,9 @@ function(dorvik_add_test)
     target_link_libraries(${ARG_NAME} PRIVATE dorvik_common Qt6::Test ${ARG_LIBS})
     target_include_directories(${ARG_NAME} PRIVATE ${PROJECT_BINARY_DIR}/tests)
     set(home ${CMAKE_CURRENT_BINARY_DIR}/home/${ARG_NAME})
-    file(MAKE_DIRECTORY ${home})
-    add_test(NAME ${ARG_NAME} COMMAND ${ARG_NAME} WORKING_DIRECTORY ${home})
+    add_test(NAME ${ARG_NAME}
+        COMMAND ${CMAKE_COMMAND} -DTEST_HOME=${home} -DTEST_EXE=$<TARGET_FILE:${ARG_NAME}>
+                -P ${PROJECT_SOURCE_DIR}/cmake/RunTest.cmake)
     set_tests_properties(${ARG_NAME} PROPERTIES
         TIMEOUT 300
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;HOME=${home};XDG_CONFIG_HOME=${home}/config;XDG_DATA_HOME=${home}/data;XDG_CACHE_HOME=${home}/cache;XDG_RUNTIME_DIR=${home}/runtime;DORVIK_TEST=1")

@@ -17,6 +17,17 @@ QString DecimalText::withFraction(double value)
     return text;
 }
 
+QString DecimalText::shortest(double value)
+{
+    if (value == 0.0)
+        return QStringLiteral("0");
+    if (!std::isfinite(value))
+        return {};
+    char buffer[400];
+    const auto written = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+    return QString::fromLatin1(buffer, written.ptr - buffer);
+}
+
 QString DecimalText::twoDecimals(double value)
 {
     if (!std::isfinite(value))
@@ -54,6 +65,15 @@ std::optional<double> DecimalText::read(const QString &text)
     // Always the C locale's form; no group separators.
     const double value = text.toDouble(&ok);
     if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+std::optional<qint64> DecimalText::readWhole(const QString &text)
+{
+    bool ok = false;
+    const qint64 value = text.toLongLong(&ok, 10);
+    if (!ok)
         return std::nullopt;
     return value;
 }

@@ -3,7 +3,7 @@
 #include <QSet>
 
 #include "core/log/Logger.h"
-#include "miner/parse/NumberText.h"
+#include "core/util/DecimalText.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ const PoolModel *presetNamed(const QList<PoolModel> &pools, const QString &name)
 
 Result<double> readNumber(const QString &text, const char *what)
 {
-    const auto number = NumberText::readDecimal(text);
+    const auto number = DecimalText::read(text);
     if (!number)
         return Result<double>::fail(QStringLiteral("FormatException: %1 is not a number: \"%2\"")
                                         .arg(QString::fromLatin1(what), text));

@@ -8,7 +8,7 @@
 #include "core/log/Logger.h"
 #include "miner/alarm/AlarmEvaluator.h"
 #include "miner/parse/JsonText.h"
-#include "miner/parse/NumberText.h"
+#include "core/util/DecimalText.h"
 #include "miner/parse/ParseMachineLogUtils.h"
 
 namespace {
@@ -214,9 +214,9 @@ std::optional<QString> AntminerReplyParser::fillStatistics(MachineLogModel &reco
     const auto average = read.number(*stats, "rate_avg");
     if (!average)
         return read.error();
-    record.ghsspd = NumberText::twoDecimals(*ideal / 1000.0);
+    record.ghsspd = DecimalText::twoDecimals(*ideal / 1000.0);
     record.ghsmm = realtime;
-    record.ghsavg = NumberText::twoDecimals(*average / 1000.0);
+    record.ghsavg = DecimalText::twoDecimals(*average / 1000.0);
 
     record.updateAt = QDateTime::currentMSecsSinceEpoch();
     if (!read.text(*info, "type", record.type))

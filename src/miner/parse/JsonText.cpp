@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "miner/parse/NumberText.h"
+#include "core/util/DecimalText.h"
 
 Result<nlohmann::json> JsonText::decode(const QString &text)
 {
@@ -29,7 +29,7 @@ Result<QString> JsonText::textForm(const nlohmann::json *value)
         const double number = value->get<double>();
         if (!std::isfinite(number))
             return Result<QString>::fail(QStringLiteral("number out of range"));
-        return Result<QString>::ok(NumberText::shortest(number));
+        return Result<QString>::ok(DecimalText::shortest(number));
     }
     case nlohmann::json::value_t::boolean:
         return Result<QString>::ok(value->get<bool>() ? QStringLiteral("true") : QStringLiteral("false"));

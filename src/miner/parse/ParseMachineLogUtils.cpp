@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/log/Logger.h"
-#include "miner/parse/NumberText.h"
+#include "core/util/DecimalText.h"
 
 namespace {
 
@@ -241,11 +241,11 @@ QString captured(const QRegularExpression &regex, const QString &text)
 Result<QString> hashRateInTerahash(const MachineLogModel::Text &text, const char *tag)
 {
     const QString value = text.value_or(QString());
-    const auto number = NumberText::readDecimal(value);
+    const auto number = DecimalText::read(value);
     if (!number)
         return Result<QString>::fail(QStringLiteral("FormatException: %1 is not a number: \"%2\"")
                                          .arg(QString::fromLatin1(tag), value));
-    return Result<QString>::ok(NumberText::twoDecimals(*number / 1000.0));
+    return Result<QString>::ok(DecimalText::twoDecimals(*number / 1000.0));
 }
 
 } // namespace
@@ -303,7 +303,7 @@ QString ParseMachineLogUtils::_parseFanStatus(const QString &fan1, const QString
     for (const QString *fan : {&fan1, &fan2, &fan3, &fan4}) {
         if (fan->isEmpty())
             continue;
-        const auto speed = NumberText::readWhole(*fan);
+        const auto speed = DecimalText::readWhole(*fan);
         if (!speed) {
             logger.i(QStringLiteral("FormatException: fan speed is not a whole number: \"%1\"").arg(*fan));
             return emptyText();

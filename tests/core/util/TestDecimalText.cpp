@@ -36,6 +36,24 @@ private slots:
             QCOMPARE(text.toDouble(), value);
     }
 
+    void shortest_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("whole") << 5.0 << "5";
+        QTest::newRow("fraction") << 5.5 << "5.5";
+        QTest::newRow("large whole, no exponent") << 1e21 << "1000000000000000000000";
+        QTest::newRow("negative zero") << -0.0 << "0";
+        QTest::newRow("negative") << -12.25 << "-12.25";
+    }
+
+    void shortest()
+    {
+        QFETCH(double, value);
+        QFETCH(QString, expected);
+        QCOMPARE(DecimalText::shortest(value), expected);
+    }
+
     void twoDecimals_data()
     {
         QTest::addColumn<double>("value");
@@ -70,6 +88,8 @@ private slots:
         QTest::newRow("nan") << "nan" << false << 0.0;
         QTest::newRow("inf") << "inf" << false << 0.0;
         QTest::newRow("group separator") << "1,000" << false << 0.0;
+        QTest::newRow("infinity") << "-Infinity" << false << 0.0;
+        QTest::newRow("overflow") << "1e400" << false << 0.0;
         QTest::newRow("empty") << "" << false << 0.0;
     }
 
