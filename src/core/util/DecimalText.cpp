@@ -32,25 +32,32 @@ QString DecimalText::twoDecimals(double value)
 {
     if (!std::isfinite(value))
         return {};
-    // Every double is a finite binary fraction, so 1100 decimals are its exact value; rounding
-    // that text cannot be fooled by a tie that the binary value only nearly holds.
-    std::string exact(1500, '\0');
-    const auto written = std::to_chars(exact.data(), exact.data() + exact.size(), std::fabs(value),
-                                       std::chars_format::fixed, 1100);
-    exact.resize(std::size_t(written.ptr - exact.data()));
-    const std::size_t point = exact.find('.');
-    std::string digits = exact.substr(0, point) + exact.substr(point + 1, 2);
-    if (exact[point + 3] >= '5') {
-        std::size_t i = digits.size();
-        while (i > 0) {
-            --i;
-            if (digits[i] != '9') {
-                ++digits[i];
-                break;
+    const double magnitude = std::fabs(value);
+    std::string digits;
+    if (magnitude < 0.001) {
+        // Rounds to zero whatever the further digits are.
+        digits = "000";
+    } else {
+        // At or above 0.001 a double has at most 62 binary fraction digits, so 64 decimals are
+        // its exact value: rounding that text cannot be fooled by a tie that the binary value
+        // only nearly holds.
+        char exact[400];
+        const auto written = std::to_chars(exact, exact + sizeof exact, magnitude, std::chars_format::fixed, 64);
+        const std::string text(exact, written.ptr);
+        const std::size_t point = text.find('.');
+        digits = text.substr(0, point) + text.substr(point + 1, 2);
+        if (text[point + 3] >= '5') {
+            std::size_t i = digits.size();
+            while (i > 0) {
+                --i;
+                if (digits[i] != '9') {
+                    ++digits[i];
+                    break;
+                }
+                digits[i] = '0';
+                if (i == 0)
+                    digits.insert(digits.begin(), '1');
             }
-            digits[i] = '0';
-            if (i == 0)
-                digits.insert(digits.begin(), '1');
         }
     }
     digits.insert(digits.size() - 2, 1, '.');
