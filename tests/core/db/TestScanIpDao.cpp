@@ -58,10 +58,10 @@ void TestScanIpDao::init()
     m_dao = std::make_unique<ScanIpDao>(m_db);
 
     // Two segments of the farm and one of another farm with the same text.
-    QVERIFY(m_dao->saveBatchScanIp({address(QStringLiteral("10.0.0.2"), QStringLiteral("10.0.0.2-3")),
-                                    address(QStringLiteral("10.0.0.3"), QStringLiteral("10.0.0.2-3")),
-                                    address(QStringLiteral("10.0.1.1"), QStringLiteral("10.0.1.1")),
-                                    address(QStringLiteral("10.0.0.9"), QStringLiteral("10.0.0.2-3"),
+    QVERIFY(m_dao->saveBatchScanIp({address(QStringLiteral("127.9.0.2"), QStringLiteral("127.9.0.2-3")),
+                                    address(QStringLiteral("127.9.0.3"), QStringLiteral("127.9.0.2-3")),
+                                    address(QStringLiteral("127.9.1.1"), QStringLiteral("127.9.1.1")),
+                                    address(QStringLiteral("127.9.0.9"), QStringLiteral("127.9.0.2-3"),
                                             QStringLiteral("farm-b"))})
                 .isOk());
 }
@@ -79,20 +79,20 @@ void TestScanIpDao::emptyFarm()
 {
     const QString none = QStringLiteral("no-farm");
     QCOMPARE(m_dao->getScanIpList({}, none).value().size(), 0);
-    QCOMPARE(m_dao->selectCount(QStringLiteral("10.0.0.2-3"), none).value(), 0);
+    QCOMPARE(m_dao->selectCount(QStringLiteral("127.9.0.2-3"), none).value(), 0);
     QCOMPARE(m_dao->delScanIp(none).value(), 0);
 }
 
 void TestScanIpDao::listsBySegment()
 {
-    QCOMPARE(ipsOf(m_dao->getScanIpList({QStringLiteral("10.0.0.2-3")}, kFarm).value()),
-             (QStringList{"10.0.0.2", "10.0.0.3"}));
-    QCOMPARE(ipsOf(m_dao->getScanIpList({}, kFarm).value()), (QStringList{"10.0.0.2", "10.0.0.3", "10.0.1.1"}));
+    QCOMPARE(ipsOf(m_dao->getScanIpList({QStringLiteral("127.9.0.2-3")}, kFarm).value()),
+             (QStringList{"127.9.0.2", "127.9.0.3"}));
+    QCOMPARE(ipsOf(m_dao->getScanIpList({}, kFarm).value()), (QStringList{"127.9.0.2", "127.9.0.3", "127.9.1.1"}));
     // Segment texts are compared whole.
-    QCOMPARE(m_dao->getScanIpList({QStringLiteral("10.0.0.2")}, kFarm).value().size(), 0);
-    QCOMPARE(m_dao->selectCount(QStringLiteral("10.0.0.2-3"), kFarm).value(), 2);
+    QCOMPARE(m_dao->getScanIpList({QStringLiteral("127.9.0.2")}, kFarm).value().size(), 0);
+    QCOMPARE(m_dao->selectCount(QStringLiteral("127.9.0.2-3"), kFarm).value(), 2);
 
-    const ScanIpModel first = m_dao->getScanIpList({QStringLiteral("10.0.1.1")}, kFarm).value().first();
+    const ScanIpModel first = m_dao->getScanIpList({QStringLiteral("127.9.1.1")}, kFarm).value().first();
     QVERIFY(first.id.has_value());
     QCOMPARE(first.port, std::optional<qint64>(4028));
     QCOMPARE(first.placeId, std::optional<QString>(kFarm));
@@ -100,15 +100,15 @@ void TestScanIpDao::listsBySegment()
 
 void TestScanIpDao::savingTwiceStoresTwice()
 {
-    QVERIFY(m_dao->saveBatchScanIp({address(QStringLiteral("10.0.1.1"), QStringLiteral("10.0.1.1"))}).isOk());
-    QCOMPARE(ipsOf(m_dao->getScanIpList({QStringLiteral("10.0.1.1")}, kFarm).value()),
-             (QStringList{"10.0.1.1", "10.0.1.1"}));
+    QVERIFY(m_dao->saveBatchScanIp({address(QStringLiteral("127.9.1.1"), QStringLiteral("127.9.1.1"))}).isOk());
+    QCOMPARE(ipsOf(m_dao->getScanIpList({QStringLiteral("127.9.1.1")}, kFarm).value()),
+             (QStringList{"127.9.1.1", "127.9.1.1"}));
 }
 
 void TestScanIpDao::deletesByFarmOrSegment()
 {
-    QCOMPARE(m_dao->delScanIp(kFarm, QStringLiteral("10.0.1.1")).value(), 1);
-    QCOMPARE(ipsOf(m_dao->getScanIpList({}, kFarm).value()), (QStringList{"10.0.0.2", "10.0.0.3"}));
+    QCOMPARE(m_dao->delScanIp(kFarm, QStringLiteral("127.9.1.1")).value(), 1);
+    QCOMPARE(ipsOf(m_dao->getScanIpList({}, kFarm).value()), (QStringList{"127.9.0.2", "127.9.0.3"}));
 
     QCOMPARE(m_dao->delScanIp(kFarm).value(), 2);
     QCOMPARE(m_dao->getScanIpList({}, kFarm).value().size(), 0);
@@ -117,14 +117,14 @@ void TestScanIpDao::deletesByFarmOrSegment()
 
 void TestScanIpDao::storesOnlyTheRowFields()
 {
-    ScanIpModel change = address(QStringLiteral("10.0.2.1"), QStringLiteral("10.0.2.1"));
-    change.targetIp = QStringLiteral("10.0.2.200");
+    ScanIpModel change = address(QStringLiteral("127.9.2.1"), QStringLiteral("127.9.2.1"));
+    change.targetIp = QStringLiteral("127.9.2.200");
     change.mask = QStringLiteral("255.255.255.0");
-    change.gateway = QStringLiteral("10.0.2.254");
+    change.gateway = QStringLiteral("127.9.2.254");
     change.cpuType = QStringLiteral("V410");
     QVERIFY(m_dao->saveBatchScanIp({change}).isOk());
 
-    const ScanIpModel stored = m_dao->getScanIpList({QStringLiteral("10.0.2.1")}, kFarm).value().first();
+    const ScanIpModel stored = m_dao->getScanIpList({QStringLiteral("127.9.2.1")}, kFarm).value().first();
     QVERIFY(!stored.targetIp && !stored.mask && !stored.gateway && !stored.cpuType);
     QCOMPARE(stored.ip, change.ip);
 }
