@@ -200,22 +200,22 @@ void TestPlaceService::segmentsOfTheCurrentFarm()
 {
     makeService();
     const QString farm = m_service->currentPlaceId();
-    m_service->addNetworkSegment(Place{}, QStringLiteral("10.0.0.1-2"), QStringLiteral("row A"));
-    m_service->addNetworkSegment(Place{}, QStringLiteral("10.0.1.1"), QString());
-    QCOMPARE(m_service->currentEnableSegment(), (QStringList{"10.0.0.1-2", "10.0.1.1"}));
+    m_service->addNetworkSegment(Place{}, QStringLiteral("127.9.0.1-2"), QStringLiteral("row A"));
+    m_service->addNetworkSegment(Place{}, QStringLiteral("127.9.1.1"), QString());
+    QCOMPARE(m_service->currentEnableSegment(), (QStringList{"127.9.0.1-2", "127.9.1.1"}));
     QCOMPARE(m_service->currentNetworkSegment()->placeName, std::optional<QString>(QStringLiteral("My Farm")));
 
-    m_service->enableSegment(QString(), QStringLiteral("10.0.0.1-2"), false);
-    QCOMPARE(m_service->currentEnableSegment(), QStringList{"10.0.1.1"});
+    m_service->enableSegment(QString(), QStringLiteral("127.9.0.1-2"), false);
+    QCOMPARE(m_service->currentEnableSegment(), QStringList{"127.9.1.1"});
 
-    QVERIFY(m_ipDao->saveBatchScanIp({address(farm, QStringLiteral("10.0.0.1-2"), QStringLiteral("10.0.0.1")),
-                                      address(farm, QStringLiteral("10.0.1.1"), QStringLiteral("10.0.1.1"))})
+    QVERIFY(m_ipDao->saveBatchScanIp({address(farm, QStringLiteral("127.9.0.1-2"), QStringLiteral("127.9.0.1")),
+                                      address(farm, QStringLiteral("127.9.1.1"), QStringLiteral("127.9.1.1"))})
                 .isOk());
     // Surrounding blanks: no segment has that exact text, so nothing changes.
     QCOMPARE(m_service->delNetworkSegment(QString(), QStringLiteral(" 10.0.1.1 ")).value(), false);
     QCOMPARE(m_service->segmentList().size(), 2);
 
-    QCOMPARE(m_service->delNetworkSegment(farm, QStringLiteral("10.0.1.1")).value(), true);
+    QCOMPARE(m_service->delNetworkSegment(farm, QStringLiteral("127.9.1.1")).value(), true);
     QCOMPARE(m_service->getSegmentListByPlaceId(farm).size(), 1);
     QCOMPARE(m_ipDao->getScanIpList({}, farm).value().size(), 1);
 
@@ -229,11 +229,11 @@ void TestPlaceService::deletingOneOfTwoEqualSegmentsKeepsTheAddresses()
 {
     makeService();
     const QString farm = m_service->currentPlaceId();
-    const QString segment = QStringLiteral("10.0.0.1-2");
+    const QString segment = QStringLiteral("127.9.0.1-2");
     m_service->addNetworkSegment(Place{}, segment, QString());
     m_service->addNetworkSegment(Place{}, segment, QString());
-    QVERIFY(m_ipDao->saveBatchScanIp({address(farm, segment, QStringLiteral("10.0.0.1")),
-                                      address(farm, segment, QStringLiteral("10.0.0.2"))})
+    QVERIFY(m_ipDao->saveBatchScanIp({address(farm, segment, QStringLiteral("127.9.0.1")),
+                                      address(farm, segment, QStringLiteral("127.9.0.2"))})
                 .isOk());
 
     QVERIFY(m_service->delNetworkSegment(QString(), segment).value());
@@ -250,7 +250,7 @@ void TestPlaceService::deletingTheCurrentFarm()
     const Place current = *m_service->currentPlace();
     const Place other{QStringLiteral("farm-2"), QStringLiteral("North"), std::nullopt};
     m_service->doAddPlace(other);
-    m_service->addNetworkSegment(Place{}, QStringLiteral("10.0.0.1"), QString());
+    m_service->addNetworkSegment(Place{}, QStringLiteral("127.9.0.1"), QString());
     m_service->addTrigger(trigger(QStringLiteral("t1"), *current.id));
     m_service->addTrigger(trigger(QStringLiteral("t2"), *other.id));
     const QString schedule =
@@ -260,8 +260,8 @@ void TestPlaceService::deletingTheCurrentFarm()
         + schedule.arg(QStringLiteral("s2"), *other.id) + QLatin1Char(']');
     m_cache->setString(PrefKeys::scheduleSettingKey, schedules);
     m_service->initSetting();
-    QVERIFY(m_ipDao->saveBatchScanIp({address(*current.id, QStringLiteral("10.0.0.1"), QStringLiteral("10.0.0.1")),
-                                      address(*other.id, QStringLiteral("10.0.9.1"), QStringLiteral("10.0.9.1"))})
+    QVERIFY(m_ipDao->saveBatchScanIp({address(*current.id, QStringLiteral("127.9.0.1"), QStringLiteral("127.9.0.1")),
+                                      address(*other.id, QStringLiteral("127.9.9.1"), QStringLiteral("127.9.9.1"))})
                 .isOk());
 
     QVERIFY(m_service->doDelPlace(current).isOk());
@@ -289,7 +289,7 @@ void TestPlaceService::failedAddressDeletionLeavesTheFarmWhole()
 {
     makeService();
     const Place current = *m_service->currentPlace();
-    m_service->addNetworkSegment(Place{}, QStringLiteral("10.0.0.1"), QString());
+    m_service->addNetworkSegment(Place{}, QStringLiteral("127.9.0.1"), QString());
     m_service->addTrigger(trigger(QStringLiteral("t1"), *current.id));
     QSqlQuery drop(m_db);
     QVERIFY(drop.exec(QStringLiteral("DROP TABLE tb_ip_parse")));
@@ -300,7 +300,7 @@ void TestPlaceService::failedAddressDeletionLeavesTheFarmWhole()
     QCOMPARE(m_service->segmentList().size(), 1);
     QCOMPARE(m_service->triggerList().size(), 1);
 
-    QVERIFY(!m_service->delNetworkSegment(QString(), QStringLiteral("10.0.0.1")).isOk());
+    QVERIFY(!m_service->delNetworkSegment(QString(), QStringLiteral("127.9.0.1")).isOk());
     QCOMPARE(m_service->segmentList().size(), 1);
 }
 
