@@ -21,6 +21,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QTimer>
 
@@ -39,6 +40,10 @@ const QString kSegmentButton = QStringLiteral("segment_button");
 const QString kScanProgress = QStringLiteral("scan_progress_indicator");
 const QString kCustomColumnsDialog = QStringLiteral("custom_columns_dialog");
 const QString kNoAnswer = QStringLiteral(u"未响应");
+// How long one turn of the event loop may spend on scan batches, and the least time between
+// two reloads of page 1 while results arrive.
+constexpr qint64 kBatchSliceMs = 15;
+constexpr int kPageRefreshGapMs = 250;
 
 // The saved column order merged with the default: each missing default key goes to its
 // default position, or to the end when the list is shorter than that.
@@ -71,6 +76,7 @@ PcHomeController::PcHomeController(QObject *parent)
     , m_dataGridController(new DataGridController(this))
     , m_columnProperties(GridColumns::properties())
     , m_scanFanOut(new FanOut(this))
+    , m_pageRefreshTimer(new QTimer(this))
 {
     m_dataSource->setPageReader([this](int page, int pageSize, const QString &search) {
         DbService *db = dbService();
@@ -79,8 +85,11 @@ PcHomeController::PcHomeController(QObject *parent)
         return db->machineDao().getMachineLogList(currentPlaceId(), page, pageSize, search);
     });
     connect(m_scanFanOut, &FanOut::resultsReceived, this,
-            [this](quint64, const QVariant &payload) { _parseAndSave(payload.toStringList()); });
-    connect(m_scanFanOut, &FanOut::finished, this, [this](quint64) { _onScanDone(); });
+            [this](quint64, const QVariant &payload) { queueBatch(payload.toStringList()); });
+    connect(m_scanFanOut, &FanOut::finished, this, [this](quint64) { queueDone(); });
+    m_pageRefreshTimer->setSingleShot(true);
+    m_pageRefreshTimer->setInterval(kPageRefreshGapMs);
+    connect(m_pageRefreshTimer, &QTimer::timeout, this, &PcHomeController::refreshScanPage);
 }
 
 PcHomeController::~PcHomeController() = default;
@@ -164,8 +173,11 @@ void PcHomeController::onClose()
 {
     cancelScanTimer();
     // A scan still running ends here; its late messages change nothing.
-    if (m_scanFanOut->isRunning()) {
+    if (m_scanFanOut->isRunning() || m_isScanning) {
         m_scanFanOut->stop();
+        m_pendingBatches.clear();
+        m_donePending = false;
+        m_pageRefreshTimer->stop();
         _endScan();
     }
     m_view = nullptr;
@@ -359,60 +371,124 @@ bool PcHomeController::_multiPingAction(const QList<QList<ScanIpModel>> &shards)
     return true;
 }
 
-void PcHomeController::_parseAndSave(const QStringList &batch)
+bool PcHomeController::_parseAndSave(PendingBatch &batch, const QElapsedTimer &slice)
 {
-    if (batch.isEmpty())
-        return;
-    m_scanDone += static_cast<int>(batch.size());
-
-    PlaceService *places = placeService();
-    DbService *db = dbService();
-    const QString placeId = currentPlaceId();
-    const QList<TriggerModel> triggers = places ? places->currPlaceEnableTriggerList() : QList<TriggerModel>();
-    const QList<PoolModel> pools = places ? places->poolList() : QList<PoolModel>();
-
-    QList<MachineLogModel> records;
-    for (const QString &text : batch) {
-        QString address;
-        const nlohmann::ordered_json json = nlohmann::ordered_json::parse(text.toStdString(), nullptr, false);
-        const Result<KeyValueModel<nlohmann::ordered_json>> entry = KeyValueModel<nlohmann::ordered_json>::decode(json);
-        if (!entry) {
-            logger.i(QStringLiteral(u"ip:") + address + QStringLiteral(u", 解析单条日志失败: ") + entry.error());
-            continue;
-        }
-        address = entry.value().key;
-        QStringList texts;
-        const nlohmann::ordered_json &value = entry.value().value;
-        if (value.is_array()) {
-            for (const nlohmann::ordered_json &item : value)
-                texts.append(item.is_string() ? QString::fromStdString(item.get<std::string>()) : QString());
-        }
-        if (!texts.isEmpty() && texts.first() == kNoAnswer)
-            continue;
-        const Result<MachineLogModel> record = ScanResultParser::parse(texts, address, placeId, triggers, pools);
-        if (!record) {
-            logger.i(QStringLiteral(u"ip:") + address + QStringLiteral(u", 解析单条日志失败: ") + record.error());
-            continue;
-        }
-        records.append(record.value());
+    if (!batch.counted) {
+        batch.counted = true;
+        m_scanDone += static_cast<int>(batch.texts.size());
+    }
+    while (batch.next < batch.texts.size()) {
+        if (slice.elapsed() >= kBatchSliceMs)
+            return false;
+        if (std::optional<MachineLogModel> record = parseEntry(batch.texts.at(batch.next++)))
+            batch.records.append(std::move(*record));
     }
 
     emit updated({kScanProgress});
-
-    if (records.isEmpty() || !db)
-        return;
-    logger.i(QStringLiteral(u"准备解析并入库 ") + QString::number(records.size()));
-    const Result<bool> saved = db->machineDao().saveBatchMachineLog(records);
+    DbService *db = dbService();
+    if (batch.records.isEmpty() || !db)
+        return true;
+    logger.i(QStringLiteral(u"准备解析并入库 ") + QString::number(batch.records.size()));
+    const Result<bool> saved = db->machineDao().saveBatchMachineLog(batch.records);
     if (!saved) {
         logger.i(QStringLiteral(u"入库失败 - ") + saved.error());
-        return;
+        return true;
     }
+    schedulePageRefresh();
+    return true;
+}
+
+// One result text as a record of the current farm; nothing for an unanswered address or an
+// entry that cannot be read.
+std::optional<MachineLogModel> PcHomeController::parseEntry(const QString &text) const
+{
+    const nlohmann::ordered_json json = nlohmann::ordered_json::parse(text.toStdString(), nullptr, false);
+    const Result<KeyValueModel<nlohmann::ordered_json>> entry = KeyValueModel<nlohmann::ordered_json>::decode(json);
+    if (!entry) {
+        logger.i(QStringLiteral(u"ip:, 解析单条日志失败: ") + entry.error());
+        return std::nullopt;
+    }
+    const QString &address = entry.value().key;
+    QStringList texts;
+    const nlohmann::ordered_json &value = entry.value().value;
+    if (value.is_array()) {
+        for (const nlohmann::ordered_json &item : value)
+            texts.append(item.is_string() ? QString::fromStdString(item.get<std::string>()) : QString());
+    }
+    if (!texts.isEmpty() && texts.first() == kNoAnswer)
+        return std::nullopt;
+    const PlaceService *places = placeService();
+    if (!places)
+        return std::nullopt;
+    const Result<MachineLogModel> record = ScanResultParser::parse(texts, address, places->currentPlaceId(),
+                                                                   places->currPlaceEnableTriggerList(), places->poolList());
+    if (!record) {
+        logger.i(QStringLiteral(u"ip:") + address + QStringLiteral(u", 解析单条日志失败: ") + record.error());
+        return std::nullopt;
+    }
+    return record.value();
+}
+
+void PcHomeController::queueBatch(const QStringList &batch)
+{
+    // An empty batch is ignored.
+    if (batch.isEmpty())
+        return;
+    PendingBatch pending;
+    pending.texts = batch;
+    m_pendingBatches.append(std::move(pending));
+    scheduleDrain();
+}
+
+void PcHomeController::queueDone()
+{
+    m_donePending = true;
+    scheduleDrain();
+}
+
+void PcHomeController::scheduleDrain()
+{
+    if (m_drainScheduled)
+        return;
+    m_drainScheduled = true;
+    QTimer::singleShot(0, this, &PcHomeController::drainBatches);
+}
+
+void PcHomeController::drainBatches()
+{
+    m_drainScheduled = false;
+    QElapsedTimer slice;
+    slice.start();
+    while (!m_pendingBatches.isEmpty()) {
+        if (!_parseAndSave(m_pendingBatches.first(), slice)) {
+            scheduleDrain();
+            return;
+        }
+        m_pendingBatches.removeFirst();
+    }
+    if (m_donePending) {
+        m_donePending = false;
+        _onScanDone();
+    }
+}
+
+void PcHomeController::schedulePageRefresh()
+{
+    if (!m_pageRefreshTimer->isActive())
+        m_pageRefreshTimer->start();
+}
+
+void PcHomeController::refreshScanPage()
+{
+    m_pageRefreshTimer->stop();
     loadFirstPage();
     emit updated({kDataTable, kDataPager});
 }
 
 void PcHomeController::_onScanDone()
 {
+    if (m_pageRefreshTimer->isActive())
+        refreshScanPage();
     m_totalCount = countRecords();
     const qint64 elapsed = QDateTime::currentMSecsSinceEpoch() - m_scanFanOut->startedAtMs();
     logger.i(QStringLiteral(u"tarsio计算完毕 整体结束, 已经kill所有线程. 耗时: [") + QString::number(elapsed)

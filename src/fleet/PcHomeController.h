@@ -2,11 +2,13 @@
 
 #include "core/model/ColumnPropertiesModel.h"
 #include "core/model/CustomColumnsModel.h"
+#include "core/model/MachineLogModel.h"
 #include "core/model/ScanIpModel.h"
 #include "fleet/GridColumns.h"
 #include "fleet/GridRow.h"
 #include "fleet/RowSelection.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QList>
 #include <QObject>
@@ -93,8 +95,27 @@ private:
     void _initData();
     void _onScanTick();
     bool _multiPingAction(const QList<QList<ScanIpModel>> &shards);
-    void _parseAndSave(const QStringList &batch);
+    struct PendingBatch
+    {
+        QStringList texts;
+        qsizetype next = 0; // the next entry to parse
+        bool counted = false;
+        QList<MachineLogModel> records;
+    };
+    // Works on the batch until it is saved (true) or the slice has ended (false).
+    bool _parseAndSave(PendingBatch &batch, const QElapsedTimer &slice);
+    std::optional<MachineLogModel> parseEntry(const QString &text) const;
     void _onScanDone();
+    // Batches wait here and are handled a slice per turn of the event loop, so a burst of
+    // them never holds the loop; the done message is handled after the batches before it.
+    void queueBatch(const QStringList &batch);
+    void queueDone();
+    void scheduleDrain();
+    void drainBatches();
+    // Page 1 is reloaded after saved batches at most every kPageRefreshGapMs, and at once
+    // when the scan ends.
+    void schedulePageRefresh();
+    void refreshScanPage();
     // Back to idle: the flag cleared and the progress reset.
     void _endScan();
     void setScanning(bool scanning);
@@ -125,5 +146,9 @@ private:
     QHash<QString, ColumnPropertiesModel> m_columnProperties;
 
     FanOut *m_scanFanOut;
+    QList<PendingBatch> m_pendingBatches;
+    bool m_drainScheduled = false;
+    bool m_donePending = false;
+    QTimer *m_pageRefreshTimer;
     FleetView *m_view = nullptr;
 };
