@@ -20,7 +20,6 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QProcess>
-#include <QSqlDatabase>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QTimer>
@@ -130,11 +129,12 @@ int main(int argc, char *argv[])
 
     if (!HiCache::preInit())
         return 1;
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"));
-    db.setDatabaseName(QDir(home.path()).filePath(QStringLiteral("machine_log_table.db")));
-    if (!db.open())
+    Result<std::unique_ptr<DbService>> opened = DbService::init(); // the program's database, in the temporary home
+    if (!opened) {
+        std::fprintf(stderr, "scan_bench: %s\n", qPrintable(opened.error()));
         return 1;
-    DbService *dbService = ServiceRegistry::instance().put(std::make_unique<DbService>(db));
+    }
+    DbService *dbService = ServiceRegistry::instance().put(std::move(opened).value());
     PlaceService *places = ServiceRegistry::instance().put(PlaceService::init(dbService->ipDao()));
     places->addNetworkSegment(*places->currentPlace(), kSegment, QString());
     QList<ScanIpModel> rows;
