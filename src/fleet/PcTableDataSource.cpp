@@ -1,8 +1,11 @@
 #include "PcTableDataSource.h"
 
+#include "core/cache/HiCache.h"
+#include "core/cache/PrefKeys.h"
 #include "core/constant/HiConstant.h"
 #include "core/i18n/Translator.h"
 #include "core/log/Logger.h"
+#include "fleet/FleetCellFormat.h"
 
 PcTableDataSource::PcTableDataSource(PageReader reader, QObject *parent)
     : QAbstractTableModel(parent)
@@ -85,6 +88,8 @@ QVariant PcTableDataSource::_cellValue(const MachineLogModel &record, const QStr
         return sequence;
     if (key == u"ip")
         return _parseIpColor(record);
+    if (std::optional<QVariant> derived = FleetCellFormat::derivedValue(record, key, HiCache::getInstance().get<int>(PrefKeys::tempUnitKey)))
+        return *derived;
     const MachineLogModel::Field *field = MachineLogModel::field(key);
     if (!field)
         return QString();
@@ -124,13 +129,21 @@ QVariant PcTableDataSource::data(const QModelIndex &index, int role) const
     const QVariant &value = row.cells.at(index.column()).value;
     if (role == RawValueRole)
         return value;
-    if (role == Qt::DisplayRole) {
-        // The cell keeps the stored label (the workers test it); only the display translates it.
-        if (row.cells.at(index.column()).columnName == u"machineType" && !value.isNull())
-            return Translator::instance().translate(value.toString());
-        return value.toString();
+    // The cell keeps the stored value (the workers test the machine-type label); only the
+    // display translates and formats it.
+    const QString &key = row.cells.at(index.column()).columnName;
+    switch (role) {
+    case Qt::DisplayRole:
+        return FleetCellFormat::displayText(key, value);
+    case Qt::ToolTipRole: {
+        const QString tip = FleetCellFormat::toolTip(key, value);
+        return tip.isEmpty() ? QVariant() : QVariant(tip);
     }
-    return {};
+    case Qt::TextAlignmentRole:
+        return int(Qt::AlignCenter);
+    default:
+        return {};
+    }
 }
 
 QVariant PcTableDataSource::headerData(int section, Qt::Orientation orientation, int role) const
