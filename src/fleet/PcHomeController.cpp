@@ -14,6 +14,7 @@
 #include "fleet/DataGridController.h"
 #include "fleet/FleetView.h"
 #include "fleet/PcTableDataSource.h"
+#include "fleet/QuickActions.h"
 #include "fleet/TextFieldController.h"
 #include "miner/parse/ScanResultParser.h"
 #include "miner/worker/FanOut.h"
@@ -77,7 +78,9 @@ PcHomeController::PcHomeController(QObject *parent)
     , m_columnProperties(GridColumns::properties())
     , m_scanFanOut(new FanOut(this))
     , m_pageRefreshTimer(new QTimer(this))
+    , m_quickActions(new QuickActions(*this))
 {
+    connect(m_quickActions, &QuickActions::updated, this, &PcHomeController::updated);
     m_dataSource->setPageReader([this](int page, int pageSize, const QString &search) {
         DbService *db = dbService();
         if (!db)
@@ -97,6 +100,12 @@ PcHomeController::~PcHomeController() = default;
 void PcHomeController::setView(FleetView *view)
 {
     m_view = view;
+    m_quickActions->setView(view);
+}
+
+void PcHomeController::onSegmentPressed(const QString &key)
+{
+    m_quickActions->onSegmentPressed(key);
 }
 
 PlaceService *PcHomeController::placeService() const
@@ -181,6 +190,7 @@ void PcHomeController::onClose()
         _endScan();
     }
     m_view = nullptr;
+    m_quickActions->setView(nullptr);
 }
 
 void PcHomeController::createDirectoryIfNotExists(const QString &path)

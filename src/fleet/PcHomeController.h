@@ -23,6 +23,7 @@ class FleetView;
 class PcTableDataSource;
 class PlaceService;
 class QTimer;
+class QuickActions;
 class TextFieldController;
 
 // The state behind the desktop fleet page: the page of machine rows, the columns, the
@@ -85,6 +86,10 @@ public:
     void changeRowsPerPage(std::optional<int> rows);
     void onSubmitted(const QString &text);
     void refreshDataSource();
+
+    // Action buttons and batch commands.
+    void onSegmentPressed(const QString &key);
+    QuickActions *quickActions() const { return m_quickActions; }
 
 signals:
     // The update ids whose views must rebuild ("pc_home", "data_table", ...).
@@ -151,4 +156,5 @@ private:
     bool m_donePending = false;
     QTimer *m_pageRefreshTimer;
     FleetView *m_view = nullptr;
+    QuickActions *m_quickActions;
 };
