@@ -155,7 +155,11 @@ void PcHomeController::onInit()
     if (decoded) {
         m_customColumns = decoded.value();
     } else {
-        // Absent, or a text that cannot be read: the default, every optional column shown.
+        // Absent, or a text that cannot be read (kept aside): every optional column shown.
+        if (storedColumns) {
+            logger.i(QStringLiteral(u"列设置无法读取, 已备份并恢复默认: ") + decoded.error());
+            cache.setString(PrefKeys::customColumnKey + QStringLiteral("_backup"), *storedColumns);
+        }
         m_customColumns = CustomColumnsModel();
         cache.setString(PrefKeys::customColumnKey, compactJson(m_customColumns.toJson()));
     }

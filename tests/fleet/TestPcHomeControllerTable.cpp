@@ -182,6 +182,19 @@ private slots:
         QCOMPARE(controller.totalCount(), 5);
     }
 
+    void unreadableColumnSwitchesAreKeptAside()
+    {
+        HiCache &cache = HiCache::getInstance();
+        cache.setString(PrefKeys::customColumnKey, QStringLiteral("{\"columnPool\":"));
+        PcHomeController controller;
+        controller.onInit();
+
+        QCOMPARE(controller.customColumns(), CustomColumnsModel());
+        QCOMPARE(cache.get<QString>(PrefKeys::customColumnKey + QStringLiteral("_backup")),
+                 QStringLiteral("{\"columnPool\":"));
+        QVERIFY(cache.get<QString>(PrefKeys::customColumnKey).value_or(QString()).startsWith(QStringLiteral("{\"columnDna\":true")));
+    }
+
     void movesAColumnAndSavesTheOrder()
     {
         PcHomeController controller;
