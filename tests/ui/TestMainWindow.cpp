@@ -2,10 +2,14 @@
 
 #include "core/service/ServiceRegistry.h"
 #include "fleet/PcNavigatorController.h"
+#include "ui/app/AppRoot.h"
 #include "ui/app/MyWindowListener.h"
+#include "ui/app/Navigator.h"
+#include "ui/app/NavigatorUtil.h"
 #include "ui/pc_navigator/PcNavigatorPage.h"
 
 #include <QFile>
+#include <QLabel>
 #include <QWindowStateChangeEvent>
 
 namespace {
@@ -93,6 +97,31 @@ private slots:
         QVERIFY(fresh);
         QCOMPARE(fresh->selectedIndex(), 0);
         QCOMPARE(window->findChild<PcNavigatorPage *>()->currentPage()->objectName(), QStringLiteral("fleetPage"));
+    }
+
+    void pushOpensAPageAboveTheFirstRoute()
+    {
+        auto window = ShellFixture::openWindow();
+        QVERIFY(window);
+        Navigator *navigator = window->root()->navigator();
+        QCOMPARE(navigator->topRouteName(), QStringLiteral("/main"));
+
+        QPointer<QWidget> page = new QLabel(QStringLiteral("pushed"));
+        NavigatorUtil::push(page);
+        QCOMPARE(navigator->topRouteName(), QStringLiteral("/QLabel"));
+        QTRY_COMPARE(page->geometry(), navigator->rect());
+
+        // The same page on top again is refused.
+        QPointer<QWidget> again = new QLabel(QStringLiteral("again"));
+        NavigatorUtil::push(again);
+        QVERIFY(!again);
+        QCOMPARE(navigator->depth(), 2);
+
+        navigator->pop();
+        QCOMPARE(navigator->topRouteName(), QStringLiteral("/main"));
+        QTRY_VERIFY(!page);
+        navigator->pop();
+        QCOMPARE(navigator->depth(), 1);
     }
 
     void closeMinimisesAndASecondCloseEnds()

@@ -42,8 +42,9 @@ SheetPage::SheetPage(Parts parts, QWidget *parent)
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(true);
     m_scroll->viewport()->setAutoFillBackground(false);
-    m_body->setAutoFillBackground(false);
     m_scroll->setWidget(m_body);
+    // The scrolling area fills its widget with the window colour; the sheet paints its own.
+    m_body->setAutoFillBackground(false);
     layout->addWidget(m_scroll, 1);
 
     if (parts.actionBar) {

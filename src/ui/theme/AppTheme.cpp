@@ -56,7 +56,8 @@ ColorScheme AppTheme::buildScheme(bool dark)
 
     const QColor base = dark ? QColor(0xFF121212u) : QColor(0xFFFFFFFFu);
     s.surface = mix(base, s.primary, surfaceBlend);
-    s.dialog = s.surface;
+    // Dialogs stand one level above the surfaces; in the dark theme that means lighter.
+    s.dialog = dark ? mix(QColor(0xFF303236u), s.primary, surfaceBlend) : s.surface;
     s.background = mix(base, s.primary, backgroundBlend);
     s.surfaceVariant = mix(dark ? QColor(0xFF2A2A2Eu) : QColor(0xFFE4E3EAu), s.primary, variantBlend);
 
