@@ -1,6 +1,7 @@
 #include "ModalSheet.h"
 
 #include "ui/app/AppRoot.h"
+#include "ui/loading/LoadingOverlay.h"
 #include "ui/theme/AppTheme.h"
 
 #include <QKeyEvent>
@@ -101,6 +102,9 @@ ModalSheet::ModalSheet(QWidget *host, QWidget *page, Options options)
     setGeometry(host->rect());
     QWidget::show();
     raise();
+    // The loading overlay stays above every sheet.
+    if (auto *root = qobject_cast<AppRoot *>(host); root && root->loadingOverlay())
+        root->loadingOverlay()->raise();
     relayout();
 }
 
