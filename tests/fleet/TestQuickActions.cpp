@@ -100,7 +100,7 @@ private slots:
     }
 
     // LED on for 12 miners of both families: each miner once, with its family's command; a
-    // reply with an error status (the Antminers know no LED command) is a failure.
+    // reply with an error status is a failure.
     void ledOnReachesEveryMinerOnce()
     {
         FakeMinerBehaviour failing;
@@ -114,7 +114,7 @@ private slots:
 
         for (int i = 0; i < 12; ++i)
             QCOMPARE(m_farm.journal(i), QStringList{QStringLiteral("ascset|0,led,0-1")});
-        QCOMPARE(m_view.snackBars.first().text, QStringLiteral("7 successful\n5 failed"));
+        QCOMPARE(m_view.snackBars.first().text, QStringLiteral("11 successful\n1 failed"));
         QCOMPARE(m_view.snackBars.first().actionLabel, QStringLiteral("Check"));
         QCOMPARE(m_view.openedSheets.size(), 1);
         QCOMPARE(m_view.openedSheets.first().sheet, FleetView::Sheet::Busy);

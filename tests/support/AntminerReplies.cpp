@@ -125,6 +125,11 @@ QString AntminerReplies::errorStatus(const FakeMinerState &s)
 
 QString AntminerReplies::answer(FakeMinerState &s, const QString &command)
 {
+    // The locator LED is switched with the same text command as on the maker's miners.
+    if (command == QStringLiteral("ascset|0,led,0-1") || command == QStringLiteral("ascset|0,led,0-0")) {
+        s.ledOn = command.endsWith(QLatin1Char('1'));
+        return QStringLiteral("STATUS=S,When=%1,Code=119,Msg=ASC 0 set OK,Description=bmminer|").arg(s.when);
+    }
     const QJsonDocument doc = QJsonDocument::fromJson(command.toUtf8());
     if (!doc.isObject()) {
         return errorStatus(s);
