@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QPoint>
+#include <QTableView>
+
+#include <functional>
+
+// One of the two views of the fleet grid (the frozen columns and the scrolling ones). Rows
+// toggle their selection by a click; a right click and a double click report the row and
+// never change the selection; every selection change first asks `selectionAllowed`.
+class FleetGridView : public QTableView
+{
+    Q_OBJECT
+
+public:
+    explicit FleetGridView(QWidget *parent = nullptr);
+
+    void setSelectionAllowed(std::function<bool()> allowed) { m_selectionAllowed = std::move(allowed); }
+    bool selectionAllowed() const { return !m_selectionAllowed || m_selectionAllowed(); }
+    // Room under the rows, so that both views end at the same height.
+    void setBottomMargin(int margin) { setViewportMargins(0, 0, 0, margin); }
+    int hoveredRow() const { return m_hoveredRow; }
+    // The widest cell of the column among the rows in view.
+    int contentWidth(int column) const { return sizeHintForColumn(column); }
+    void setHoveredRow(int row);
+
+signals:
+    void rowRightClicked(int row, const QPoint &globalPosition);
+    void rowDoubleClicked(int row);
+    void hoveredRowChanged(int row);
+
+protected:
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex &index, const QEvent *event) const override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+
+private:
+    std::function<bool()> m_selectionAllowed;
+    int m_pressedRow = -1;
+    bool m_pressedRowWasSelected = false;
+    int m_hoveredRow = -1;
+};

@@ -1,0 +1,94 @@
+#include "FleetSelectionBar.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVariantAnimation>
+
+#include "core/constant/HiConstant.h"
+#include "ui/i18n/TranslationBinding.h"
+
+FleetSelectionBar::FleetSelectionBar(std::function<void(const QString &key)> pressed, QWidget *parent)
+    : QWidget(parent)
+    , m_label(new QLabel(this))
+    , m_buttonRow(new QWidget(this))
+    , m_animation(new QVariantAnimation(this))
+{
+    setObjectName(QStringLiteral("selectionBar"));
+    m_label->setObjectName(QStringLiteral("selectedCount"));
+    m_label->setTextFormat(Qt::PlainText);
+
+    auto *buttons = new QHBoxLayout(m_buttonRow);
+    buttons->setContentsMargins(0, 0, 0, 0);
+    buttons->setSpacing(0);
+    const QList<HiConstant::Option> &actions = HiConstant::buttonListTxt();
+    for (qsizetype i = 0; i < actions.size(); ++i) {
+        const QString key = actions.at(i).key;
+        auto *button = new QPushButton(m_buttonRow);
+        button->setObjectName(QStringLiteral("action_") + key);
+        button->setCursor(Qt::PointingHandCursor);
+        button->setFocusPolicy(Qt::NoFocus);
+        // One segmented strip: rounded only at its two ends.
+        const QString radius = i == 0 ? QStringLiteral("border-top-left-radius: 16px; border-bottom-left-radius: 16px;")
+            : i == actions.size() - 1 ? QStringLiteral("border-top-right-radius: 16px; border-bottom-right-radius: 16px;")
+                                      : QString();
+        button->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid palette(mid); %1 %2 padding: 4px 10px;"
+                                             " background: palette(base); min-height: 24px; }"
+                                             "QPushButton:hover { background: palette(alternate-base); }"
+                                             "QPushButton:pressed { background: palette(midlight); }")
+                                  .arg(radius, i == 0 ? QString() : QStringLiteral("border-left: none;")));
+        connect(button, &QPushButton::clicked, this, [pressed, key] { pressed(key); });
+        buttons->addWidget(button);
+        m_buttons.append(button);
+    }
+
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(15, 0, 10, 0);
+    row->setSpacing(10);
+    row->addWidget(m_label);
+    row->addStretch(1);
+    row->addWidget(m_buttonRow);
+
+    m_animation->setDuration(animationMs);
+    connect(m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+        setFixedHeight(value.toInt());
+    });
+    connect(m_animation, &QVariantAnimation::finished, this, [this] {
+        if (m_count == 0)
+            hide();
+    });
+    setFixedHeight(0);
+    hide();
+
+    TranslationBinding::bind(this, [this] { retranslate(); });
+}
+
+int FleetSelectionBar::openHeight() const
+{
+    return std::max(m_buttonRow->sizeHint().height(), m_label->sizeHint().height()) + 10;
+}
+
+void FleetSelectionBar::setCount(qsizetype count)
+{
+    const bool wasOpen = m_count > 0;
+    m_count = count;
+    m_label->setText(TranslationBinding::tr(QStringLiteral(u"已选择")) + QStringLiteral(": ") + QString::number(count));
+    if (wasOpen == (count > 0))
+        return;
+    m_animation->stop();
+    m_animation->setStartValue(height());
+    m_animation->setEndValue(count > 0 ? openHeight() : 0);
+    if (count > 0)
+        show();
+    m_animation->start();
+}
+
+void FleetSelectionBar::retranslate()
+{
+    const QList<HiConstant::Option> &actions = HiConstant::buttonListTxt();
+    for (qsizetype i = 0; i < actions.size() && i < m_buttons.size(); ++i)
+        m_buttons.at(i)->setText(TranslationBinding::tr(actions.at(i).value));
+    m_label->setText(TranslationBinding::tr(QStringLiteral(u"已选择")) + QStringLiteral(": ") + QString::number(m_count));
+    if (m_count > 0 && m_animation->state() != QAbstractAnimation::Running)
+        setFixedHeight(openHeight());
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QList>
+#include <QWidget>
+
+#include <functional>
+
+class QLabel;
+class QPushButton;
+class QVariantAnimation;
+
+// The fleet page's selection bar: "Selected: n" at the left and the fourteen action
+// buttons at the right, shown while a machine is selected; it grows in and shrinks away
+// in 200 ms.
+class FleetSelectionBar : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int animationMs = 200;
+
+    explicit FleetSelectionBar(std::function<void(const QString &key)> pressed, QWidget *parent = nullptr);
+
+    void setCount(qsizetype count);
+    bool isOpen() const { return m_count > 0; }
+    QLabel *countLabel() const { return m_label; }
+    const QList<QPushButton *> &buttons() const { return m_buttons; }
+
+private:
+    void retranslate();
+    int openHeight() const;
+
+    QLabel *m_label;
+    QWidget *m_buttonRow;
+    QList<QPushButton *> m_buttons;
+    QVariantAnimation *m_animation;
+    qsizetype m_count = 0;
+};

@@ -1,0 +1,292 @@
+#include "ui/pc_home/PcHomePage.h"
+
+#include "fleet/FleetTestServices.h"
+#include "support/FakeFarm.h"
+#include "core/cache/HiCache.h"
+#include "core/cache/PrefKeys.h"
+#include "core/db/MachineLogDao.h"
+#include "core/i18n/Translator.h"
+#include "core/model/MachineLogModel.h"
+#include "core/service/DbService.h"
+#include "core/service/ServiceRegistry.h"
+#include "core/util/Timeouts.h"
+#include "fleet/PcHomeController.h"
+#include "fleet/PcTableDataSource.h"
+#include "ui/pc_home/CheckHeaderView.h"
+#include "ui/pc_home/FleetGrid.h"
+#include "ui/pc_home/FleetGridView.h"
+#include "ui/pc_home/FleetSelectionBar.h"
+#include "ui/pc_home/FleetSortModel.h"
+#include "ui/sheet/ModalSheet.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+#include <memory>
+
+namespace {
+
+// 700 stored machines: two pages of 500. Their addresses are text only, never reached.
+QList<MachineLogModel> storedMachines(const QString &placeId)
+{
+    QList<MachineLogModel> records;
+    for (int i = 0; i < 700; ++i) {
+        MachineLogModel record = FleetTestServices::machine(placeId, QStringLiteral("10.0.%1.%2").arg(i / 250).arg(i % 250 + 1),
+                                                            QStringLiteral("dna%1").arg(i));
+        record.worker = QStringLiteral("<b>worker%1</b>").arg(i);
+        records.append(record);
+    }
+    return records;
+}
+
+} // namespace
+
+class TestPcHomePage : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        Timeouts::shortenForTests();
+        QVERIFY(FleetTestServices::setUp());
+        Translator::instance().setLanguage(QStringLiteral("en"));
+    }
+
+    void cleanupTestCase() { FleetTestServices::tearDown(); }
+
+    void init()
+    {
+        FleetTestServices::clearTables();
+        HiCache::getInstance().remove(PrefKeys::columnOrderKey);
+        HiCache::getInstance().remove(PrefKeys::customColumnKey);
+    }
+
+    void cleanup() { m_page.reset(); }
+
+    void registersItsControllerAndRemovesItOnLeaving()
+    {
+        openPage({});
+        QVERIFY(ServiceRegistry::instance().find<PcHomeController>() == m_page->controller());
+        m_page.reset();
+        QVERIFY(!ServiceRegistry::instance().find<PcHomeController>());
+    }
+
+    // Rows ticked on page 1 stay selected on page 2 and back; the bar counts both pages.
+    void selectionIsKeptAcrossPages()
+    {
+        openPage(storedMachines(FleetTestServices::currentPlaceId()));
+        auto *bar = m_page->findChild<FleetSelectionBar *>(QStringLiteral("selectionBar"));
+        QVERIFY(!bar->isOpen());
+
+        clickCheckBox(0);
+        clickCheckBox(1);
+        QCOMPARE(bar->countLabel()->text(), QStringLiteral("Selected: 2"));
+        QTRY_VERIFY(bar->isVisible());
+        QStringList labels;
+        for (QPushButton *button : bar->buttons())
+            labels.append(button->text());
+        QCOMPARE(labels, (QStringList{"LED ON", "LED OFF", "Reboot", "Change pool", "Upgrade", "Change IP", "DHCP",
+                                      "STATIC", "Sleep", "Wakeup", "Change Mode", "Monitor Log", "Command", "Export"}));
+
+        QTest::mouseClick(pagerButton(QStringLiteral("pagerPage2")), Qt::LeftButton);
+        QTRY_COMPARE(m_page->controller()->dataSource()->rows().size(), 200);
+        QVERIFY(m_page->grid()->frozenView()->selectionModel()->selectedRows().isEmpty());
+        clickCell(m_page->grid()->mainView(), 3);
+        QCOMPARE(bar->countLabel()->text(), QStringLiteral("Selected: 3"));
+
+        QTest::mouseClick(pagerButton(QStringLiteral("pagerPage1")), Qt::LeftButton);
+        QTRY_COMPARE(m_page->controller()->dataSource()->rows().size(), 500);
+        QCOMPARE(selectedRows(), (QList<int>{0, 1}));
+        QCOMPARE(bar->countLabel()->text(), QStringLiteral("Selected: 3"));
+
+        // Unticking everything hides the bar again.
+        m_page->grid()->selectAllBox()->click(); // partly ticked: selects the whole page
+        QCOMPARE(selectedRows().size(), 500);
+        m_page->grid()->selectAllBox()->click();
+        QCOMPARE(bar->countLabel()->text(), QStringLiteral("Selected: 1"));
+        QTest::mouseClick(pagerButton(QStringLiteral("pagerPage2")), Qt::LeftButton);
+        QTRY_COMPARE(m_page->controller()->dataSource()->rows().size(), 200);
+        clickCell(m_page->grid()->mainView(), 3);
+        QTRY_VERIFY(!bar->isVisible());
+    }
+
+    void rightAndDoubleClickLeaveTheSelection()
+    {
+        openPage(storedMachines(FleetTestServices::currentPlaceId()));
+        FleetGridView *view = m_page->grid()->mainView();
+        const QPoint cell = view->visualRect(view->model()->index(2, 6)).center();
+
+        QTest::mouseClick(view->viewport(), Qt::RightButton, {}, cell);
+        QVERIFY(selectedRows().isEmpty());
+        // The gesture's clicks are refused for a moment.
+        QVERIFY(m_page->grid()->selectionSuppressed());
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell);
+        QVERIFY(selectedRows().isEmpty());
+        QTRY_VERIFY(!m_page->grid()->selectionSuppressed());
+
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell);
+        QCOMPARE(selectedRows(), QList<int>{2});
+        QTest::qWait(QApplication::doubleClickInterval() + 50);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell);
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, cell);
+        QCOMPARE(selectedRows(), QList<int>{2});
+        QCOMPARE(m_page->controller()->multipleMap().size(), 1);
+    }
+
+    // A header dropped elsewhere is put back on screen; the controller's order moves and is stored.
+    void headerDragChangesTheStoredOrder()
+    {
+        openPage(storedMachines(FleetTestServices::currentPlaceId()));
+        QHeaderView *header = m_page->grid()->frozenView()->horizontalHeader();
+        const int ip = static_cast<int>(m_page->controller()->columnOrder().indexOf(QStringLiteral("ip")));
+        QCOMPARE(ip, 2);
+
+        header->moveSection(ip, 1); // what a drop before "Order" does
+
+        const QStringList stored = HiCache::getInstance().get<QStringList>(PrefKeys::columnOrderKey).value_or(QStringList());
+        QCOMPARE(stored.mid(0, 3), (QStringList{"id", "ip", "sequence"}));
+        QCOMPARE(m_page->controller()->dataSource()->columnOrder(), stored);
+        QCOMPARE(header->visualIndex(1), 1);
+        QCOMPARE(m_page->grid()->sortModel()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("IP"));
+        QCOMPARE(m_page->grid()->sortModel()->headerData(2, Qt::Horizontal).toString(), QStringLiteral("Order"));
+        QCOMPARE(m_page->grid()->sortModel()->index(0, 1).data().toString(), QStringLiteral("10.0.0.1"));
+    }
+
+    void chipHidesAColumn()
+    {
+        openPage(storedMachines(FleetTestServices::currentPlaceId()));
+        const int dna = static_cast<int>(m_page->controller()->columnOrder().indexOf(QStringLiteral("dna")));
+        QVERIFY(!m_page->grid()->mainView()->isColumnHidden(dna));
+
+        QTest::mouseClick(m_page->findChild<QPushButton *>(QStringLiteral("customColumns")), Qt::LeftButton);
+        QPushButton *chip = nullptr;
+        QTRY_VERIFY((chip = m_page->window()->findChild<QPushButton *>(QStringLiteral("columnDna"))) != nullptr);
+        QVERIFY(chip->isChecked());
+        chip->click();
+
+        QTRY_VERIFY(m_page->grid()->mainView()->isColumnHidden(dna));
+        QVERIFY(m_page->grid()->frozenView()->isColumnHidden(dna));
+        ModalSheet::closeTop(m_page.get());
+    }
+
+    // Sorting by IP orders the addresses as numbers, alarm suffixes aside; the alarm shows
+    // on its colour; a miner's markup stays text.
+    void sortsAddressesAsNumbersAndShowsAlarms()
+    {
+        const QString place = FleetTestServices::currentPlaceId();
+        QList<MachineLogModel> records;
+        for (const char *ip : {"10.0.0.10", "10.0.0.9", "10.0.0.100", "9.1.1.1"})
+            records.append(FleetTestServices::machine(place, QString::fromLatin1(ip), QString::fromLatin1(ip)));
+        records[0].execType = QStringLiteral("1");
+        records[0].worker = QStringLiteral("<b>bold</b>");
+        openPage(records);
+        FleetGridView *frozen = m_page->grid()->frozenView();
+        const int ip = static_cast<int>(m_page->controller()->columnOrder().indexOf(QStringLiteral("ip")));
+
+        const QRect section(frozen->horizontalHeader()->sectionViewportPosition(ip), 0,
+                            frozen->horizontalHeader()->sectionSize(ip), frozen->horizontalHeader()->height());
+        QTest::mouseClick(frozen->horizontalHeader()->viewport(), Qt::LeftButton, {}, section.center());
+        QCOMPARE(shownColumn(ip), (QStringList{"9.1.1.1", "10.0.0.9", "10.0.0.10", "10.0.0.100"}));
+        QTest::qWait(QApplication::doubleClickInterval() + 50);
+        QTest::mouseClick(frozen->horizontalHeader()->viewport(), Qt::LeftButton, {}, section.center());
+        QCOMPARE(shownColumn(ip), (QStringList{"10.0.0.100", "10.0.0.10", "10.0.0.9", "9.1.1.1"}));
+
+        const QModelIndex alarmed = m_page->grid()->sortModel()->index(1, ip);
+        QCOMPARE(alarmed.data(Qt::BackgroundRole).value<QColor>(), QColor(0xFF8425));
+        QCOMPARE(alarmed.data(Qt::ToolTipRole).toString(), QStringLiteral("Mining pool error, please check the mining pool settings"));
+        const int worker = static_cast<int>(m_page->controller()->columnOrder().indexOf(QStringLiteral("worker")));
+        QCOMPARE(m_page->grid()->sortModel()->index(1, worker).data().toString(), QStringLiteral("<b>bold</b>"));
+
+        // A column that does not sort keeps the order.
+        const int dna = static_cast<int>(m_page->controller()->columnOrder().indexOf(QStringLiteral("dna")));
+        QHeaderView *mainHeader = m_page->grid()->mainView()->horizontalHeader();
+        QTest::mouseClick(mainHeader->viewport(), Qt::LeftButton, {},
+                          QPoint(mainHeader->sectionViewportPosition(dna) + 5, mainHeader->height() / 2));
+        QCOMPARE(shownColumn(ip).first(), QStringLiteral("10.0.0.100"));
+    }
+
+    // One Rescan from the page fills the table from the test miner farm.
+    void rescanFillsTheTable()
+    {
+        FakeFarm farm;
+        QVERIFY2(farm.start({.tarsio = 3, .antminer = 2, .base = "127.60.0.1"}), qPrintable(farm.error()));
+        QStringList addresses;
+        for (int i = 0; i < 5; ++i)
+            addresses.append(farm.address(i));
+        FleetTestServices::storeAddresses(QStringLiteral("127.60.0.1-5"), addresses);
+        openPage({});
+        auto *stack = m_page->findChild<QWidget *>(QStringLiteral("tableStack"));
+        QVERIFY(m_page->findChild<QLabel *>(QStringLiteral("emptyState"))->isVisible());
+
+        auto *rescan = m_page->findChild<QPushButton *>(QStringLiteral("rescan"));
+        QTest::mouseClick(rescan, Qt::LeftButton);
+        QVERIFY(!rescan->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(rescan->isEnabled(), 30000);
+        QCOMPARE(m_page->controller()->dataSource()->rows().size(), 5);
+        QVERIFY(m_page->grid()->isVisibleTo(stack));
+        QVERIFY(m_page->grid()->isVisible());
+        QVERIFY(!m_page->findChild<QWidget *>(QStringLiteral("scanProgress"))->isVisible());
+    }
+
+private:
+
+    void openPage(const QList<MachineLogModel> &records)
+    {
+        if (!records.isEmpty())
+            QVERIFY(FleetTestServices::db().machineDao().saveBatchMachineLog(records).isOk());
+        m_page = std::make_unique<PcHomePage>();
+        m_page->resize(1400, 900);
+        m_page->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_page.get()));
+        QTRY_COMPARE(m_page->controller()->dataSource()->rows().size(), qsizetype(std::min<qsizetype>(records.size(), 500)));
+    }
+
+    void clickCheckBox(int row)
+    {
+        QHeaderView *checks = m_page->grid()->frozenView()->verticalHeader();
+        QTest::mouseClick(checks->viewport(), Qt::LeftButton, {},
+                          QPoint(checks->width() / 2, checks->sectionViewportPosition(row) + checks->sectionSize(row) / 2));
+    }
+
+    void clickCell(FleetGridView *view, int row)
+    {
+        int column = 0;
+        while (view->isColumnHidden(column))
+            ++column;
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(row, column)).center());
+    }
+
+    QToolButton *pagerButton(const QString &name)
+    {
+        auto *button = m_page->findChild<QToolButton *>(name);
+        return button;
+    }
+
+    QList<int> selectedRows() const
+    {
+        QList<int> rows;
+        for (const QModelIndex &index : m_page->grid()->frozenView()->selectionModel()->selectedRows())
+            rows.append(index.row());
+        std::sort(rows.begin(), rows.end());
+        return rows;
+    }
+
+    QStringList shownColumn(int column) const
+    {
+        QStringList texts;
+        for (int row = 0; row < m_page->grid()->sortModel()->rowCount(); ++row)
+            texts.append(m_page->grid()->sortModel()->index(row, column).data().toString());
+        return texts;
+    }
+
+    std::unique_ptr<PcHomePage> m_page;
+};
+
+QTEST_MAIN(TestPcHomePage)
+#include "TestPcHomePage.moc"
