@@ -24,6 +24,8 @@ QString printValue(const QVariant &value)
 Result<QSqlQuery> DbQuery::prepare(const QSqlDatabase &db, const QString &sql)
 {
     QSqlQuery query(db);
+    // Results are read once, front to back; SQLite then need not keep every row in memory.
+    query.setForwardOnly(true);
     if (!query.prepare(sql))
         return Result<QSqlQuery>::fail(errorText(query.lastError()));
     return Result<QSqlQuery>::ok(std::move(query));

@@ -69,8 +69,9 @@ Result<QList<MachineLogModel>> MachineLogDao::_select(const QString &sql, const 
         return Result<QList<MachineLogModel>>::fail(run.error());
     QSqlQuery query = std::move(run).value();
     QList<MachineLogModel> records;
+    const MachineLogTable::RowReader reader(query.record());
     while (query.next()) {
-        Result<MachineLogModel> record = MachineLogTable::fromRecord(query.record());
+        Result<MachineLogModel> record = reader.read(query);
         if (!record)
             return Result<QList<MachineLogModel>>::fail(record.error());
         records.append(std::move(record).value());

@@ -1,5 +1,6 @@
 #include "core/model/MachineLogTable.h"
 
+#include <QSqlQuery>
 #include <QSqlRecord>
 
 using Field = MachineLogModel::Field;
@@ -109,17 +110,26 @@ QVariantList MachineLogTable::bindValues(const MachineLogModel &record)
     return values;
 }
 
-Result<MachineLogModel> MachineLogTable::fromRecord(const QSqlRecord &row)
+MachineLogTable::RowReader::RowReader(const QSqlRecord &columns)
+{
+    const QList<Field> &fields = MachineLogModel::fields();
+    m_indexes.reserve(fields.size());
+    for (const Field &field : fields)
+        m_indexes.append(columns.indexOf(field.name));
+}
+
+Result<MachineLogModel> MachineLogTable::RowReader::read(const QSqlQuery &query) const
 {
     MachineLogModel record;
-    for (const Field &field : MachineLogModel::fields()) {
-        const int index = row.indexOf(field.name);
+    const QList<Field> &fields = MachineLogModel::fields();
+    for (qsizetype i = 0; i < fields.size(); ++i) {
+        const int index = m_indexes[i];
         if (index < 0)
             continue;
-        if (!record.setValue(field, row.value(index)))
-            return Result<MachineLogModel>::fail(
-                QStringLiteral("%1.%2: expected a whole number, got %3")
-                    .arg(tableName(), field.name, row.value(index).toString()));
+        const QVariant value = query.value(index);
+        if (!record.setValue(fields[i], value))
+            return Result<MachineLogModel>::fail(QStringLiteral("%1.%2: expected a whole number, got %3")
+                                                     .arg(tableName(), fields[i].name, value.toString()));
     }
     return Result<MachineLogModel>::ok(std::move(record));
 }

@@ -8,6 +8,7 @@
 #include "core/model/MachineLogModel.h"
 #include "core/util/Result.h"
 
+class QSqlQuery;
 class QSqlRecord;
 
 // The table tb_machine_log, built from the machine record's field table: the statements
@@ -44,7 +45,17 @@ public:
     // absent dna is bound as NULL, so miners without a DNA never replace one another.
     static QVariantList bindValues(const MachineLogModel &record);
 
-    // A record from a result row; columns the row lacks leave their fields empty. Fails on
-    // a non-number in an integer column.
-    static Result<MachineLogModel> fromRecord(const QSqlRecord &row);
+    // Reads records from the rows of one query. The columns are looked up once per query,
+    // not once per row: a page of 2 000 rows would otherwise cost 118 name searches a row.
+    class RowReader
+    {
+    public:
+        explicit RowReader(const QSqlRecord &columns);
+        // The record of the query's current row; columns the result lacks leave their fields
+        // empty. Fails on a non-number in an integer column.
+        Result<MachineLogModel> read(const QSqlQuery &query) const;
+
+    private:
+        QList<int> m_indexes; // per field, its column in the result or -1
+    };
 };

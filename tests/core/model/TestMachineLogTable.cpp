@@ -60,8 +60,9 @@ private:
         if (!run(query, QStringLiteral("SELECT %1 FROM %2 ORDER BY id")
                             .arg(MachineLogTable::columnList(), MachineLogTable::tableName())))
             return records;
+        const MachineLogTable::RowReader reader(query.record());
         while (query.next()) {
-            Result<MachineLogModel> record = MachineLogTable::fromRecord(query.record());
+            Result<MachineLogModel> record = reader.read(query);
             if (record)
                 records.append(std::move(record).value());
         }
@@ -199,7 +200,7 @@ private slots:
         QVERIFY(run(query, "INSERT INTO tb_machine_log (ip, updateAt) VALUES ('10.0.0.1', 'later')"));
         QVERIFY(run(query, "SELECT * FROM tb_machine_log"));
         QVERIFY(query.next());
-        const Result<MachineLogModel> record = MachineLogTable::fromRecord(query.record());
+        const Result<MachineLogModel> record = MachineLogTable::RowReader(query.record()).read(query);
         QVERIFY(!record);
         QVERIFY(record.error().contains("updateAt"));
     }
