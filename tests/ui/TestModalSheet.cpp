@@ -1,5 +1,8 @@
 #include "ShellFixture.h"
 
+#include "ui/app/AppRoot.h"
+#include "ui/loading/Loading.h"
+#include "ui/loading/LoadingOverlay.h"
 #include "ui/sheet/ModalSheet.h"
 #include "ui/sheet/ModalSheetTitle.h"
 #include "ui/sheet/SheetBounds.h"
@@ -233,6 +236,19 @@ private slots:
         QCOMPARE(counters.drags, 1);
         QVERIFY(sheet);
         QCOMPARE(sheet->panel()->geometry(), open);
+    }
+
+    void loadingOverlayStaysAboveEverySheet()
+    {
+        auto window = ShellFixture::openWindow(1400, 900);
+        QVERIFY(window);
+        Counters counters;
+        Loading::show();
+        ModalSheet *sheet = openSheet(window.get(), counters);
+        QCOMPARE(sheet->parentWidget(), window->root());
+        QCOMPARE(window->root()->children().last(), window->root()->loadingOverlay());
+        Loading::dismiss(0);
+        QTRY_COMPARE(window->root()->loadingOverlay()->content(), LoadingOverlay::Content::None);
     }
 
     void titleIsPlainText()

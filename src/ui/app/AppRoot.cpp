@@ -21,7 +21,8 @@ AppRoot *AppRoot::of(const QWidget *widget)
         if (auto *root = qobject_cast<AppRoot *>(const_cast<QWidget *>(w)))
             return root;
     }
-    return nullptr;
+    // The window itself, or a widget beside the root in it.
+    return widget ? widget->window()->findChild<AppRoot *>() : nullptr;
 }
 
 void AppRoot::resizeEvent(QResizeEvent *event)

@@ -17,7 +17,7 @@ public:
     Navigator *navigator() const { return m_navigator; }
     LoadingOverlay *loadingOverlay() const { return m_loading; }
 
-    // The AppRoot that holds `widget`, or nullptr.
+    // The AppRoot of the window that holds `widget`, or nullptr.
     static AppRoot *of(const QWidget *widget);
 
 protected:
