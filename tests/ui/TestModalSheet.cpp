@@ -251,6 +251,20 @@ private slots:
         QTRY_COMPARE(window->root()->loadingOverlay()->content(), LoadingOverlay::Content::None);
     }
 
+    void sheetClosesWhenItsOwnerGoes()
+    {
+        auto window = ShellFixture::openWindow(1400, 900);
+        QVERIFY(window);
+        auto *owner = new QObject;
+        ModalSheet::Options options;
+        options.owner = owner;
+        QPointer<ModalSheet> sheet = ModalSheet::show(window.get(), {}, options);
+        QVERIFY(sheet && sheet->isVisible());
+        delete owner;
+        QVERIFY(!ModalSheet::top(window.get()));
+        QTRY_VERIFY(!sheet);
+    }
+
     void titleIsPlainText()
     {
         auto window = ShellFixture::openWindow(1400, 900);

@@ -33,6 +33,7 @@ void MyApp::start(MainWindow &window)
         registry.put(std::make_unique<ThemeSwitcher>(config ? config->themeMode() : std::nullopt));
     }
     registry.find<ThemeSwitcher>()->apply();
+    // The compact pages' view models are registered here, lazily, once they exist.
 
     window.root()->navigator()->setInitialRoute(QStringLiteral("/main"), new MainPage);
 }

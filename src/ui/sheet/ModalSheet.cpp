@@ -48,7 +48,10 @@ ModalSheet *ModalSheet::show(QWidget *context, const Builder &builder, Options o
     QWidget *page = builder ? builder() : nullptr;
     if (!page)
         page = new QWidget;
+    QObject *owner = options.owner;
     auto *sheet = new ModalSheet(host, page, std::move(options));
+    if (owner)
+        QObject::connect(owner, &QObject::destroyed, sheet, &ModalSheet::close);
     sheet->startOpening();
     return sheet;
 }

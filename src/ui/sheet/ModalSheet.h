@@ -32,6 +32,9 @@ public:
         SheetBounds bounds;
         std::function<void()> onBarrierTap;  // default: nothing
         std::function<void()> onDismissDrag; // default: nothing
+        // The object whose state the sheet shows (its controller or page): the sheet
+        // closes when it goes, so no callback reaches a destroyed owner.
+        QObject *owner = nullptr;
     };
 
     using Builder = std::function<QWidget *()>;
