@@ -1,6 +1,7 @@
 #include "FleetGrid.h"
 
 #include <QCheckBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QScrollBar>
@@ -51,6 +52,8 @@ FleetGrid::FleetGrid(PcHomeController *controller, QWidget *parent)
     m_main->setModel(m_sortModel);
     m_main->setSelectionModel(m_frozen->selectionModel());
     m_frozen->setVerticalHeader(m_checks);
+    // Both views' rows must line up.
+    m_checks->setDefaultSectionSize(m_main->verticalHeader()->defaultSectionSize());
     m_checks->setSelectionModel(m_frozen->selectionModel());
     m_main->verticalHeader()->hide();
 
@@ -108,6 +111,7 @@ FleetGrid::FleetGrid(PcHomeController *controller, QWidget *parent)
     row->addWidget(m_frozen);
     row->addWidget(m_main, 1);
 
+    applyTheme();
     applyColumns();
     applyControllerSelection();
 }
@@ -138,6 +142,22 @@ void FleetGrid::applyColumns()
     }
     showSortIndicators();
     autoSizeColumns();
+}
+
+void FleetGrid::applyTheme()
+{
+    for (FleetGridView *view : {m_frozen, m_main}) {
+        // A tint of the theme's highlight over the rows' base, readable with the normal text.
+        QPalette palette = view->palette();
+        const QColor base = QGuiApplication::palette().color(QPalette::Base);
+        const QColor primary = QGuiApplication::palette().color(QPalette::Highlight);
+        constexpr double share = 0.25;
+        palette.setColor(QPalette::Highlight, QColor::fromRgbF(base.redF() * (1 - share) + primary.redF() * share,
+                                                               base.greenF() * (1 - share) + primary.greenF() * share,
+                                                               base.blueF() * (1 - share) + primary.blueF() * share));
+        palette.setColor(QPalette::HighlightedText, palette.color(QPalette::Text));
+        view->setPalette(palette);
+    }
 }
 
 void FleetGrid::autoSizeColumns()

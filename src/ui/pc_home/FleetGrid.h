@@ -32,6 +32,8 @@ public:
 
     // Rebuilds headers, visibility and widths from the controller's columns.
     void applyColumns();
+    // The selection's colours from the theme in force.
+    void applyTheme();
 
     FleetGridView *frozenView() const { return m_frozen; }
     FleetGridView *mainView() const { return m_main; }

@@ -3,6 +3,8 @@
 #include <QHeaderView>
 #include <QMouseEvent>
 
+#include "ui/pc_home/FleetRowDelegate.h"
+
 FleetGridView::FleetGridView(QWidget *parent)
     : QTableView(parent)
 {
@@ -15,6 +17,7 @@ FleetGridView::FleetGridView(QWidget *parent)
     setWordWrap(false);
     setTextElideMode(Qt::ElideRight);
     setMouseTracking(true);
+    setItemDelegate(new FleetRowDelegate(this));
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setDefaultSectionSize(36);
     horizontalHeader()->setHighlightSections(false);

@@ -304,6 +304,7 @@ void PcHomePage::applyTheme()
     m_progress->setStyleSheet(QStringLiteral("QProgressBar { border: none; background: transparent; }"
                                              "QProgressBar::chunk { background: %1; }")
                                   .arg(bar.name()));
+    m_grid->applyTheme();
     rebuildTable();
     rebuildPlaceTooltip();
 }
