@@ -62,6 +62,11 @@ public:
     const QString &tempUnit() const { return m_tempUnit; }
     const CustomColumnsModel &customColumns() const { return m_customColumns; }
     bool isScanning() const { return m_isScanning; }
+    // The monitor log's run state; the settings console shows its progress and can stop it.
+    bool isMonitoring() const { return m_isMonitoring; }
+    int monitorCounter() const { return m_monitorCounter; }
+    void setMonitoring(bool monitoring) { m_isMonitoring = monitoring; }
+    void setMonitorCounter(int counter) { m_monitorCounter = counter; }
     int scanTotal() const { return m_scanTotal; }
     int scanDone() const { return m_scanDone; }
     const QStringList &columnOrder() const { return m_columnOrder; }
@@ -144,6 +149,8 @@ private:
     QString m_tempUnit = QStringLiteral(" °C ");
     CustomColumnsModel m_customColumns;
     bool m_isScanning = false;
+    bool m_isMonitoring = false;
+    int m_monitorCounter = 1;
     int m_scanTotal = 0;
     int m_scanDone = 0;
     QTimer *m_scanTimer = nullptr;

@@ -565,9 +565,18 @@ void PcSettingController::changeTempUnit(int unit)
     update({QStringLiteral("pc_setting"), QStringLiteral("left_nav"), QStringLiteral("basic_setting")});
 }
 
+bool PcSettingController::isMonitoring() const
+{
+    const PcHomeController *home = homeController();
+    return home && home->isMonitoring();
+}
+
 void PcSettingController::stopMonitorLog()
 {
-    // The fleet controller holds no monitor-log run yet; only the shown progress is reset.
+    if (PcHomeController *home = homeController()) {
+        home->setMonitoring(false);
+        home->setMonitorCounter(1);
+    }
     m_monitorLogProgress = 0;
     update({QStringLiteral("basic_setting")});
 }

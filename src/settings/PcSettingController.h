@@ -110,6 +110,8 @@ public:
     void changeTheme(const QString &mode);
     void changeLanguage(const QString &key);
     void changeTempUnit(int unit);
+    // True while the fleet controller runs a monitor log: the panel then shows its stop button.
+    bool isMonitoring() const;
     void stopMonitorLog();
     void openMonitorLogPath();
 

@@ -62,6 +62,7 @@ private slots:
 
     void generalSettingsAreStored();
     void autoScanSwitchRunsTheFleetTimer();
+    void stopMonitorLogLeavesTheIdleState();
     void languageChangeReachesTheTranslator();
     void themeGoesToTheScreen();
 
@@ -427,6 +428,23 @@ void TestPcSettingController::generalSettingsAreStored()
 
     m_controller->openMonitorLogPath();
     QCOMPARE(m_view.calls.last(), QStringLiteral("open:") + QDir::current().filePath("Documents/machine_logs"));
+}
+
+void TestPcSettingController::stopMonitorLogLeavesTheIdleState()
+{
+    auto *home = ServiceRegistry::instance().put(std::make_unique<PcHomeController>());
+    home->setMonitoring(true);
+    home->setMonitorCounter(7);
+    m_controller->setMonitorLogProgress(12.5);
+    QVERIFY(m_controller->isMonitoring());
+
+    QSignalSpy spy(m_controller.get(), &PcSettingController::updated);
+    m_controller->stopMonitorLog();
+    QVERIFY(!home->isMonitoring());
+    QVERIFY(!m_controller->isMonitoring());
+    QCOMPARE(home->monitorCounter(), 1);
+    QCOMPARE(m_controller->monitorLogProgress(), 0.0);
+    QCOMPARE(flatten(spy), QStringList({"basic_setting"}));
 }
 
 void TestPcSettingController::autoScanSwitchRunsTheFleetTimer()

@@ -113,7 +113,29 @@ void BasicSetting::build(QVBoxLayout *content)
     logPath->setObjectName(QStringLiteral("logPath"));
     logPath->setMinimumSize(155, 48);
     connect(logPath, &QPushButton::clicked, this, [c] { c->openMonitorLogPath(); });
-    addRow(grid, QStringLiteral(u"日志监控"), logPath);
+    auto *monitorRow = new QHBoxLayout;
+    monitorRow->setSpacing(45);
+    monitorRow->addWidget(logPath);
+    if (c->isMonitoring()) {
+        auto *stop = new QPushButton;
+        stop->setObjectName(QStringLiteral("stopMonitorLog"));
+        stop->setMinimumSize(155, 48);
+        auto *stopLayout = new QHBoxLayout(stop);
+        auto *progress = new QLabel(QString::number(int(c->monitorLogProgress())) + QLatin1Char('%'));
+        progress->setTextFormat(Qt::PlainText);
+        progress->setStyleSheet(QStringLiteral("color: #2e7d32; font-weight: bold;"));
+        auto *stopText = new QLabel(translated(QStringLiteral(u"停止日志")));
+        stopText->setTextFormat(Qt::PlainText);
+        stopLayout->addWidget(progress);
+        stopLayout->addWidget(stopText);
+        connect(stop, &QPushButton::clicked, this, [c] { c->stopMonitorLog(); });
+        monitorRow->addWidget(stop);
+    }
+    monitorRow->addStretch();
+    auto *monitorControls = new QWidget;
+    monitorControls->setLayout(monitorRow);
+    monitorRow->setContentsMargins(0, 0, 0, 0);
+    addRow(grid, QStringLiteral(u"日志监控"), monitorControls);
 
     content->addLayout(grid);
     content->addStretch();

@@ -46,6 +46,7 @@ private slots:
     void sheetsRefuseBadInput_data();
     void sheetsRefuseBadInput();
     void autoScanSwitchStartsTheFleetTimer();
+    void monitorLogStopButtonShowsWhileALogRuns();
     void languageSwitchRetranslatesTheScreen();
     void categoriesWithoutEditorShowTheirTitleOnly();
     void shellShowsTheSettingsPageAndFollowsTheLanguage();
@@ -245,6 +246,28 @@ void TestSettingsScreen::autoScanSwitchStartsTheFleetTimer()
     panel()->findChild<QCheckBox *>(QStringLiteral("autoScanSwitch"))->click();
     QVERIFY(!home->hasScanTimer());
     QTRY_VERIFY(panel()->findChild<QComboBox *>(QStringLiteral("autoScanInterval"))->isEnabled());
+}
+
+void TestSettingsScreen::monitorLogStopButtonShowsWhileALogRuns()
+{
+    auto *home = ServiceRegistry::instance().put(std::make_unique<PcHomeController>());
+    auto *settings = ServiceRegistry::instance().find<PcSettingController>();
+    openCategory(0);
+    QVERIFY(!panel()->findChild<QPushButton *>(QStringLiteral("stopMonitorLog")));
+
+    home->setMonitoring(true);
+    settings->setMonitorLogProgress(42.7);
+    settings->update({QStringLiteral("basic_setting")});
+    QPushButton *stop = nullptr;
+    QTRY_VERIFY((stop = panel()->findChild<QPushButton *>(QStringLiteral("stopMonitorLog"))));
+    QStringList texts;
+    for (const QLabel *label : stop->findChildren<QLabel *>())
+        texts.append(label->text());
+    QCOMPARE(texts, QStringList({QStringLiteral("42%"), QStringLiteral("Stop Log")}));
+
+    stop->click();
+    QVERIFY(!home->isMonitoring());
+    QTRY_VERIFY(!panel()->findChild<QPushButton *>(QStringLiteral("stopMonitorLog")));
 }
 
 void TestSettingsScreen::languageSwitchRetranslatesTheScreen()
