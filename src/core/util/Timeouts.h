@@ -32,7 +32,7 @@ struct Timeouts
     int interruptSliceMs = 50;
 
     // Start-up network check: the whole GET of the maker's home page.
-    int homeProbeMs = 8000;
+    int homeProbeMs = 5000;
     // Loading overlay: how long a success or error mark stays.
     int loadingMarkMs = 2000;
 
