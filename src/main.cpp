@@ -1,3 +1,4 @@
+#include "miner/worker/FanOut.h"
 #include "ui/app/MainWindow.h"
 #include "ui/app/MyApp.h"
 
@@ -13,5 +14,8 @@ int main(int argc, char *argv[])
 
     MainWindow window;
     MyApp::launch(window);
-    return app.exec();
+    const int code = app.exec();
+    // Workers still asking miners see the stop between requests; none is killed mid-write.
+    FanOut::endAllWorkers(3000);
+    return code;
 }
