@@ -1,6 +1,9 @@
 #include "FleetGridView.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMouseEvent>
 
 #include "ui/pc_home/FleetRowDelegate.h"
@@ -86,4 +89,13 @@ void FleetGridView::leaveEvent(QEvent *event)
     setHoveredRow(-1);
     emit hoveredRowChanged(-1);
     QTableView::leaveEvent(event);
+}
+
+void FleetGridView::keyPressEvent(QKeyEvent *event)
+{
+    if (event->matches(QKeySequence::Copy) && currentIndex().isValid()) {
+        QGuiApplication::clipboard()->setText(currentIndex().data().toString());
+        return;
+    }
+    QTableView::keyPressEvent(event);
 }

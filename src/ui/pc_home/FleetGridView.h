@@ -7,7 +7,8 @@
 
 // One of the two views of the fleet grid (the frozen columns and the scrolling ones). Rows
 // toggle their selection by a click; a right click and a double click report the row and
-// never change the selection; every selection change first asks `selectionAllowed`.
+// never change the selection; every selection change first asks `selectionAllowed`. The
+// copy key copies the current cell's text.
 class FleetGridView : public QTableView
 {
     Q_OBJECT
@@ -35,6 +36,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void leaveEvent(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     std::function<bool()> m_selectionAllowed;

@@ -21,6 +21,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
@@ -200,6 +201,10 @@ private slots:
         const QModelIndex alarmed = m_page->grid()->sortModel()->index(1, ip);
         QCOMPARE(alarmed.data(Qt::BackgroundRole).value<QColor>(), QColor(0xFF8425));
         QCOMPARE(alarmed.data(Qt::ToolTipRole).toString(), QStringLiteral("Mining pool error, please check the mining pool settings"));
+        // The copy key copies what the cell shows: the address without its alarm suffix.
+        QTest::mouseClick(frozen->viewport(), Qt::LeftButton, {}, frozen->visualRect(alarmed).center());
+        QTest::keySequence(frozen, QKeySequence::Copy);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("10.0.0.10"));
         const int worker = static_cast<int>(m_page->controller()->columnOrder().indexOf(QStringLiteral("worker")));
         QCOMPARE(m_page->grid()->sortModel()->index(1, worker).data().toString(), QStringLiteral("<b>bold</b>"));
 
