@@ -24,6 +24,7 @@
 #include <QClipboard>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -148,7 +149,18 @@ private slots:
         const int ip = static_cast<int>(m_page->controller()->columnOrder().indexOf(QStringLiteral("ip")));
         QCOMPARE(ip, 2);
 
-        header->moveSection(ip, 1); // what a drop before "Order" does
+        // Drag the "IP" header onto the left half of "Order".
+        QWidget *headerArea = header->viewport();
+        const int y = header->height() / 2;
+        const QPoint start(header->sectionViewportPosition(ip) + header->sectionSize(ip) / 2, y);
+        const QPoint drop(header->sectionViewportPosition(1) + 3, y);
+        QTest::mousePress(headerArea, Qt::LeftButton, {}, start);
+        for (int step = 1; step <= 10; ++step) {
+            const QPoint at = start + (drop - start) * step / 10;
+            QMouseEvent move(QEvent::MouseMove, at, headerArea->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(headerArea, &move);
+        }
+        QTest::mouseRelease(headerArea, Qt::LeftButton, {}, drop);
 
         const QStringList stored = HiCache::getInstance().get<QStringList>(PrefKeys::columnOrderKey).value_or(QStringList());
         QCOMPARE(stored.mid(0, 3), (QStringList{"id", "ip", "sequence"}));
