@@ -15,7 +15,9 @@
 
 bool LogFileAppender::appendLine(const QString &fileName, const QByteArray &line)
 {
-    HANDLE file = CreateFileW(reinterpret_cast<LPCWSTR>(fileName.utf16()), FILE_APPEND_DATA,
+    // LockFileEx refuses a handle without read or write-data access; read access keeps the
+    // handle append-only, so every write still lands at the end of the file.
+    HANDLE file = CreateFileW(reinterpret_cast<LPCWSTR>(fileName.utf16()), GENERIC_READ | FILE_APPEND_DATA,
                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                               OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)
