@@ -11,7 +11,7 @@ enum class HeaderForm {
     WithTempUnit,
 };
 
-struct ColumnSpec
+struct ColumnDef
 {
     const char16_t *key;
     const char16_t *header;
@@ -21,7 +21,7 @@ struct ColumnSpec
 };
 
 // In the default column order.
-const ColumnSpec kColumns[] = {
+const ColumnDef kColumns[] = {
     {u"id", u"ID", HeaderForm::Fixed, true, 50},
     {u"sequence", u"序号", HeaderForm::Translated, true, 30},
     {u"ip", u"IP", HeaderForm::Fixed, true, 100},
@@ -51,11 +51,11 @@ const ColumnSpec kColumns[] = {
     {u"machineType", u"机器类型", HeaderForm::Translated, true, 100},
 };
 
-const ColumnSpec *find(const QString &key)
+const ColumnDef *find(const QString &key)
 {
-    for (const ColumnSpec &spec : kColumns) {
-        if (key == QStringView(spec.key))
-            return &spec;
+    for (const ColumnDef &column : kColumns) {
+        if (key == QStringView(column.key))
+            return &column;
     }
     return nullptr;
 }
@@ -64,11 +64,11 @@ const ColumnSpec *find(const QString &key)
 
 QString GridColumns::header(const QString &key, const QString &tempUnit)
 {
-    const ColumnSpec *spec = find(key);
-    if (!spec)
+    const ColumnDef *column = find(key);
+    if (!column)
         return QStringLiteral("None");
-    const QString text = QString::fromUtf16(spec->header);
-    switch (spec->form) {
+    const QString text = QString::fromUtf16(column->header);
+    switch (column->form) {
     case HeaderForm::Fixed:
         return text;
     case HeaderForm::Translated:
@@ -95,7 +95,7 @@ bool GridColumns::visible(const QString &key, const CustomColumnsModel &switches
 QHash<QString, ColumnPropertiesModel> GridColumns::properties()
 {
     QHash<QString, ColumnPropertiesModel> result;
-    for (const ColumnSpec &spec : kColumns)
-        result.insert(QString::fromUtf16(spec.key), ColumnPropertiesModel{spec.sortable, spec.minWidth});
+    for (const ColumnDef &column : kColumns)
+        result.insert(QString::fromUtf16(column.key), ColumnPropertiesModel{column.sortable, column.minWidth});
     return result;
 }
