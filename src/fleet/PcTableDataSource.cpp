@@ -3,7 +3,6 @@
 #include "core/cache/HiCache.h"
 #include "core/cache/PrefKeys.h"
 #include "core/constant/HiConstant.h"
-#include "core/i18n/Translator.h"
 #include "core/log/Logger.h"
 #include "fleet/FleetCellFormat.h"
 
@@ -64,31 +63,34 @@ Result<int> PcTableDataSource::load(int pageIndex, int pageSize, const QString &
     QList<GridRow> rows;
     rows.reserve(records.value().size());
     const qint64 first = qint64(std::max(pageIndex, 1) - 1) * pageSize + 1;
+    // One reading of the unit for the whole page.
+    const std::optional<int> tempUnit = HiCache::getInstance().get<int>(PrefKeys::tempUnitKey);
     for (qsizetype i = 0; i < records.value().size(); ++i)
-        rows.append(buildRow(records.value().at(i), first + i));
+        rows.append(buildRow(records.value().at(i), first + i, tempUnit));
     beginResetModel();
     m_rows = std::move(rows);
     endResetModel();
     return Result<int>::ok(static_cast<int>(m_rows.size()));
 }
 
-GridRow PcTableDataSource::buildRow(const MachineLogModel &record, qint64 sequence) const
+GridRow PcTableDataSource::buildRow(const MachineLogModel &record, qint64 sequence, std::optional<int> tempUnit) const
 {
     GridRow row;
     row.cells.reserve(m_columnOrder.size());
     for (const QString &key : m_columnOrder)
-        row.cells.append({key, _cellValue(record, key, sequence)});
+        row.cells.append({key, _cellValue(record, key, sequence, tempUnit)});
     return row;
 }
 
 // The value of one cell. Keys outside the record's fields give an empty text.
-QVariant PcTableDataSource::_cellValue(const MachineLogModel &record, const QString &key, qint64 sequence) const
+QVariant PcTableDataSource::_cellValue(const MachineLogModel &record, const QString &key, qint64 sequence,
+                                       std::optional<int> tempUnit) const
 {
     if (key == u"sequence")
         return sequence;
     if (key == u"ip")
         return _parseIpColor(record);
-    if (std::optional<QVariant> derived = FleetCellFormat::derivedValue(record, key, HiCache::getInstance().get<int>(PrefKeys::tempUnitKey)))
+    if (std::optional<QVariant> derived = FleetCellFormat::derivedValue(record, key, tempUnit))
         return *derived;
     const MachineLogModel::Field *field = MachineLogModel::field(key);
     if (!field)

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 // The fleet grid's row source: the rows of one page of the current farm's machine records,
 // one cell per key of `columnOrder`. It never pages by itself: every load replaces the held
@@ -49,8 +50,10 @@ public:
 
 private:
     Result<int> load(int pageIndex, int pageSize, const QString &search);
-    GridRow buildRow(const MachineLogModel &record, qint64 sequence) const;
-    QVariant _cellValue(const MachineLogModel &record, const QString &key, qint64 sequence) const;
+    // tempUnit: the preference's value, read once per load.
+    GridRow buildRow(const MachineLogModel &record, qint64 sequence, std::optional<int> tempUnit) const;
+    QVariant _cellValue(const MachineLogModel &record, const QString &key, qint64 sequence,
+                        std::optional<int> tempUnit) const;
     static QString _parseIpColor(const MachineLogModel &record);
 
     PageReader m_reader;

@@ -1,5 +1,8 @@
 #include "fleet/PcTableDataSource.h"
 
+#include "core/cache/HiCache.h"
+#include "core/cache/PrefKeys.h"
+
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
 #include <QTest>
@@ -24,6 +27,13 @@ class TestPcTableDataSource : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase()
+    {
+        QCoreApplication::setOrganizationName(QStringLiteral("dorvik-test"));
+        QCoreApplication::setApplicationName(QStringLiteral("test_pc_table_data_source"));
+        QVERIFY(HiCache::preInit().isOk());
+    }
+
     void buildsCellsByKeyWithSequenceAndAlarmSuffix()
     {
         QList<int> pages;
@@ -72,6 +82,41 @@ private slots:
 
         QCOMPARE(source.rowCount(), 1);
         QCOMPARE(resets.count(), 0);
+    }
+
+    void temperaturesFollowTheUnitAtLoadTime_data()
+    {
+        QTest::addColumn<std::optional<int>>("unit");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("no preference") << std::optional<int>() << "50 60";
+        QTest::newRow("Celsius") << std::optional<int>(1) << "50 60";
+        QTest::newRow("Fahrenheit") << std::optional<int>(2) << "122.00 140.00";
+    }
+    void temperaturesFollowTheUnitAtLoadTime()
+    {
+        QFETCH(std::optional<int>, unit);
+        QFETCH(QString, shown);
+        HiCache &cache = HiCache::getInstance();
+        if (unit)
+            cache.setInt(PrefKeys::tempUnitKey, *unit);
+        else
+            cache.remove(PrefKeys::tempUnitKey);
+        PcTableDataSource source([](int, int, const QString &) {
+            QList<MachineLogModel> records{record(1, QStringLiteral("127.0.0.1")), record(2, QStringLiteral("127.0.0.2"))};
+            for (MachineLogModel &model : records) {
+                model.temp = QStringLiteral("50 60");
+                model.mtmax = QStringLiteral("50 60");
+            }
+            return Result<QList<MachineLogModel>>::ok(records);
+        });
+
+        QVERIFY(source.loadPage(1, 500).isOk());
+        cache.remove(PrefKeys::tempUnitKey); // a later change waits for the next load
+
+        for (const GridRow &row : source.rows()) {
+            QCOMPARE(row.text(u"temp"), shown);
+            QCOMPARE(row.text(u"mtmax"), shown);
+        }
     }
 
     void movesAColumnInTheOrderAndInEveryRow()
