@@ -274,7 +274,7 @@ void PcHomeController::_onScanTick()
     // At most one scan at a time.
     if (m_isScanning)
         return;
-    const QString time = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    const QString time = scanTickTime(QDateTime::currentDateTime());
     const std::optional<Place> place = places->currentPlace();
     const QString printed = place ? place->toString() : QStringLiteral("null");
     if (!places->currentEnableSegment().isEmpty()) {
@@ -283,6 +283,15 @@ void PcHomeController::_onScanTick()
     } else {
         logger.i(QLatin1Char('[') + time + QStringLiteral(u"] 当前场地: [") + printed + QStringLiteral(u"] 没有配置网段, 停止扫描"));
     }
+}
+
+// Qt's "hh" is the 24-hour hour unless an AM/PM mark is shown; this line has the 12-hour one
+// (12 for noon and midnight) without the mark.
+QString PcHomeController::scanTickTime(const QDateTime &time)
+{
+    const int hour = time.time().hour() % 12;
+    return time.toString(QStringLiteral("yyyy-MM-dd ")) + QStringLiteral("%1").arg(hour == 0 ? 12 : hour, 2, 10, QLatin1Char('0'))
+        + time.toString(QStringLiteral(":mm:ss"));
 }
 
 // ---- a scan ----

@@ -22,6 +22,7 @@ class FanOut;
 class FleetView;
 class PcTableDataSource;
 class PlaceService;
+class QDateTime;
 class QTimer;
 class QuickActions;
 class TextFieldController;
@@ -50,6 +51,8 @@ public:
     void onClose();
 
     static void createDirectoryIfNotExists(const QString &path);
+    // The local time as the auto-scan tick logs it: "yyyy-MM-dd hh:mm:ss" with 12-hour hours.
+    static QString scanTickTime(const QDateTime &time);
 
     // Fields read by the views.
     PcTableDataSource *dataSource() const { return m_dataSource; }

@@ -11,6 +11,7 @@
 #include "miner/worker/FanOut.h"
 #include "support/FakeFarm.h"
 
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QSet>
 #include <QSqlQuery>
@@ -219,6 +220,23 @@ private slots:
         controller.reScan();
         QVERIFY(controller.isScanning());
         QTRY_VERIFY_WITH_TIMEOUT(!controller.isScanning(), 30000);
+    }
+
+    void tickTimeHasTwelveHourHours_data()
+    {
+        QTest::addColumn<QTime>("time");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("midnight") << QTime(0, 5, 9) << "2024-03-07 12:05:09";
+        QTest::newRow("morning") << QTime(9, 30, 0) << "2024-03-07 09:30:00";
+        QTest::newRow("noon") << QTime(12, 0, 1) << "2024-03-07 12:00:01";
+        QTest::newRow("afternoon") << QTime(13, 7, 0) << "2024-03-07 01:07:00";
+        QTest::newRow("last minute") << QTime(23, 59, 59) << "2024-03-07 11:59:59";
+    }
+    void tickTimeHasTwelveHourHours()
+    {
+        QFETCH(QTime, time);
+        QFETCH(QString, text);
+        QCOMPARE(PcHomeController::scanTickTime(QDateTime(QDate(2024, 3, 7), time)), text);
     }
 
     void closeEndsARunningScan()
