@@ -384,6 +384,11 @@ void PcHomeController::reScan()
 
 bool PcHomeController::_multiPingAction(const QList<QList<ScanIpModel>> &shards)
 {
+    // No shard (a thread count below 1) would leave the scan waiting for workers that never come.
+    if (shards.isEmpty()) {
+        logger.i(QStringLiteral(u"扫描失败 - ") + QStringLiteral("no shard for %1 threads").arg(PlaceService::defaultThreadCount()));
+        return false;
+    }
     const Result<quint64> started = m_scanFanOut->start(shards, [](const QList<ScanIpModel> &shard, const QString &name) {
         return new ScanWorker(IsolateData{shard}, name);
     });

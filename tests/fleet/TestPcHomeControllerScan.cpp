@@ -239,6 +239,25 @@ private slots:
         QCOMPARE(PcHomeController::scanTickTime(QDateTime(QDate(2024, 3, 7), time)), text);
     }
 
+    void noThreadToScanWithClearsTheFlag()
+    {
+        FleetTestServices::storeAddresses(kSegment, m_farm.addresses());
+        PlaceService &places = FleetTestServices::places();
+        const int threads = PlaceService::defaultThreadCount();
+        places.changeAutoScanThreadCount(0); // a stored count that gives no shard
+        PcHomeController controller;
+        controller.onInit();
+
+        controller.reScan();
+
+        QVERIFY(!controller.isScanning());
+        QCOMPARE(controller.scanTotal(), 0);
+        places.changeAutoScanThreadCount(threads);
+        controller.reScan();
+        QVERIFY(controller.isScanning());
+        QTRY_VERIFY_WITH_TIMEOUT(!controller.isScanning(), 30000);
+    }
+
     void closeEndsARunningScan()
     {
         FakeMinerBehaviour mute;
