@@ -1,7 +1,9 @@
 #include "core/log/Logger.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -9,9 +11,30 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstring>
 #include <thread>
 
 namespace {
+
+constexpr char kHoldLockArgument[] = "--hold-lock";
+
+// Run as a second process: takes the log's lock, says so on standard output and keeps the
+// lock until a line (or the end) arrives on standard input.
+int holdLock(const char *fileName)
+{
+    const int fd = ::open(fileName, O_WRONLY | O_APPEND | O_CREAT, 0644);
+    if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0)
+        return 2;
+    std::fputs("locked\n", stdout);
+    std::fflush(stdout);
+    char answer[16];
+    const ssize_t got = ::read(STDIN_FILENO, answer, sizeof answer);
+    (void)got;
+    ::flock(fd, LOCK_UN);
+    ::close(fd);
+    return 0;
+}
 
 QStringList logLines()
 {
@@ -84,6 +107,26 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(logContains(QStringLiteral("held back")), 2000);
     }
 
+    // The same, with the lock held by another running program.
+    void retriesWhileAnotherProcessHoldsTheLock()
+    {
+        QProcess holder;
+        holder.start(QCoreApplication::applicationFilePath(),
+                     {QString::fromLatin1(kHoldLockArgument), QStringLiteral("app.log")});
+        QVERIFY(holder.waitForStarted());
+        QVERIFY2(holder.waitForReadyRead(5000), "the second process could not take the lock");
+        QCOMPARE(holder.readLine(), QByteArray("locked\n"));
+        logger.i(QStringLiteral("held back by another process"));
+        QTest::qWait(1000);
+        QVERIFY(!logContains(QStringLiteral("held back by another process")));
+        holder.write("release\n");
+        holder.closeWriteChannel();
+        QVERIFY(holder.waitForFinished(5000));
+        QCOMPARE(holder.exitCode(), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(logContains(QStringLiteral("held back by another process")), 2000);
+        QCOMPARE(logLines().filter(QStringLiteral("held back by another process")).size(), 1);
+    }
+
     void concurrentThreadsWriteWholeLines()
     {
         constexpr int perThread = 500;
@@ -111,5 +154,13 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestLogger)
+int main(int argc, char **argv)
+{
+    if (argc == 3 && std::strcmp(argv[1], kHoldLockArgument) == 0)
+        return holdLock(argv[2]);
+    QCoreApplication app(argc, argv);
+    TestLogger test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "TestLogger.moc"
