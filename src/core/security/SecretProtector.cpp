@@ -81,8 +81,13 @@ private:
         randombytes_buf(key.data(), size_t(key.size()));
         QFile file(path);
         // Made with the owner's rights only, so the key is never readable by others.
-        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner)
-            || file.write(key) != key.size() || !file.flush()) {
+        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+            // Another copy of the program may have made it meanwhile: use that one, never remove it.
+            if (QFile::exists(path))
+                return read(path);
+            return Result<QByteArray>::fail(QStringLiteral("the key file %1 cannot be written").arg(path));
+        }
+        if (file.write(key) != key.size() || !file.flush()) {
             file.close();
             QFile::remove(path);
             return Result<QByteArray>::fail(QStringLiteral("the key file %1 cannot be written").arg(path));
