@@ -17,11 +17,17 @@ ROW = re.compile(r'^\| (\d+) \| "([^"]*)" \| "([^"]*)" \| (-|"([^"]*)") \|$')
 def read_rows(path):
     rows = []
     seen = {}
+    number = 0
     with open(path, encoding="utf-8") as sheet:
         for line in sheet:
             match = ROW.match(line.rstrip("\n"))
             if not match:
                 continue
+            # A row the pattern cannot read (a quote inside a text, say) would vanish silently:
+            # the numbers must run on without a gap.
+            number += 1
+            if int(match.group(1)) != number:
+                sys.exit("row %d follows row %d: a row was not read" % (int(match.group(1)), number - 1))
             key, english = match.group(2), match.group(3)
             chinese = key if match.group(4) == "-" else match.group(5)
             entry = tuple(text.replace("\\n", "\n") for text in (key, english, chinese))
