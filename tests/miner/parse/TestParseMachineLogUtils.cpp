@@ -1,10 +1,13 @@
 #include <QDateTime>
+#include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTest>
 #include <QThread>
 
 #include <limits>
 #include <memory>
 
+#include "core/util/DecimalText.h"
 #include "miner/parse/ParseMachineLogUtils.h"
 #include "miner/parse/ParseTestData.h"
 
@@ -19,6 +22,105 @@ QString fieldText(const MachineLogModel &record, const QString &name)
     if (field == nullptr)
         qFatal("no field %s", qPrintable(name));
     return record.value(*field).toString();
+}
+
+// Every statistics field with the pattern that defines it, written out here on their own so
+// the parser's single pass over the reply is checked against plain first-match searches.
+const QList<std::pair<const char *, const char *>> &patternTable()
+{
+    static const QList<std::pair<const char *, const char *>> table = [] {
+        QList<std::pair<const char *, const char *>> rows{
+            {"status", "(?<=STATUS=)[A-Z]+"},
+            {"when", "(?<=When=)\\d+"},
+            {"code", "(?<=Code=)\\d+"},
+            {"hw", "(?<= HW\\[)[^\\[\\]]+(?=\\])"},
+            {"worklevel", "(?<=--power-level\\s)[^\\[\\]]+(?=)"},
+        };
+        const QList<std::pair<const char *, const char *>> items{
+            {"ver", "Ver"}, {"dna", "DNA"}, {"memfree", "MEMFREE"}, {"netfail", "NETFAIL"},
+            {"systemstatu", "SYSTEMSTATU"}, {"elapsed", "Elapsed"}, {"bootby", "BOOTBY"}, {"lw", "LW"},
+            {"mh", "MH"}, {"dhw", "DHW"}, {"dh", "DH"}, {"temp", "Temp"}, {"tmax", "TMax"}, {"tavg", "TAvg"},
+            {"fan1", "Fan1"}, {"fan2", "Fan2"}, {"fan3", "Fan3"}, {"fan4", "Fan4"}, {"fanr", "FanR"},
+            {"vo", "Vo"}, {"ps", "PS"}, {"pll0", "PLL0"}, {"pll1", "PLL1"}, {"pll2", "PLL2"},
+            {"ghsspd", "GHSspd"}, {"dhspd", "DHspd"}, {"ghsmm", "GHSmm"}, {"ghsavg", "GHSavg"}, {"wu", "WU"},
+            {"freq", "Freq"}, {"led", "Led"}, {"mghs", "MGHS"}, {"mtmax", "MTmax"}, {"mtavg", "MTavg"},
+            {"ta", "TA"}, {"core", "Core"}, {"cpu", "CPU"}, {"ping", "PING"}, {"pows", "POWS"},
+            {"eeprom", "EEPROM"}, {"hashs", "HASHS"}, {"pools", "POOLS"}, {"softoff", "SoftOFF"},
+            {"echu", "ECHU"}, {"ecmm", "ECMM"}, {"sf0", "SF0"}, {"sf1", "SF1"}, {"sf2", "SF2"},
+            {"pvtT0", "PVT_T0"}, {"pvtT1", "PVT_T1"}, {"pvtT2", "PVT_T2"}, {"pvtV0", "PVT_V0"},
+            {"pvtV1", "PVT_V1"}, {"pvtV2", "PVT_V2"}, {"mw", "MW"}, {"mw0", "MW0"}, {"mw1", "MW1"},
+            {"mw2", "MW2"}, {"crc", "CRC"}, {"facopts0", "FACOPTS0"}, {"facopts1", "FACOPTS1"},
+            {"facopts2", "FACOPTS2"}, {"ataopts0", "ATAOPTS0"}, {"ataopts1", "ATAOPTS1"},
+            {"ataopts2", "ATAOPTS2"}, {"adj", "ADJ"}, {"cop", "COP"}, {"mpo", "MPO"}, {"mvl", "MVL"},
+            {"atabd0", "ATABD0"}, {"atabd1", "ATABD1"}, {"atabd2", "ATABD2"}, {"workmode", "WORKMODE"},
+        };
+        for (const auto &[field, tag] : items)
+            rows.append(std::pair<const char *, const char *>(field, tag));
+        return rows;
+    }();
+    return table;
+}
+
+QString itemPattern(const QString &tag)
+{
+    return QStringLiteral("(?<=") + tag + QStringLiteral("\\[)[^\\[\\]]+(?=\\])");
+}
+
+QString firstMatch(const QString &pattern, const QString &text)
+{
+    return QRegularExpression(pattern).match(text).captured(0);
+}
+
+QString patternOf(const char *tagOrPattern)
+{
+    const QString text = QString::fromLatin1(tagOrPattern);
+    return text.startsWith(QLatin1String("(?")) ? text : itemPattern(text);
+}
+
+// Replies made of tags (whole, or run into each other), brackets, blanks, line breaks and short
+// values, so items overlap, nest, break off and repeat in every way. The two rates stand at the
+// end, so most replies give a record.
+QStringList fuzzedReplies()
+{
+    QStringList tokens;
+    for (const auto &[field, tag] : patternTable()) {
+        const QString text = QString::fromLatin1(tag);
+        if (!text.startsWith(QLatin1String("(?")) && !text.startsWith(QLatin1String("GHS")))
+            tokens.append(text);
+    }
+    tokens << "STATUS=" << "When=" << "Code=" << "--power-level" << "WORKLEVEL" << " HW" << "HW" << "IP";
+    const QStringList fillers{"[", "]", "[", "]", " ", " ", "\n", "\t", ",", "=", "|", "0", "42", "7.5", "x y",
+                              "-", "Sx", u"温"_qs, ""};
+    const QStringList values{"0", "42", "7.5", "x y", " 1 2", "", "a,b", "[", "]", u"温"_qs};
+    QRandomGenerator random(4028);
+    QStringList replies;
+    for (int reply = 0; reply < 400; ++reply) {
+        // A few tags per reply, so the same tag comes back often.
+        QStringList few;
+        for (int i = 0; i < 6; ++i)
+            few.append(tokens[random.bounded(tokens.size())]);
+        QString text;
+        const int pieces = 5 + static_cast<int>(random.bounded(40));
+        for (int i = 0; i < pieces; ++i) {
+            switch (random.bounded(4)) {
+            case 0:
+            case 1:
+                text += few[random.bounded(few.size())] + QLatin1Char('[') + values[random.bounded(values.size())]
+                        + QLatin1Char(']');
+                break;
+            case 2:
+                text += few[random.bounded(few.size())];
+                break;
+            default:
+                text += fillers[random.bounded(fillers.size())];
+                break;
+            }
+        }
+        if (reply % 8 != 0)
+            text += QStringLiteral(" GHSspd[1000] GHSavg[2000]");
+        replies.append(text);
+    }
+    return replies;
 }
 
 } // namespace
@@ -135,6 +237,37 @@ private slots:
         const auto record = ParseMachineLogUtils::parse(rates + reply);
         QVERIFY2(record.isOk(), qPrintable(record.error()));
         QCOMPARE(fieldText(record.value(), field), value);
+    }
+
+    // Every field equals the first match of its own pattern, searched alone over the whole reply.
+    void everyFieldIsTheFirstMatchOfItsPattern()
+    {
+        QStringList replies = fuzzedReplies();
+        replies.prepend(parseFixture(QStringLiteral("tarsio_estats.txt")));
+        int parsedReplies = 0;
+        for (const QString &reply : std::as_const(replies)) {
+            const auto parsed = ParseMachineLogUtils::parse(reply);
+            const QString ghsspd = firstMatch(itemPattern(QStringLiteral("GHSspd")), reply);
+            const QString ghsavg = firstMatch(itemPattern(QStringLiteral("GHSavg")), reply);
+            const bool rates = DecimalText::read(ghsspd) && DecimalText::read(ghsavg);
+            QVERIFY2(parsed.isOk() == rates, qPrintable(reply));
+            if (!parsed.isOk())
+                continue;
+            ++parsedReplies;
+            for (const auto &[field, pattern] : patternTable()) {
+                QString expected = firstMatch(patternOf(pattern), reply);
+                const QString name = QString::fromLatin1(field);
+                if (name == QLatin1String("worklevel") && expected.isEmpty())
+                    expected = firstMatch(itemPattern(QStringLiteral("WORKLEVEL")), reply);
+                if (name == QLatin1String("ghsspd") || name == QLatin1String("ghsavg"))
+                    expected = DecimalText::twoDecimals(*DecimalText::read(expected) / 1000.0);
+                QVERIFY2(fieldText(parsed.value(), name) == expected,
+                         qPrintable(name + QStringLiteral(": \"") + fieldText(parsed.value(), name)
+                                    + QStringLiteral("\" instead of \"") + expected + QStringLiteral("\" in ") + reply));
+            }
+        }
+        // Enough of the fuzzed replies carry both rates for the comparison to mean something.
+        QVERIFY(parsedReplies >= 300);
     }
 
     void hashRates_data()
