@@ -10,6 +10,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QTimer>
 
 const QString ConfigService::themeModeKey = QStringLiteral("theme_mode_");
 
@@ -79,6 +80,12 @@ void ConfigService::network(std::function<void()> done)
     request.setTransferTimeout(Timeouts::current().homeProbeMs);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     QNetworkReply *reply = m_http->get(request);
+    // The transfer time-out only counts silence: a server that trickles bytes would hold
+    // start-up for ever, so the whole request gets the same deadline.
+    QTimer::singleShot(Timeouts::current().homeProbeMs, reply, [reply]() {
+        if (reply->isRunning())
+            reply->abort();
+    });
     connect(reply, &QNetworkReply::finished, this, [this, reply, done = std::move(done)]() {
         reply->deleteLater();
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
