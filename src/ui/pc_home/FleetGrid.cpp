@@ -339,7 +339,8 @@ void FleetGrid::onRightClick(int proxyRow, const QPoint &globalPosition)
         return;
     const GridRow &row = m_controller->dataSource()->rows().at(sourceRow);
     logger.i(QStringLiteral(u"右键Id = ") + QString::number(row.id()));
-    logger.i(QStringLiteral(u"右键ip = ") + GridRow::bareAddress(row.text(u"ip")));
+    // The cell as it stands, alarm suffix included; the menu gets the bare address.
+    logger.i(QStringLiteral(u"右键ip = ") + row.text(u"ip"));
     logger.i(QStringLiteral(u"右键cpu = ") + row.text(u"cpu"));
     logger.i(QStringLiteral(u"右键type = ") + row.text(u"type"));
     suppressSelectionBriefly();

@@ -22,6 +22,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMouseEvent>
@@ -44,6 +45,12 @@ QList<MachineLogModel> storedMachines(const QString &placeId)
         records.append(record);
     }
     return records;
+}
+
+QString logText()
+{
+    QFile file(QStringLiteral("app.log"));
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
 } // namespace
@@ -217,6 +224,9 @@ private slots:
         QTest::mouseClick(frozen->viewport(), Qt::LeftButton, {}, frozen->visualRect(alarmed).center());
         QTest::keySequence(frozen, QKeySequence::Copy);
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("10.0.0.10"));
+        // A right click logs the address cell as it stands, alarm suffix included.
+        QTest::mouseClick(frozen->viewport(), Qt::RightButton, {}, frozen->visualRect(alarmed).center());
+        QTRY_VERIFY(logText().contains(QStringLiteral(u"右键ip = 10.0.0.10-pool")));
         const int worker = static_cast<int>(m_page->controller()->columnOrder().indexOf(QStringLiteral("worker")));
         QCOMPARE(m_page->grid()->sortModel()->index(1, worker).data().toString(), QStringLiteral("<b>bold</b>"));
 
