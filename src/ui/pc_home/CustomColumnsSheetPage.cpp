@@ -144,5 +144,7 @@ void CustomColumnsSheetPage::open(QWidget *context, PcHomeController *controller
     options.bounds.maxDialogWidth = 560;
     options.bounds.minHeightShare = 0;
     options.bounds.maxHeightShare = 0.9;
+    // The chips show the controller's switches: the sheet goes with it.
+    options.owner = controller;
     ModalSheet::show(context, [controller] { return build(controller); }, options);
 }

@@ -368,6 +368,7 @@ void PcHomePage::openSheet(const SheetRequest &request)
     options.bounds.maxDialogWidth = static_cast<int>(request.maxWidth);
     options.bounds.minHeightShare = request.minHeightShare;
     options.bounds.maxHeightShare = request.maxHeightShare;
+    options.owner = m_controller;
     ModalSheet::show(this, builder, options);
 }
 

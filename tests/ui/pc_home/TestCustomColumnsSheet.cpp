@@ -10,6 +10,7 @@
 #include "ui/sheet/SheetCloseButton.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -57,6 +58,7 @@ private slots:
     void everyChipOffLeavesTheFixedColumns();
     void chipsFollowTheController();
     void closeOnlyClosesAndKeepsTheChoices();
+    void sheetGoesWithItsController();
 
 private:
     QPushButton *chip(const QString &name) const;
@@ -243,6 +245,16 @@ void TestCustomColumnsSheet::closeOnlyClosesAndKeepsTheChoices()
     QVERIFY(openSheet());
     QVERIFY(!chip("columnVer")->isChecked());
     QVERIFY(chip("columnBootBy")->isChecked());
+}
+
+// The fleet page leaving (the window narrowed) takes the chooser with it.
+void TestCustomColumnsSheet::sheetGoesWithItsController()
+{
+    QPointer<ModalSheet> sheet = openSheet();
+    QVERIFY(sheet);
+    m_controller.reset();
+    QVERIFY(!ModalSheet::top(m_window.get()));
+    QTRY_VERIFY(!sheet);
 }
 
 QTEST_MAIN(TestCustomColumnsSheet)
