@@ -251,7 +251,7 @@ std::optional<QString> CommandWorker::runDevice(const ScanIpModel &device, bool 
                                                                 m_replyTimeoutMs, m_connectTimeoutMs);
         if (!present(reply)) {
             logger.i(kLog + QStringLiteral(u"最后一条指令失败: ") + forLog(text) + QStringLiteral(u" 返回值: ")
-                     + reply.value_or(QString()));
+                     + reply.value_or(QStringLiteral("null")));
             result = noAnswer;
             break;
         }
