@@ -253,6 +253,39 @@ private slots:
         }
     }
 
+    // A reboot-only list: a pause of the farm's thread delay after each device that got the
+    // reboot itself, 200 ms (shortened here) when the delay could not be read.
+    void pausesAfterALoneReboot_data()
+    {
+        QTest::addColumn<int>("threadDelayMs");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("thread delay read") << 37
+                                           << QStringList{QStringLiteral(u"[指令] - 该线程执行重启或者唤醒操作, 延时37毫秒: ascset|0,reboot,1")};
+        QTest::newRow("thread delay unreadable")
+            << -1
+            << QStringList{QStringLiteral(u"[错误] - 获取延迟时间失败: "),
+                           QStringLiteral(u"[指令] - 该线程执行重启或者唤醒操作, 延时%1毫秒: ascset|0,reboot,1")
+                               .arg(Timeouts::current().threadDelayFallbackMs)};
+    }
+
+    void pausesAfterALoneReboot()
+    {
+        QFETCH(int, threadDelayMs);
+        QFETCH(QStringList, lines);
+        IsolateMultiMessageData data = shardData({kReboot});
+        if (threadDelayMs < 0)
+            data.threadDelayMs.reset();
+        else
+            data.threadDelayMs = threadDelayMs;
+        const Outcome outcome = runShard(data);
+        QVERIFY(outcome.finished);
+
+        QCOMPARE(outcome.results.size(), 3);
+        QTRY_VERIFY(logContains(QStringLiteral(u"[指令] - 最后一条指令是重启, 延时100毫秒: ascset|0,reboot,1")));
+        for (const QString &line : lines)
+            QTRY_VERIFY2(logContains(line), qPrintable(line));
+    }
+
     void hasErrorStatus_data()
     {
         QTest::addColumn<QString>("reply");
