@@ -1,7 +1,5 @@
 #include "miner/alarm/AlarmEvaluator.h"
 
-#include <QSet>
-
 #include "core/log/Logger.h"
 #include "core/util/DecimalText.h"
 
@@ -96,9 +94,9 @@ Result<QString> AlarmEvaluator::evaluateCondition(const QString &condition, cons
 
 bool AlarmEvaluator::checkStringsInDefaults(const QStringList &expected, const QStringList &actual)
 {
-    const QSet<QString> present(actual.cbegin(), actual.cend());
+    // Three addresses at most: a linear search beats building a set for every record.
     for (const QString &text : expected) {
-        if (!present.contains(text)) {
+        if (!actual.contains(text)) {
             logger.i(QStringLiteral(u"矿池URL篡改：") + QLatin1Char('[') + actual.join(QStringLiteral(", ")) + QLatin1Char(']'));
             return false;
         }
