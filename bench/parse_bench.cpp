@@ -1,10 +1,16 @@
 // Parses statistics replies of both families on one thread for about a second each and prints
 // how many replies per second went through. The replies are generated here, a few kilobytes
 // each, with per-chip lists as long as a full hash board's. The last line is
-// "tarsio_per_s=N antminer_per_s=N".
+// "tarsio_per_s=N antminer_per_s=N". The line before it gives whole scan results per second:
+// the five texts of a scan result, as the test miner answers, through the scan's parse with a
+// pool and a temperature trigger, as the fleet page's saving step runs it on the UI thread.
 
 #include "miner/parse/AntminerReplyParser.h"
 #include "miner/parse/ParseMachineLogUtils.h"
+#include "miner/parse/ScanResultParser.h"
+#include "support/AntminerReplies.h"
+#include "support/FakeMinerState.h"
+#include "support/TarsioReplies.h"
 
 #include <QDir>
 #include <QStringList>
@@ -105,6 +111,51 @@ long long perSecond(const QStringList &replies, const std::function<bool(const Q
     return static_cast<long long>(static_cast<double>(count) / std::chrono::duration<double>(elapsed).count());
 }
 
+// The five texts of one answered scan result, as the scan worker hands them over.
+QStringList scanResult(FakeMinerFamily family, int index)
+{
+    const FakeMinerState state = FakeMinerState::forIndex(family, index, QStringLiteral("127.0.10.%1").arg(1 + index));
+    if (family == FakeMinerFamily::Tarsio)
+        return {TarsioReplies::estats(state), TarsioReplies::version(state), TarsioReplies::pools(state),
+                TarsioReplies::network(state), QStringLiteral("tarsio")};
+    return {AntminerReplies::stats(state), QString(), AntminerReplies::pools(state), QString(),
+            QStringLiteral("antminer")};
+}
+
+// Scan results of both families alternately, replies per second, or -1 when one failed.
+long long scanRecordsPerSecond()
+{
+    QList<QStringList> results;
+    QStringList addresses;
+    for (int i = 0; i < kVariants; ++i) {
+        results.append(scanResult(i % 2 == 0 ? FakeMinerFamily::Tarsio : FakeMinerFamily::Antminer, i));
+        addresses.append(QStringLiteral("127.0.10.%1").arg(1 + i));
+    }
+    // The test miner's pool addresses, so the address test passes without a log line.
+    const PoolModel preset{QStringLiteral("p1"), QStringLiteral("main"), QStringLiteral("farm.w"),
+                           QStringLiteral("stratum+tcp://pool1.example.invalid:3333"),
+                           QStringLiteral("stratum+tcp://pool2.example.invalid:3333"),
+                           QStringLiteral("stratum+tcp://pool3.example.invalid:3333"), std::nullopt};
+    const QList<TriggerModel> triggers{
+        {QStringLiteral("t1"), QStringLiteral("farm"), QStringLiteral("1"), QStringLiteral("main"), std::nullopt, true},
+        {QStringLiteral("t2"), QStringLiteral("farm"), QStringLiteral("2"), QStringLiteral("80"), QStringLiteral("1"),
+         true}};
+    const std::optional<QString> farm = QStringLiteral("farm");
+
+    long long count = 0;
+    const auto start = Clock::now();
+    auto elapsed = Clock::duration::zero();
+    while (elapsed < kRunTime) {
+        for (qsizetype i = 0; i < results.size(); ++i) {
+            if (!ScanResultParser::parse(results[i], addresses[i], farm, triggers, {preset}).isOk())
+                return -1;
+        }
+        count += results.size();
+        elapsed = Clock::now() - start;
+    }
+    return static_cast<long long>(static_cast<double>(count) / std::chrono::duration<double>(elapsed).count());
+}
+
 } // namespace
 
 int main()
@@ -136,6 +187,10 @@ int main()
     });
     std::printf("antminer statistics replies: %lld per second\n", antminerRate);
 
+    const long long recordRate = scanRecordsPerSecond();
+    std::printf("scan results (five texts, both families): %lld records per second, %.1f us per record\n",
+                recordRate, recordRate > 0 ? 1e6 / static_cast<double>(recordRate) : 0.0);
+
     std::printf("tarsio_per_s=%lld antminer_per_s=%lld\n", tarsioRate, antminerRate);
-    return tarsioRate > 0 && antminerRate > 0 ? 0 : 1;
+    return tarsioRate > 0 && antminerRate > 0 && recordRate > 0 ? 0 : 1;
 }
