@@ -51,7 +51,8 @@ Result<std::optional<QString>> JsonText::asText(const nlohmann::json *value)
 
 Result<qint64> JsonText::asWhole(const nlohmann::json &value)
 {
-    if (value.is_number_integer())
+    // is_number_integer() holds for unsigned values too, which would wrap past the signed range.
+    if (value.is_number_integer() && !value.is_number_unsigned())
         return Result<qint64>::ok(value.get<std::int64_t>());
     if (value.is_number_unsigned()) {
         const std::uint64_t number = value.get<std::uint64_t>();

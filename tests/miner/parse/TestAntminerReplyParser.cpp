@@ -164,6 +164,7 @@ private slots:
         QTest::newRow("chip temperature with a fraction") << statsWith("[1]", R"([{"sn":"A","temp_chip":[60.5]}])");
         QTest::newRow("chip temperature as text") << statsWith("[1]", R"([{"sn":"A","temp_chip":["60"]}])");
         QTest::newRow("fan speed as text") << statsWith(R"(["6000"])", oneChain);
+        QTest::newRow("fan speed beyond a 64-bit whole number") << statsWith("[18446744073709551615]", oneChain);
         QTest::newRow("rate as text") << statsWith("[1]", oneChain, R"("rate_ideal":"95000","rate_5s":1,"rate_avg":1)");
         QTest::newRow("no average rate") << statsWith("[1]", oneChain, R"("rate_ideal":1,"rate_5s":1)");
         QTest::newRow("5 s rate as text") << statsWith("[1]", oneChain, R"("rate_ideal":1,"rate_5s":"1","rate_avg":1)");
