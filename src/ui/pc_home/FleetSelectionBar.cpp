@@ -3,6 +3,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVariantAnimation>
 
 #include "core/constant/HiConstant.h"
@@ -11,7 +13,8 @@
 FleetSelectionBar::FleetSelectionBar(std::function<void(const QString &key)> pressed, QWidget *parent)
     : QWidget(parent)
     , m_label(new QLabel(this))
-    , m_buttonRow(new QWidget(this))
+    , m_scroll(new QScrollArea(this))
+    , m_buttonRow(new QWidget)
     , m_animation(new QVariantAnimation(this))
 {
     setObjectName(QStringLiteral("selectionBar"));
@@ -21,6 +24,8 @@ FleetSelectionBar::FleetSelectionBar(std::function<void(const QString &key)> pre
     auto *buttons = new QHBoxLayout(m_buttonRow);
     buttons->setContentsMargins(0, 0, 0, 0);
     buttons->setSpacing(0);
+    // The strip keeps to the right end while there is room to spare.
+    buttons->addStretch(1);
     const QList<HiConstant::Option> &actions = HiConstant::buttonListTxt();
     for (qsizetype i = 0; i < actions.size(); ++i) {
         const QString key = actions.at(i).key;
@@ -42,12 +47,22 @@ FleetSelectionBar::FleetSelectionBar(std::function<void(const QString &key)> pre
         m_buttons.append(button);
     }
 
+    m_scroll->setObjectName(QStringLiteral("selectionActions"));
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_scroll->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    m_scroll->viewport()->setAutoFillBackground(false);
+    m_scroll->setWidget(m_buttonRow);
+    // Set after setWidget(), which turns it on: the panel's colour shows through.
+    m_buttonRow->setAutoFillBackground(false);
+
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(15, 0, 10, 0);
     row->setSpacing(10);
     row->addWidget(m_label);
-    row->addStretch(1);
-    row->addWidget(m_buttonRow);
+    row->addWidget(m_scroll, 1);
 
     m_animation->setDuration(animationMs);
     connect(m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
@@ -65,7 +80,20 @@ FleetSelectionBar::FleetSelectionBar(std::function<void(const QString &key)> pre
 
 int FleetSelectionBar::openHeight() const
 {
-    return std::max(m_buttonRow->sizeHint().height(), m_label->sizeHint().height()) + 10;
+    int height = std::max(m_buttonRow->sizeHint().height(), m_label->sizeHint().height());
+    // Room for the sideways scroll bar when the strip does not fit.
+    const QMargins margins = layout()->contentsMargins();
+    const int room = width() - margins.left() - margins.right() - m_label->sizeHint().width() - layout()->spacing();
+    if (room < m_buttonRow->minimumSizeHint().width())
+        height += m_scroll->horizontalScrollBar()->sizeHint().height();
+    return height + 10;
+}
+
+void FleetSelectionBar::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (m_count > 0 && m_animation->state() != QAbstractAnimation::Running && height() != openHeight())
+        setFixedHeight(openHeight());
 }
 
 void FleetSelectionBar::setCount(qsizetype count)

@@ -7,11 +7,13 @@
 
 class QLabel;
 class QPushButton;
+class QScrollArea;
 class QVariantAnimation;
 
 // The fleet page's selection bar: "Selected: n" at the left and the fourteen action
 // buttons at the right, shown while a machine is selected; it grows in and shrinks away
-// in 200 ms.
+// in 200 ms. In a window too narrow for all fourteen the strip scrolls sideways rather
+// than widening the page past the window.
 class FleetSelectionBar : public QWidget
 {
     Q_OBJECT
@@ -26,11 +28,15 @@ public:
     QLabel *countLabel() const { return m_label; }
     const QList<QPushButton *> &buttons() const { return m_buttons; }
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     void retranslate();
     int openHeight() const;
 
     QLabel *m_label;
+    QScrollArea *m_scroll;
     QWidget *m_buttonRow;
     QList<QPushButton *> m_buttons;
     QVariantAnimation *m_animation;

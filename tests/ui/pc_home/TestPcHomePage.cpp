@@ -125,6 +125,21 @@ private slots:
         QTRY_VERIFY(!bar->isVisible());
     }
 
+    // The fourteen actions do not widen the page past a narrower window: the header's
+    // buttons stay on screen and the strip scrolls instead.
+    void selectionBarFitsANarrowWindow()
+    {
+        openPage(storedMachines(FleetTestServices::currentPlaceId()));
+        m_page->resize(1000, 700);
+        clickCheckBox(0);
+        auto *bar = m_page->findChild<FleetSelectionBar *>(QStringLiteral("selectionBar"));
+        QTRY_VERIFY(bar->isVisible() && bar->height() > 0);
+        auto *customColumns = m_page->findChild<QPushButton *>(QStringLiteral("customColumns"));
+        QTRY_VERIFY(customColumns->mapTo(m_page.get(), QPoint(customColumns->width(), 0)).x() <= m_page->width());
+        QVERIFY(m_page->grid()->mapTo(m_page.get(), QPoint(m_page->grid()->width(), 0)).x() <= m_page->width());
+        QVERIFY(m_page->minimumSizeHint().width() < 1000);
+    }
+
     void rightAndDoubleClickLeaveTheSelection()
     {
         openPage(storedMachines(FleetTestServices::currentPlaceId()));
