@@ -25,6 +25,8 @@ PcSearchWidget::PcSearchWidget(Fields fields, QWidget *parent)
     m_box->setObjectName(QStringLiteral("searchBox"));
     m_box->setAttribute(Qt::WA_Hover);
     m_box->setAutoFillBackground(true);
+    // The field's own colour, so the box and the text field read as one.
+    m_box->setBackgroundRole(QPalette::Base);
     m_box->installEventFilter(this);
     m_shadow = new QGraphicsDropShadowEffect(m_box);
     m_shadow->setColor(QColor(0, 0, 0, 80));
