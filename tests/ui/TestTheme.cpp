@@ -6,6 +6,7 @@
 #include "ui/theme/SystemColorScheme.h"
 #include "ui/theme/ThemeSwitcher.h"
 
+#include <QFrame>
 #include <QPalette>
 
 class TestTheme : public QObject
@@ -60,6 +61,21 @@ private slots:
         // Saved for the next start.
         QCOMPARE(HiCache::getInstance().get<QString>(ConfigService::themeModeKey).value_or(QString()),
                  QStringLiteral("dark"));
+    }
+
+    void styledWidgetsFollowTheSwitch()
+    {
+        ThemeSwitcher switcher(ConfigService::ThemeMode::Light);
+        switcher.apply();
+        QFrame panel;
+        panel.setObjectName(QStringLiteral("panel"));
+        panel.setStyleSheet(QStringLiteral("#panel { background-color: palette(alternate-base); }"));
+        panel.resize(40, 40);
+        const auto centre = [&panel] { return panel.grab().toImage().pixelColor(20, 20).rgb(); };
+        QCOMPARE(centre(), AppTheme::lightTheme().scheme.surfaceVariant.rgb());
+
+        switcher.setThemeMode(ConfigService::ThemeMode::Dark);
+        QCOMPARE(centre(), AppTheme::darkTheme().scheme.surfaceVariant.rgb());
     }
 
     void noSavedModeFollowsTheSystem()

@@ -4,6 +4,7 @@
 #include "ui/theme/SystemColorScheme.h"
 
 #include <QApplication>
+#include <QWidget>
 #include <QStyle>
 #include <QStyleFactory>
 
@@ -49,5 +50,12 @@ void ThemeSwitcher::apply()
         QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     QApplication::setPalette(theme().palette);
     QApplication::setFont(theme().font);
+    // A style sheet resolves its palette() colours when it is set, so widgets styled by one
+    // would keep the old theme's colours: set each sheet again.
+    const QList<QWidget *> widgets = QApplication::allWidgets();
+    for (QWidget *widget : widgets) {
+        if (!widget->styleSheet().isEmpty())
+            widget->setStyleSheet(widget->styleSheet());
+    }
     emit themeChanged();
 }
