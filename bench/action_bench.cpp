@@ -4,24 +4,20 @@
 // wall_s runs from the button press to the result message. ideal_s is this design's floor on
 // that farm: the longest shard's miners, times the one command each, times 20 ms. The farm
 // runs in its own process (fake_farm), so its threads are not counted here.
-#include "core/cache/HiCache.h"
+#include "BenchFarm.h"
+
 #include "core/db/MachineLogDao.h"
 #include "core/model/MachineLogModel.h"
 #include "core/service/DbService.h"
 #include "core/service/PlaceService.h"
-#include "core/service/ServiceRegistry.h"
 #include "fleet/FleetView.h"
 #include "fleet/PcHomeController.h"
 #include "fleet/PcTableDataSource.h"
-#include "miner/worker/FanOut.h"
 #include "support/FakeFarm.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QProcess>
-#include <QTemporaryDir>
 #include <QTextStream>
 
 #include <cmath>
@@ -29,11 +25,11 @@
 
 namespace {
 
-constexpr int kTarsio = 1000;
-constexpr int kAntminer = 1000;
-constexpr int kDelayMs = 20;
+constexpr int kTarsio = BenchFarm::tarsio;
+constexpr int kAntminer = BenchFarm::antminer;
+constexpr int kDelayMs = BenchFarm::delayMs;
 constexpr int kThreads = 200;
-const QString kBase = QStringLiteral("127.0.10.1");
+const QString kBase = BenchFarm::base();
 
 // A page that only notes the result message.
 class BenchView : public FleetView
@@ -54,58 +50,19 @@ public:
     void showContextMenu(const QPointF &, const QList<MenuItem> &, std::function<void(const QString &)>) override {}
 };
 
-bool startFarm(QProcess &farm)
-{
-    farm.setProgram(QStringLiteral(DORVIK_FAKE_FARM));
-    farm.setArguments({QStringLiteral("--tarsio"), QString::number(kTarsio), QStringLiteral("--antminer"),
-                       QString::number(kAntminer), QStringLiteral("--base"), kBase, QStringLiteral("--delay-ms"),
-                       QString::number(kDelayMs), QStringLiteral("--threads"), QStringLiteral("8")});
-    farm.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    farm.start();
-    QElapsedTimer clock;
-    clock.start();
-    QByteArray out;
-    while (clock.elapsed() < 60000 && farm.state() != QProcess::NotRunning) {
-        farm.waitForReadyRead(1000);
-        out += farm.readAllStandardOutput();
-        if (out.contains("Stop with Ctrl+C"))
-            return true;
-    }
-    return false;
-}
-
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    QTemporaryDir home;
+    const BenchHome home;
     if (!home.isValid())
         return 1;
-    // Preferences and the database of the run stay in a temporary folder.
-    qputenv("HOME", home.path().toUtf8());
-    qputenv("XDG_CONFIG_HOME", QDir(home.path()).filePath(QStringLiteral("config")).toUtf8());
-    qputenv("XDG_DATA_HOME", QDir(home.path()).filePath(QStringLiteral("data")).toUtf8());
     QCoreApplication app(argc, argv);
-    QCoreApplication::setOrganizationName(QStringLiteral("dorvik-bench"));
-    QCoreApplication::setApplicationName(QStringLiteral("action_bench"));
-    QDir::setCurrent(home.path());
-    FakeFarm::raiseOpenFileLimit();
-
-    QProcess farm;
-    if (!startFarm(farm)) {
-        std::fprintf(stderr, "action_bench: the simulated farm did not start\n");
+    BenchFarm farm;
+    if (!farm.start(home, "action_bench"))
         return 1;
-    }
-
-    if (!HiCache::preInit())
-        return 1;
-    Result<std::unique_ptr<DbService>> opened = DbService::init();
-    if (!opened) {
-        std::fprintf(stderr, "action_bench: %s\n", qPrintable(opened.error()));
-        return 1;
-    }
-    DbService *dbService = ServiceRegistry::instance().put(std::move(opened).value());
-    PlaceService *places = ServiceRegistry::instance().put(PlaceService::init(dbService->ipDao()));
+    DbService *dbService = &farm.db();
+    PlaceService *places = &farm.places();
     places->updateScanLoop(false);
     places->changeAutoScanThreadCount(kThreads);
 
@@ -155,10 +112,5 @@ int main(int argc, char *argv[])
                         << Qt::endl;
 
     controller.onClose();
-    FanOut::endAllWorkers(10000);
-    ServiceRegistry::instance().remove<PlaceService>();
-    ServiceRegistry::instance().remove<DbService>();
-    farm.terminate();
-    farm.waitForFinished(5000);
     return 0;
 }

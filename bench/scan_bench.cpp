@@ -6,21 +6,17 @@
 // stall_ms is the longest gap of the UI event loop during the scan beyond a 5 ms tick;
 // peak_rss_mb the process's peak resident memory so far. The farm runs in its own process
 // (fake_farm), so neither its memory nor its threads are counted here.
-#include "core/cache/HiCache.h"
+#include "BenchFarm.h"
+
 #include "core/db/ScanIpDao.h"
 #include "core/service/DbService.h"
 #include "core/service/PlaceService.h"
-#include "core/service/ServiceRegistry.h"
 #include "fleet/PcHomeController.h"
-#include "miner/worker/FanOut.h"
 #include "support/FakeFarm.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QProcess>
-#include <QTemporaryDir>
 #include <QTextStream>
 #include <QTimer>
 
@@ -31,10 +27,10 @@
 
 namespace {
 
-constexpr int kTarsio = 1000;
-constexpr int kAntminer = 1000;
-constexpr int kDelayMs = 20;
-const QString kBase = QStringLiteral("127.0.10.1");
+constexpr int kTarsio = BenchFarm::tarsio;
+constexpr int kAntminer = BenchFarm::antminer;
+constexpr int kDelayMs = BenchFarm::delayMs;
+const QString kBase = BenchFarm::base();
 const QString kSegment = QStringLiteral("127.0.10.1-254");
 
 double peakRssMb()
@@ -42,26 +38,6 @@ double peakRssMb()
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return double(usage.ru_maxrss) / 1024.0; // kilobytes on Linux
-}
-
-bool startFarm(QProcess &farm)
-{
-    farm.setProgram(QStringLiteral(DORVIK_FAKE_FARM));
-    farm.setArguments({QStringLiteral("--tarsio"), QString::number(kTarsio), QStringLiteral("--antminer"),
-                       QString::number(kAntminer), QStringLiteral("--base"), kBase, QStringLiteral("--delay-ms"),
-                       QString::number(kDelayMs), QStringLiteral("--threads"), QStringLiteral("8")});
-    farm.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    farm.start();
-    QElapsedTimer clock;
-    clock.start();
-    QByteArray out;
-    while (clock.elapsed() < 60000 && farm.state() != QProcess::NotRunning) {
-        farm.waitForReadyRead(1000);
-        out += farm.readAllStandardOutput();
-        if (out.contains("Stop with Ctrl+C"))
-            return true;
-    }
-    return false;
 }
 
 struct Run
@@ -108,34 +84,15 @@ Run scanOnce()
 
 int main(int argc, char *argv[])
 {
-    QTemporaryDir home;
+    const BenchHome home;
     if (!home.isValid())
         return 1;
-    // Preferences and the database of the run stay in a temporary folder.
-    qputenv("HOME", home.path().toUtf8());
-    qputenv("XDG_CONFIG_HOME", QDir(home.path()).filePath(QStringLiteral("config")).toUtf8());
-    qputenv("XDG_DATA_HOME", QDir(home.path()).filePath(QStringLiteral("data")).toUtf8());
     QCoreApplication app(argc, argv);
-    QCoreApplication::setOrganizationName(QStringLiteral("dorvik-bench"));
-    QCoreApplication::setApplicationName(QStringLiteral("scan_bench"));
-    QDir::setCurrent(home.path());
-    FakeFarm::raiseOpenFileLimit();
-
-    QProcess farm;
-    if (!startFarm(farm)) {
-        std::fprintf(stderr, "scan_bench: the simulated farm did not start\n");
+    BenchFarm farm;
+    if (!farm.start(home, "scan_bench"))
         return 1;
-    }
-
-    if (!HiCache::preInit())
-        return 1;
-    Result<std::unique_ptr<DbService>> opened = DbService::init(); // the program's database, in the temporary home
-    if (!opened) {
-        std::fprintf(stderr, "scan_bench: %s\n", qPrintable(opened.error()));
-        return 1;
-    }
-    DbService *dbService = ServiceRegistry::instance().put(std::move(opened).value());
-    PlaceService *places = ServiceRegistry::instance().put(PlaceService::init(dbService->ipDao()));
+    DbService *dbService = &farm.db();
+    PlaceService *places = &farm.places();
     places->addNetworkSegment(*places->currentPlace(), kSegment, QString());
     QList<ScanIpModel> rows;
     for (int i = 0; i < kTarsio + kAntminer; ++i) {
@@ -162,10 +119,5 @@ int main(int argc, char *argv[])
             << Qt::endl;
     }
 
-    FanOut::endAllWorkers(10000);
-    ServiceRegistry::instance().remove<PlaceService>();
-    ServiceRegistry::instance().remove<DbService>();
-    farm.terminate();
-    farm.waitForFinished(5000);
     return 0;
 }

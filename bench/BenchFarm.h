@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QString>
+#include <QTemporaryDir>
+
+#include <memory>
+
+class DbService;
+class PlaceService;
+class QProcess;
+
+// Preferences and the database of a benchmark run stay in a fresh temporary folder. Made
+// before the application object, so Qt finds its folders there.
+class BenchHome
+{
+public:
+    BenchHome();
+    bool isValid() const { return m_dir.isValid(); }
+    QString path() const { return m_dir.path(); }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+// The simulated farm of 2 000 miners (1 000 of each family, every reply 20 ms late) in its
+// own process, and the program's database and farm services in the benchmark's home. Its
+// threads and memory are the farm process's, so the benchmark does not count them.
+class BenchFarm
+{
+public:
+    static constexpr int tarsio = 1000;
+    static constexpr int antminer = 1000;
+    static constexpr int delayMs = 20;
+    static QString base() { return QStringLiteral("127.0.10.1"); }
+
+    BenchFarm();
+    ~BenchFarm();
+
+    // Starts the farm and opens the services; false, with the reason on stderr, when either fails.
+    bool start(const BenchHome &home, const char *benchName);
+
+    DbService &db() const { return *m_db; }
+    PlaceService &places() const { return *m_places; }
+
+private:
+    std::unique_ptr<QProcess> m_farm;
+    DbService *m_db = nullptr;
+    PlaceService *m_places = nullptr;
+};
