@@ -1,5 +1,7 @@
 #include "ChipFlowLayout.h"
 
+#include <QList>
+#include <QPair>
 #include <QWidget>
 
 #include <algorithm>
@@ -71,26 +73,38 @@ QSize ChipFlowLayout::minimumSize() const
     return size + QSize(margins.left() + margins.right(), margins.top() + margins.bottom());
 }
 
-// Places the items row by row; returns the height used.
+// Places the items row by row, each centred in its row's height (a chip of Latin text is
+// lower than one of Chinese text); returns the height used.
 int ChipFlowLayout::arrange(const QRect &rect, bool apply) const
 {
     const QRect area = rect.marginsRemoved(contentsMargins());
     int x = area.x();
     int y = area.y();
     int rowHeight = 0;
+    QList<QPair<QLayoutItem *, QPoint>> row;
+    const auto placeRow = [&]() {
+        if (apply) {
+            for (const auto &[item, at] : std::as_const(row)) {
+                const QSize hint = item->sizeHint();
+                item->setGeometry(QRect(at + QPoint(0, (rowHeight - hint.height()) / 2), hint));
+            }
+        }
+        row.clear();
+    };
     for (QLayoutItem *item : m_items) {
         if (item->isEmpty())
             continue;
         const QSize hint = item->sizeHint();
         if (x > area.x() && x + hint.width() > area.right() + 1) {
+            placeRow();
             x = area.x();
             y += rowHeight + m_gap;
             rowHeight = 0;
         }
-        if (apply)
-            item->setGeometry(QRect(QPoint(x, y), hint));
+        row.append({item, QPoint(x, y)});
         x += hint.width() + m_gap;
         rowHeight = std::max(rowHeight, hint.height());
     }
+    placeRow();
     return y + rowHeight - rect.y() + contentsMargins().bottom();
 }

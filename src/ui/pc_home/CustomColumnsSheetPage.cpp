@@ -62,10 +62,11 @@ void setElevation(QGraphicsDropShadowEffect *shadow, int elevation)
 QString chipStyle()
 {
     const ColorScheme &scheme = AppTheme::currentScheme();
+    // The light theme's containers are as pale as its surfaces: a chip that is on takes the
+    // primary colour, one that is off the surface with muted text, so both read at a glance.
     return QStringLiteral("QPushButton { border: none; border-radius: 8px; padding: 6px 12px; background: %1; color: %2; }"
                           " QPushButton:checked { background: %3; color: %4; }")
-        .arg(scheme.surface.name(), scheme.onSurface.name(), scheme.secondaryContainer.name(),
-             scheme.onSecondaryContainer.name());
+        .arg(scheme.surface.name(), scheme.outline.name(), scheme.primary.name(), scheme.onPrimary.name());
 }
 
 QPushButton *makeChip(const Chip &chip, QWidget *parent, const QPointer<PcHomeController> &controller)
