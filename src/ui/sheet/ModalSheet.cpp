@@ -2,6 +2,7 @@
 
 #include "ui/app/AppRoot.h"
 #include "ui/loading/LoadingOverlay.h"
+#include "ui/sheet/SheetPage.h"
 #include "ui/theme/AppTheme.h"
 
 #include <QKeyEvent>
@@ -113,7 +114,16 @@ ModalSheet::ModalSheet(QWidget *host, QWidget *page, Options options)
 
 QRect ModalSheet::panelTargetGeometry() const
 {
-    int content = m_page ? m_page->sizeHint().height() : 0;
+    // The width does not depend on the content: measure the page at the width it gets.
+    const int width = m_options.bounds.place(size(), m_type, 0).width();
+    int content = 0;
+    // Style sheets change sizes (a chip's padding): measure the page as it will be drawn.
+    if (m_page)
+        m_page->ensurePolished();
+    if (const auto *sheetPage = qobject_cast<const SheetPage *>(m_page.data()))
+        content = sheetPage->contentHeight(width);
+    else if (m_page)
+        content = m_page->hasHeightForWidth() ? m_page->heightForWidth(width) : m_page->sizeHint().height();
     if (m_type == ModalType::bottomSheet)
         content += handleSpace;
     return m_options.bounds.place(size(), m_type, content);

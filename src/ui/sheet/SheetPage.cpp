@@ -6,6 +6,7 @@
 
 #include <QHBoxLayout>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace {
@@ -71,4 +72,17 @@ QSize SheetPage::sizeHint() const
     if (m_actionBar)
         height += m_actionBar->sizeHint().height();
     return {width, height};
+}
+
+int SheetPage::contentHeight(int width) const
+{
+    // Measured as if the scroll bar took its room: the narrower body wraps no less, so the
+    // scroll bar never has to appear and then stays for the lack of that room.
+    const int bodyWidth = width - m_scroll->verticalScrollBar()->sizeHint().width();
+    int height = m_body->hasHeightForWidth() ? m_body->heightForWidth(bodyWidth) : m_body->sizeHint().height();
+    if (m_topBar)
+        height += m_topBar->sizeHint().height();
+    if (m_actionBar)
+        height += m_actionBar->sizeHint().height();
+    return height;
 }

@@ -29,6 +29,9 @@ public:
 
     QWidget *body() const { return m_body; }
     QSize sizeHint() const override;
+    // The height the whole page needs at `width`: a body that wraps (the column chooser's
+    // chips) is measured at that width, not at its narrowest.
+    int contentHeight(int width) const;
 
 private:
     QWidget *m_topBar = nullptr;

@@ -59,6 +59,9 @@ private slots:
     void chipsFollowTheController();
     void closeOnlyClosesAndKeepsTheChoices();
     void sheetGoesWithItsController();
+    void chipsOnAndOffLookDifferent();
+    void sheetIsAsTallAsItsChips_data();
+    void sheetIsAsTallAsItsChips();
 
 private:
     QPushButton *chip(const QString &name) const;
@@ -255,6 +258,51 @@ void TestCustomColumnsSheet::sheetGoesWithItsController()
     m_controller.reset();
     QVERIFY(!ModalSheet::top(m_window.get()));
     QTRY_VERIFY(!sheet);
+}
+
+// In the light theme too, where the containers are as pale as the surfaces.
+void TestCustomColumnsSheet::chipsOnAndOffLookDifferent()
+{
+    QVERIFY(openSheet());
+    CustomColumnsModel model = m_controller->customColumns();
+    model.columnPool = false;
+    m_controller->onChangeCustomColumns(model);
+    QPushButton *off = chip("columnPool");
+    QPushButton *on = chip("columnTemp");
+    QTRY_VERIFY(off->isVisible() && on->isVisible());
+    const auto fill = [](QPushButton *button) {
+        return button->grab().toImage().pixelColor(10, button->height() / 2);
+    };
+    const QColor a = fill(off);
+    const QColor b = fill(on);
+    const int difference = std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()), std::abs(a.blue() - b.blue())});
+    QVERIFY2(difference >= 24, qPrintable(a.name() + QLatin1Char(' ') + b.name()));
+}
+
+void TestCustomColumnsSheet::sheetIsAsTallAsItsChips_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::newRow("English") << QStringLiteral("en");
+    QTest::newRow("Chinese") << QStringLiteral("zh");
+}
+
+// No minimum height: the dialog holds the wrapped rows of chips and nothing more.
+void TestCustomColumnsSheet::sheetIsAsTallAsItsChips()
+{
+    QFETCH(QString, language);
+    Translator::instance().setLanguage(language);
+    ModalSheet *sheet = openSheet();
+    QVERIFY(sheet);
+    QTRY_COMPARE(sheet->panel()->geometry(), sheet->panelTargetGeometry());
+    QCOMPARE(sheet->panel()->width(), 560);
+    const QPushButton *last = chip("columnGateway");
+    QTRY_VERIFY(last->isVisible());
+    const QWidget *body = sheet->findChild<QWidget *>(QStringLiteral("custom_columns_sheet_page"));
+    // Every chip shows without scrolling, with little room to spare under the last row.
+    const int lastBottom = last->mapTo(sheet->panel(), QPoint(0, last->height())).y();
+    QVERIFY2(lastBottom <= sheet->panel()->height(), qPrintable(QString::number(lastBottom)));
+    QVERIFY2(sheet->panel()->height() - lastBottom < 60, qPrintable(QString::number(sheet->panel()->height() - lastBottom)));
+    QVERIFY(body->height() < 300);
 }
 
 QTEST_MAIN(TestCustomColumnsSheet)
