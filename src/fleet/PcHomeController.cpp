@@ -1,5 +1,6 @@
 #include "PcHomeController.h"
 
+#include "fleet/FleetUpdateIds.h"
 #include "core/cache/HiCache.h"
 #include "core/cache/PrefKeys.h"
 #include "core/constant/HiConstant.h"
@@ -34,12 +35,6 @@
 
 namespace {
 
-const QString kPcHome = QStringLiteral("pc_home");
-const QString kDataTable = QStringLiteral("data_table");
-const QString kDataPager = QStringLiteral("data_pager");
-const QString kSegmentButton = QStringLiteral("segment_button");
-const QString kScanProgress = QStringLiteral("scan_progress_indicator");
-const QString kCustomColumnsDialog = QStringLiteral("custom_columns_dialog");
 const QString kNoAnswer = QStringLiteral(u"未响应");
 // How long one turn of the event loop may spend on scan batches, and the least time between
 // two reloads of page 1 while results arrive.
@@ -179,7 +174,7 @@ void PcHomeController::_initData()
 {
     m_totalCount = countRecords();
     readTempUnit();
-    emit updated({kPcHome, kDataTable, kDataPager, kSegmentButton});
+    emit updated({FleetUpdateIds::pcHome, FleetUpdateIds::dataTable, FleetUpdateIds::dataPager, FleetUpdateIds::segmentButton});
 }
 
 void PcHomeController::onClose()
@@ -319,7 +314,7 @@ void PcHomeController::reScan()
     m_searchController->clear();
     m_multipleMap.clear();
     reSelect();
-    emit updated({kSegmentButton});
+    emit updated({FleetUpdateIds::segmentButton});
 
     PlaceService *places = placeService();
     DbService *db = dbService();
@@ -368,7 +363,7 @@ void PcHomeController::reScan()
     loadFirstPage();
     m_multipleMap.clear();
     m_totalCount = countRecords();
-    emit updated({kDataTable, kDataPager});
+    emit updated({FleetUpdateIds::dataTable, FleetUpdateIds::dataPager});
 
     const int k = std::min(n, PlaceService::defaultThreadCount());
     logger.i(QStringLiteral(u"自动扫描需要拆分为 ") + QString::number(k) + QStringLiteral(u" 个分片（线程）"));
@@ -412,7 +407,7 @@ bool PcHomeController::_parseAndSave(PendingBatch &batch, const QElapsedTimer &s
             batch.records.append(std::move(*record));
     }
 
-    emit updated({kScanProgress});
+    emit updated({FleetUpdateIds::scanProgress});
     DbService *db = dbService();
     if (batch.records.isEmpty() || !db)
         return true;
@@ -510,7 +505,7 @@ void PcHomeController::refreshScanPage()
 {
     m_pageRefreshTimer->stop();
     loadFirstPage();
-    emit updated({kDataTable, kDataPager});
+    emit updated({FleetUpdateIds::dataTable, FleetUpdateIds::dataPager});
 }
 
 void PcHomeController::_onScanDone()
@@ -521,7 +516,7 @@ void PcHomeController::_onScanDone()
     const qint64 elapsed = QDateTime::currentMSecsSinceEpoch() - m_scanFanOut->startedAtMs();
     logger.i(QStringLiteral(u"tarsio计算完毕 整体结束, 已经kill所有线程. 耗时: [") + QString::number(elapsed)
              + QStringLiteral(u"],共扫描到机器数:[") + QString::number(m_totalCount) + QLatin1Char(']'));
-    emit updated({kDataTable, kDataPager});
+    emit updated({FleetUpdateIds::dataTable, FleetUpdateIds::dataPager});
     _endScan();
 }
 
@@ -566,14 +561,14 @@ void PcHomeController::reorderGridColumns(int from, std::optional<int> to)
         m_dataSource->moveColumn(from, *to);
         reSelect();
     }
-    emit updated({kPcHome, kDataTable, kDataPager, kSegmentButton});
+    emit updated({FleetUpdateIds::pcHome, FleetUpdateIds::dataTable, FleetUpdateIds::dataPager, FleetUpdateIds::segmentButton});
 }
 
 void PcHomeController::onChangeCustomColumns(const CustomColumnsModel &model)
 {
     m_customColumns = model;
     HiCache::getInstance().setString(PrefKeys::customColumnKey, compactJson(model.toJson()));
-    emit updated({kPcHome, kDataTable, kCustomColumnsDialog, kDataPager});
+    emit updated({FleetUpdateIds::pcHome, FleetUpdateIds::dataTable, FleetUpdateIds::customColumnsDialog, FleetUpdateIds::dataPager});
 }
 
 // ---- selection ----
@@ -590,7 +585,7 @@ void PcHomeController::handleTableListCheckBox(const QList<GridRow> &added, cons
     }
     for (const GridRow &row : removed)
         m_multipleMap.remove(row.id());
-    emit updated({kSegmentButton});
+    emit updated({FleetUpdateIds::segmentButton});
 }
 
 void PcHomeController::reSelect()
@@ -617,7 +612,7 @@ void PcHomeController::onPageNavigationEnd(int index)
     logger.i(QStringLiteral(u"跳转到了End  ") + QString::number(index + 1));
     m_dataSource->loadPage(index + 1, m_rowsPerPage);
     reSelect();
-    emit updated({kPcHome, kDataTable, kDataPager});
+    emit updated({FleetUpdateIds::pcHome, FleetUpdateIds::dataTable, FleetUpdateIds::dataPager});
 }
 
 void PcHomeController::changeRowsPerPage(std::optional<int> rows)
@@ -628,7 +623,7 @@ void PcHomeController::changeRowsPerPage(std::optional<int> rows)
     m_pageIndex = 1;
     m_dataSource->fetchInitialData(1, m_rowsPerPage);
     reSelect();
-    emit updated({kPcHome, kDataTable, kDataPager});
+    emit updated({FleetUpdateIds::pcHome, FleetUpdateIds::dataTable, FleetUpdateIds::dataPager});
 }
 
 void PcHomeController::onSubmitted(const QString &text)
@@ -638,7 +633,7 @@ void PcHomeController::onSubmitted(const QString &text)
     m_pageIndex = 1;
     m_dataSource->loadPage(1, m_rowsPerPage, text);
     reSelect();
-    emit updated({kPcHome, kDataTable, kDataPager});
+    emit updated({FleetUpdateIds::pcHome, FleetUpdateIds::dataTable, FleetUpdateIds::dataPager});
 }
 
 void PcHomeController::refreshDataSource()
@@ -649,5 +644,5 @@ void PcHomeController::refreshDataSource()
     m_dataSource->fetchInitialData(m_pageIndex, m_rowsPerPage);
     m_multipleMap.clear();
     reSelect();
-    emit updated({kPcHome, kDataTable, kDataPager});
+    emit updated({FleetUpdateIds::pcHome, FleetUpdateIds::dataTable, FleetUpdateIds::dataPager});
 }

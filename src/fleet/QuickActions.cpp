@@ -1,5 +1,6 @@
 #include "QuickActions.h"
 
+#include "fleet/FleetUpdateIds.h"
 #include "core/constant/HiConstant.h"
 #include "core/i18n/Translator.h"
 #include "core/log/Logger.h"
@@ -242,8 +243,8 @@ void QuickActions::showFailedList(const QStringList &failList)
     m_controller.searchController()->setText(addresses);
     m_controller.handleTableListCheckBox({}, m_controller.multipleMap().rows());
     m_controller.reSelect();
-    emit updated({QStringLiteral("data_table"), QStringLiteral("data_pager"), QStringLiteral("home_search"),
-                  QStringLiteral("segment_button")});
+    emit updated({FleetUpdateIds::dataTable, FleetUpdateIds::dataPager, FleetUpdateIds::homeSearch,
+                  FleetUpdateIds::segmentButton});
 }
 
 void QuickActions::alert(const QString &title, const QString &message)

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QPushButton>
 
+#include "fleet/FleetUpdateIds.h"
 #include "core/model/CustomColumnsModel.h"
 #include "fleet/PcHomeController.h"
 #include "ui/i18n/TranslationBinding.h"
@@ -127,7 +128,7 @@ QWidget *CustomColumnsSheetPage::build(PcHomeController *controller)
     if (controller) {
         showSwitches(buttons, controller->customColumns());
         QObject::connect(controller, &PcHomeController::updated, body, [guard, buttons](const QStringList &ids) {
-            if (guard && ids.contains(QStringLiteral("custom_columns_dialog")))
+            if (guard && ids.contains(FleetUpdateIds::customColumnsDialog))
                 showSwitches(buttons, guard->customColumns());
         });
     }

@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "fleet/FleetUpdateIds.h"
 #include "core/log/Logger.h"
 #include "core/service/PlaceService.h"
 #include "core/service/ServiceRegistry.h"
@@ -37,11 +38,6 @@
 
 namespace {
 
-const QString kPcHome = QStringLiteral("pc_home");
-const QString kDataTable = QStringLiteral("data_table");
-const QString kDataPager = QStringLiteral("data_pager");
-const QString kSegmentButton = QStringLiteral("segment_button");
-const QString kScanProgress = QStringLiteral("scan_progress_indicator");
 const QString kHomeTooltip = QStringLiteral("home_tooltip");
 constexpr int kProgressSteps = 1000;
 
@@ -203,17 +199,17 @@ PcHomePage::~PcHomePage()
 
 void PcHomePage::onUpdated(const QStringList &ids)
 {
-    if (ids.contains(kPcHome)) {
+    if (ids.contains(FleetUpdateIds::pcHome)) {
         rebuildAll();
         return;
     }
-    if (ids.contains(kDataTable))
+    if (ids.contains(FleetUpdateIds::dataTable))
         rebuildTable();
-    if (ids.contains(kDataPager))
+    if (ids.contains(FleetUpdateIds::dataPager))
         rebuildPager();
-    if (ids.contains(kSegmentButton))
+    if (ids.contains(FleetUpdateIds::segmentButton))
         m_selectionBar->setCount(m_controller->multipleMap().size());
-    if (ids.contains(kScanProgress))
+    if (ids.contains(FleetUpdateIds::scanProgress))
         rebuildProgress();
     if (ids.contains(kHomeTooltip))
         rebuildPlaceTooltip();
