@@ -16,6 +16,7 @@
 #include "fleet/FleetView.h"
 #include "fleet/PcTableDataSource.h"
 #include "fleet/QuickActions.h"
+#include "fleet/SendCommandAction.h"
 #include "fleet/TextFieldController.h"
 #include "miner/parse/ScanResultParser.h"
 #include "miner/worker/FanOut.h"
@@ -74,8 +75,11 @@ PcHomeController::PcHomeController(QObject *parent)
     , m_scanFanOut(new FanOut(this))
     , m_pageRefreshTimer(new QTimer(this))
     , m_quickActions(new QuickActions(*this))
+    , m_sendCommand(new SendCommandAction(*this))
 {
     connect(m_quickActions, &QuickActions::updated, this, &PcHomeController::updated);
+    connect(m_sendCommand, &SendCommandAction::updated, this, &PcHomeController::updated);
+    m_quickActions->setOperation(QStringLiteral("6"), [this] { m_sendCommand->_buildSendCommandDialog(); });
     m_dataSource->setPageReader([this](int page, int pageSize, const QString &search) {
         DbService *db = dbService();
         if (!db)
@@ -96,11 +100,20 @@ void PcHomeController::setView(FleetView *view)
 {
     m_view = view;
     m_quickActions->setView(view);
+    m_sendCommand->setView(view);
 }
 
 void PcHomeController::onSegmentPressed(const QString &key)
 {
     m_quickActions->onSegmentPressed(key);
+}
+
+void PcHomeController::closeDialog()
+{
+    logger.i(QStringLiteral(u"关闭当前弹窗"));
+    if (m_view)
+        m_view->closeTopSheet();
+    m_sendCommand->reset();
 }
 
 PlaceService *PcHomeController::placeService() const
@@ -190,6 +203,7 @@ void PcHomeController::onClose()
     }
     m_view = nullptr;
     m_quickActions->setView(nullptr);
+    m_sendCommand->setView(nullptr);
 }
 
 void PcHomeController::createDirectoryIfNotExists(const QString &path)

@@ -25,6 +25,7 @@ class PlaceService;
 class QDateTime;
 class QTimer;
 class QuickActions;
+class SendCommandAction;
 class TextFieldController;
 
 // The state behind the desktop fleet page: the page of machine rows, the columns, the
@@ -98,6 +99,10 @@ public:
     // Action buttons and batch commands.
     void onSegmentPressed(const QString &key);
     QuickActions *quickActions() const { return m_quickActions; }
+    SendCommandAction *sendCommandAction() const { return m_sendCommand; }
+    // The close button of every operation sheet: closes the sheet on top and resets the
+    // sheets' state.
+    void closeDialog();
 
 signals:
     // The update ids whose views must rebuild ("pc_home", "data_table", ...).
@@ -167,4 +172,5 @@ private:
     QTimer *m_pageRefreshTimer;
     FleetView *m_view = nullptr;
     QuickActions *m_quickActions;
+    SendCommandAction *m_sendCommand;
 };

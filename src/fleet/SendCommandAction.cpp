@@ -1,0 +1,148 @@
+#include "SendCommandAction.h"
+
+#include "core/log/Logger.h"
+#include "core/service/PlaceService.h"
+#include "fleet/FleetView.h"
+#include "fleet/GridRow.h"
+#include "fleet/PcHomeController.h"
+#include "fleet/TextFieldController.h"
+#include "miner/worker/CommandWorker.h"
+#include "miner/worker/FanOut.h"
+
+#include <QDateTime>
+
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+
+const QString SendCommandAction::updateId = QStringLiteral("send_command_sheet");
+
+SendCommandAction::SendCommandAction(PcHomeController &controller)
+    : QObject(&controller)
+    , m_controller(controller)
+    , m_commandController(new TextFieldController(this))
+    , m_sendToController(new TextFieldController(this))
+{
+}
+
+QStringList SendCommandAction::selectedAddresses() const
+{
+    QStringList addresses;
+    for (const GridRow &row : m_controller.multipleMap().rows())
+        addresses.append(GridRow::bareAddress(row.text(u"ip")));
+    return addresses;
+}
+
+QString SendCommandAction::validateCommand(const QString &text)
+{
+    return text.isEmpty() ? QStringLiteral(u"该字段为必填项") : QString();
+}
+
+bool SendCommandAction::validateForm()
+{
+    m_commandError = validateCommand(m_commandController->text());
+    emit updated({updateId});
+    return m_commandError.isEmpty();
+}
+
+void SendCommandAction::_buildSendCommandDialog()
+{
+    if (m_view)
+        m_view->openSheet({FleetView::Sheet::SendCommand, 700, 700, 0.9, 0});
+}
+
+void SendCommandAction::sendCommand()
+{
+    if (!validateForm())
+        return;
+    const QStringList addresses = selectedAddresses();
+    if (addresses.isEmpty())
+        return;
+    setSending(true);
+
+    QList<ScanIpModel> devices;
+    devices.reserve(addresses.size());
+    for (const QString &address : addresses) {
+        ScanIpModel device;
+        device.ip = address;
+        device.port = 4028;
+        devices.append(device);
+    }
+    const int threads = PlaceService::defaultThreadCount();
+    const qsizetype k = std::min<qsizetype>(devices.size(), threads);
+    logger.i(QStringLiteral(u"需要拆分为 ") + QString::number(k) + QStringLiteral(u" 个分片"));
+    _multiCommandAction(FanOut::shards(devices, threads));
+    emit updated({updateId});
+}
+
+void SendCommandAction::_multiCommandAction(const QList<QList<ScanIpModel>> &shards)
+{
+    IsolateMultiMessageData prototype;
+    prototype.cmdList = {m_commandController->text()};
+    if (const PlaceService *places = PlaceService::to())
+        prototype.threadDelayMs = static_cast<int>(std::lround(places->threadDelay() * 1000));
+
+    // Each send is a run of its own: a second send while one runs does not disturb it.
+    auto *run = new FanOut(this);
+    connect(run, &FanOut::resultsReceived, this,
+            [this](quint64, const QVariant &payload) { _parseCommandAndSave(payload.toStringList()); });
+    connect(run, &FanOut::finished, this, [this, run](quint64) {
+        const qint64 elapsed = QDateTime::currentMSecsSinceEpoch() - run->startedAtMs();
+        logger.i(QStringLiteral(u"计算完毕 整体结束, 已经kill所有线程. 耗时: [") + QString::number(elapsed) + QLatin1Char(']'));
+        setSending(false);
+        run->deleteLater();
+    });
+    const Result<quint64> started = run->start(shards, [&prototype](const QList<ScanIpModel> &shard, const QString &name) {
+        IsolateMultiMessageData data = prototype;
+        data.ips = shard;
+        return new CommandWorker(std::move(data), name);
+    });
+    if (!started)
+        logger.i(started.error());
+    if (!started || !run->isRunning()) {
+        // No worker runs, so no finished message will come to clear the flag.
+        delete run;
+        setSending(false);
+    }
+}
+
+void SendCommandAction::_parseCommandAndSave(const QStringList &batch)
+{
+    logger.i(QStringLiteral(u"发送指令, 收到返回值 [") + batch.join(QStringLiteral(", ")) + QLatin1Char(']'));
+    for (const QString &text : batch) {
+        const nlohmann::ordered_json json = nlohmann::ordered_json::parse(text.toStdString(), nullptr, false);
+        const Result<KeyValueModel<QString>> entry = KeyValueModel<QString>::decode(json);
+        if (!entry) {
+            // The replies stored before it stay; the sheet is not told until the next batch.
+            logger.i(entry.error());
+            return;
+        }
+        const KeyValueModel<QString> &pair = entry.value();
+        const auto known = m_resultIndex.constFind(pair.key);
+        if (known != m_resultIndex.cend()) {
+            m_commandResults[*known].value = pair.value;
+        } else {
+            m_resultIndex.insert(pair.key, m_commandResults.size());
+            m_commandResults.append(pair);
+        }
+    }
+    emit updated({updateId});
+}
+
+void SendCommandAction::reset()
+{
+    m_commandController->clear();
+    m_sendToController->clear();
+    m_commandResults.clear();
+    m_resultIndex.clear();
+    m_commandError.clear();
+    emit updated({updateId});
+}
+
+void SendCommandAction::setSending(bool sending)
+{
+    if (m_isSendingCommand == sending)
+        return;
+    m_isSendingCommand = sending;
+    emit isSendingCommandChanged(sending);
+}
