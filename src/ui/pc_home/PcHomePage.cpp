@@ -31,6 +31,7 @@
 #include "ui/pc_home/FleetSelectionBar.h"
 #include "ui/pc_home/FleetSnackBar.h"
 #include "ui/pc_home/PcSearchWidget.h"
+#include "ui/pc_home/SendCommandSheetPage.h"
 #include "ui/sheet/ModalSheet.h"
 #include "ui/theme/AppColors.h"
 #include "ui/theme/AppTheme.h"
@@ -354,6 +355,9 @@ void PcHomePage::openSheet(const SheetRequest &request)
     switch (request.sheet) {
     case Sheet::Busy:
         builder = [] { return CommonCommandSheetPage::build(); };
+        break;
+    case Sheet::SendCommand:
+        builder = [this] { return SendCommandSheetPage::build(m_controller); };
         break;
     default:
         logger.i(QStringLiteral("fleet page: this operation's sheet is not available yet"));
