@@ -10,6 +10,7 @@
 
 #include "core/cache/HiCache.h"
 #include "core/cache/PrefKeys.h"
+#include "core/db/LoginCredentialsDao.h"
 #include "core/db/ScanIpDao.h"
 #include "core/i18n/Translator.h"
 #include "core/log/Logger.h"
@@ -103,6 +104,8 @@ void PcSettingController::onInit()
 
 void PcSettingController::onReady()
 {
+    // The start announces every panel at once.
+    _readLoginCredentials();
     _initData();
 }
 
@@ -150,6 +153,12 @@ ScanIpDao *PcSettingController::scanIpDao() const
 {
     DbService *db = ServiceRegistry::instance().find<DbService>();
     return db ? &db->ipDao() : nullptr;
+}
+
+LoginCredentialsDao *PcSettingController::loginCredentialsDao() const
+{
+    DbService *db = ServiceRegistry::instance().find<DbService>();
+    return db ? &db->loginCredentialsDao() : nullptr;
 }
 
 void PcSettingController::switchTmpPlace(const QString &placeId)
@@ -464,6 +473,254 @@ void PcSettingController::enableSegment(const QString &segment, bool enable)
     if (m_tempSegmentList)
         m_tempSegmentList = places->getSegmentListByPlaceId(m_tempPlaceId);
     update({QStringLiteral("scan_ip_setting")});
+}
+
+// --- Pools ---
+
+namespace {
+
+QString newId()
+{
+    return QUuid::createUuid().toString(QUuid::WithoutBraces).remove(QLatin1Char('-'));
+}
+
+} // namespace
+
+QList<PoolModel> PcSettingController::poolList() const
+{
+    PlaceService *places = placeService();
+    return places ? places->poolList() : QList<PoolModel>();
+}
+
+QString PcSettingController::validatePoolField(const QString &text)
+{
+    if (text.isEmpty())
+        return requiredKey;
+    if (text.contains(QLatin1Char(',')) || text.contains(QLatin1Char('|'))) {
+        // No translation key fits; the text follows the interface language.
+        return Translator::instance().language().startsWith(QStringLiteral("zh"))
+                   ? QStringLiteral(u"不能包含 \",\" 或 \"|\"")
+                   : QStringLiteral("Must not contain \",\" or \"|\"");
+    }
+    return {};
+}
+
+bool PcSettingController::_poolFormValid() const
+{
+    for (const TextFieldController *field : {&m_poolNameController, &m_poolWorkerController, &m_pool1Controller,
+                                             &m_pool2Controller, &m_pool3Controller, &m_poolPasswordController}) {
+        if (!validatePoolField(field->text()).isEmpty())
+            return false;
+    }
+    return true;
+}
+
+PoolModel PcSettingController::_poolFromFields(const QString &id) const
+{
+    PoolModel pool;
+    pool.id = id;
+    pool.name = m_poolNameController.text();
+    pool.worker = m_poolWorkerController.text();
+    pool.pool1 = m_pool1Controller.text();
+    pool.pool2 = m_pool2Controller.text();
+    pool.pool3 = m_pool3Controller.text();
+    pool.password = m_poolPasswordController.text();
+    return pool;
+}
+
+void PcSettingController::_cleanTextController()
+{
+    for (TextFieldController *field : {&m_poolNameController, &m_poolWorkerController, &m_pool1Controller,
+                                       &m_pool2Controller, &m_pool3Controller, &m_poolPasswordController})
+        field->clear();
+}
+
+bool PcSettingController::addPool()
+{
+    if (!_poolFormValid())
+        return false;
+    if (m_view)
+        m_view->showLoading();
+    PlaceService *places = placeService();
+    const Result<bool> added = places ? places->addPool(_poolFromFields(newId()))
+                                      : Result<bool>::fail(QStringLiteral("no farm service"));
+    if (added) {
+        _cleanTextController();
+        if (m_view)
+            m_view->showSuccess(0);
+        update({QStringLiteral("pool_setting")});
+        if (m_view)
+            m_view->closeSheet();
+    } else {
+        logger.i(QStringLiteral("addPool: ") + added.error());
+    }
+    if (m_view)
+        m_view->dismissLoading(0);
+    return bool(added);
+}
+
+bool PcSettingController::editPool(const PoolModel &model)
+{
+    if (!_poolFormValid())
+        return false;
+    logger.i(QStringLiteral(u"编辑矿池  ") + model.toString());
+    if (m_view)
+        m_view->showLoading();
+    PlaceService *places = placeService();
+    const Result<bool> edited = places ? places->editPool(_poolFromFields(model.id.value_or(QString())))
+                                       : Result<bool>::fail(QStringLiteral("no farm service"));
+    if (edited) {
+        _cleanTextController();
+        if (m_view)
+            m_view->showSuccess(0);
+        update({QStringLiteral("pool_setting")});
+        if (m_view)
+            m_view->closeSheet();
+    } else {
+        logger.i(QStringLiteral("editPool: ") + edited.error());
+    }
+    if (m_view)
+        m_view->dismissLoading(0);
+    return bool(edited);
+}
+
+void PcSettingController::delPool(const PoolModel &model)
+{
+    if (!m_view)
+        return;
+    QPointer<PcSettingController> self(this);
+    m_view->confirmDelete(QStringLiteral(u"确认删除矿池吗"), [self, model](bool ok) {
+        if (!self || !ok)
+            return;
+        logger.i(QStringLiteral(u"删除矿池  ") + model.toString());
+        if (self->m_view)
+            self->m_view->showLoading();
+        PlaceService *places = self->placeService();
+        const Result<bool> deleted = places ? places->delPool(model)
+                                            : Result<bool>::fail(QStringLiteral("no farm service"));
+        if (deleted) {
+            if (self->m_view)
+                self->m_view->showSuccess(0);
+        } else {
+            logger.i(QStringLiteral(u"删除矿池出现异常    ") + deleted.error());
+        }
+        self->update({QStringLiteral("pool_setting")});
+        if (self->m_view)
+            self->m_view->dismissLoading(0);
+    });
+}
+
+// --- Login credentials ---
+
+QString PcSettingController::validateRequired(const QString &text)
+{
+    return text.isEmpty() ? requiredKey : QString();
+}
+
+bool PcSettingController::_readLoginCredentials()
+{
+    LoginCredentialsDao *dao = loginCredentialsDao();
+    if (!dao)
+        return false;
+    const auto rows = dao->getLoginCredentialsList();
+    if (!rows) {
+        logger.i(QStringLiteral("loading the login credentials failed: ") + rows.error());
+        return false;
+    }
+    m_loginCredentialsList = rows.value();
+    return true;
+}
+
+void PcSettingController::_loadLoginCredentialsSettings()
+{
+    if (_readLoginCredentials())
+        update({QStringLiteral("login_credentials_setting")});
+}
+
+void PcSettingController::changeLoginCredentialsMachineTypeValue(const QString &value)
+{
+    m_loginCredentialsMachineType = value;
+}
+
+bool PcSettingController::isLoginCredentialsTypeListed() const
+{
+    for (const LoginCredentialsModel &row : m_loginCredentialsList) {
+        if (row.machineType == m_loginCredentialsMachineType)
+            return true;
+    }
+    return false;
+}
+
+bool PcSettingController::doAddLoginCredentials()
+{
+    if (isLoginCredentialsTypeListed()) {
+        if (m_view)
+            m_view->alert(QStringLiteral(u"注意"), Translator::instance().translate(QStringLiteral(u"该机器类型已存在")));
+        return false;
+    }
+    if (!validateRequired(m_usernameController.text()).isEmpty()
+        || !validateRequired(m_passwordController.text()).isEmpty())
+        return false;
+    if (m_view)
+        m_view->showLoading();
+    LoginCredentialsModel record;
+    record.machineType = m_loginCredentialsMachineType;
+    record.username = m_usernameController.text();
+    record.password = m_passwordController.text();
+    logger.i(QStringLiteral(u"添加登陆设定: ") + record.toString());
+    LoginCredentialsDao *dao = loginCredentialsDao();
+    const Result<qint64> saved = dao ? dao->saveLoginCredentials(record)
+                                     : Result<qint64>::fail(QStringLiteral("no database"));
+    if (saved) {
+        logger.i(QStringLiteral("status: %1").arg(saved.value()));
+        resetLoginCredentialsSheetPage();
+        _loadLoginCredentialsSettings();
+        if (m_view)
+            m_view->showSuccess(500);
+    } else {
+        logger.i(QStringLiteral(u"doAddLoginCredentials 添加登陆设定出现异常 - ") + saved.error());
+    }
+    if (m_view)
+        m_view->dismissLoading(0);
+    return bool(saved);
+}
+
+void PcSettingController::resetLoginCredentialsSheetPage()
+{
+    logger.i(QStringLiteral(u"重置登陆设置 Sheet页"));
+    if (m_view)
+        m_view->closeSheet();
+    QTimer::singleShot(sheetInputClearDelayMs, this, [this] {
+        m_loginCredentialsMachineType = QStringLiteral("1");
+        m_usernameController.clear();
+        m_passwordController.clear();
+    });
+}
+
+void PcSettingController::doDelLoginCredentials(const QString &machineType)
+{
+    if (!m_view)
+        return;
+    QPointer<PcSettingController> self(this);
+    m_view->confirmDelete(QStringLiteral(u"确认删除登陆设定吗"), [self, machineType](bool ok) {
+        if (!self || !ok)
+            return;
+        if (self->m_view)
+            self->m_view->showLoading();
+        logger.i(QStringLiteral(u"点击了删除登陆设定条目 ") + machineType);
+        LoginCredentialsDao *dao = self->loginCredentialsDao();
+        const Result<qint64> deleted = dao ? dao->delLoginCredentials(machineType)
+                                           : Result<qint64>::fail(QStringLiteral("no database"));
+        if (deleted) {
+            self->_loadLoginCredentialsSettings();
+            if (self->m_view)
+                self->m_view->showSuccess(0);
+        } else {
+            logger.i(QStringLiteral("doDelLoginCredentials: ") + deleted.error());
+        }
+        if (self->m_view)
+            self->m_view->dismissLoading(0);
+    });
 }
 
 // --- General ---

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "core/model/LoginCredentialsModel.h"
 #include "core/model/PcSettingCategoryModel.h"
 #include "core/model/Place.h"
+#include "core/model/PoolModel.h"
 #include "core/model/ScheduleModel.h"
 #include "core/model/Segment.h"
 #include "core/model/TriggerModel.h"
@@ -17,6 +19,7 @@
 #include <optional>
 
 class PcSettingView;
+class LoginCredentialsDao;
 class PlaceService;
 class ScanIpDao;
 
@@ -87,6 +90,36 @@ public:
     void doDelSegment(const QString &segment);
     void enableSegment(const QString &segment, bool enable);
 
+    // --- Pools ---
+    QList<PoolModel> poolList() const;
+    TextFieldController &poolNameController() { return m_poolNameController; }
+    TextFieldController &poolWorkerController() { return m_poolWorkerController; }
+    TextFieldController &pool1Controller() { return m_pool1Controller; }
+    TextFieldController &pool2Controller() { return m_pool2Controller; }
+    TextFieldController &pool3Controller() { return m_pool3Controller; }
+    TextFieldController &poolPasswordController() { return m_poolPasswordController; }
+    // What is wrong with a preset field, or an empty text. The miner's pool command puts
+    // the fields between "," and "|", so those two characters are refused.
+    static QString validatePoolField(const QString &text);
+    // False when nothing was stored (invalid form or a failure); the sheet then stays open.
+    bool addPool();
+    bool editPool(const PoolModel &model);
+    void delPool(const PoolModel &model);
+
+    // --- Login credentials ---
+    const QList<LoginCredentialsModel> &loginCredentialsList() const { return m_loginCredentialsList; }
+    const QString &loginCredentialsMachineType() const { return m_loginCredentialsMachineType; }
+    TextFieldController &usernameController() { return m_usernameController; }
+    TextFieldController &passwordController() { return m_passwordController; }
+    static QString validateRequired(const QString &text);
+    void changeLoginCredentialsMachineTypeValue(const QString &value);
+    // True when the listed rows hold the chosen machine type: Save then only warns.
+    bool isLoginCredentialsTypeListed() const;
+    // False when nothing was stored (type already listed, invalid form or a failure).
+    bool doAddLoginCredentials();
+    void resetLoginCredentialsSheetPage();
+    void doDelLoginCredentials(const QString &machineType);
+
     // --- General ---
     const QString &selectedTheme() const { return m_selectedTheme; }
     const QStringList &themeList() const { return m_themeList; }
@@ -132,10 +165,16 @@ private:
     // stores them once more when an entry with that text was there already.
     void _restoreSegmentAddresses(const QString &placeId, const QString &segment);
     QString _receivingPlaceId() const;
+    void _cleanTextController();
+    bool _poolFormValid() const;
+    PoolModel _poolFromFields(const QString &id) const;
+    bool _readLoginCredentials();
+    void _loadLoginCredentialsSettings();
     void _clearTempPlace();
 
     PlaceService *placeService() const;
     ScanIpDao *scanIpDao() const;
+    LoginCredentialsDao *loginCredentialsDao() const;
 
     PcSettingView *m_view = nullptr;
 
@@ -146,6 +185,17 @@ private:
     TextFieldController m_placeDescController;
     TextFieldController m_segmentController;
     TextFieldController m_segmentDescController;
+    TextFieldController m_poolNameController;
+    TextFieldController m_poolWorkerController;
+    TextFieldController m_pool1Controller;
+    TextFieldController m_pool2Controller;
+    TextFieldController m_pool3Controller;
+    TextFieldController m_poolPasswordController;
+
+    QList<LoginCredentialsModel> m_loginCredentialsList;
+    QString m_loginCredentialsMachineType = QStringLiteral("1");
+    TextFieldController m_usernameController;
+    TextFieldController m_passwordController;
 
     QString m_selectedTheme = QStringLiteral("Light");
     QStringList m_themeList;

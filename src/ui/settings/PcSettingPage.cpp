@@ -16,7 +16,9 @@
 #include "ui/loading/Loading.h"
 #include "ui/settings/BasicSetting.h"
 #include "ui/settings/CategoryTitlePanel.h"
+#include "ui/settings/LoginCredentialsSetting.h"
 #include "ui/settings/PlaceSetting.h"
+#include "ui/settings/PoolSetting.h"
 #include "ui/settings/ScanIPSetting.h"
 #include "ui/sheet/ModalSheet.h"
 #include "ui/theme/ThemeSwitcher.h"
@@ -64,8 +66,10 @@ PcSettingPage::PcSettingPage(QWidget *parent)
     m_panels->addWidget(new BasicSetting(m_controller, m_panels));
     m_panels->addWidget(new PlaceSetting(m_controller, m_panels));
     m_panels->addWidget(new ScanIPSetting(m_controller, m_panels));
-    for (int category = 3; category < m_controller->categoryList().size(); ++category)
+    m_panels->addWidget(new PoolSetting(m_controller, m_panels));
+    for (int category = 4; category < 6; ++category)
         m_panels->addWidget(new CategoryTitlePanel(m_controller, category, m_panels));
+    m_panels->addWidget(new LoginCredentialsSetting(m_controller, m_panels));
     row->addWidget(m_panels, 1);
 
     connect(m_controller, &PcSettingController::updated, this, [this](const QStringList &ids) {

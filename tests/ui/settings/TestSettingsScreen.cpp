@@ -293,10 +293,10 @@ void TestSettingsScreen::languageSwitchRetranslatesTheScreen()
 
 void TestSettingsScreen::categoriesWithoutEditorShowTheirTitleOnly()
 {
-    openCategory(3);
-    QCOMPARE(panel()->findChild<QLabel *>(QStringLiteral("title"))->text(), QStringLiteral("Mining Pools"));
+    openCategory(5);
+    QCOMPARE(panel()->findChild<QLabel *>(QStringLiteral("title"))->text(), QStringLiteral("Schedule"));
     QVERIFY(panel()->findChildren<QAbstractButton *>().isEmpty());
-    QCOMPARE(find<QPushButton>(QStringLiteral("category3"))->isChecked(), true);
+    QCOMPARE(find<QPushButton>(QStringLiteral("category5"))->isChecked(), true);
     QCOMPARE(find<QPushButton>(QStringLiteral("category0"))->isChecked(), false);
 }
 

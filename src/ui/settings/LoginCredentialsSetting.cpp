@@ -1,0 +1,69 @@
+#include "LoginCredentialsSetting.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "core/constant/HiConstant.h"
+#include "settings/PcSettingController.h"
+#include "ui/settings/ColumnRatio.h"
+#include "ui/settings/LoginCredentialsSettingsSheetPage.h"
+#include "ui/settings/PasswordField.h"
+#include "ui/settings/SettingTable.h"
+
+LoginCredentialsSetting::LoginCredentialsSetting(PcSettingController *controller, QWidget *parent)
+    : SettingPanel(controller, QStringLiteral("login_credentials_setting"), parent)
+{
+    rebuild();
+}
+
+void LoginCredentialsSetting::build(QVBoxLayout *content)
+{
+    auto *description = new QLabel(translated(QStringLiteral(u"登陆设定描述")));
+    description->setObjectName(QStringLiteral("description"));
+    description->setWordWrap(true);
+    description->setMaximumHeight(description->fontMetrics().lineSpacing() * 2 + 4);
+    content->addWidget(description);
+
+    auto *add = new QPushButton(QIcon::fromTheme(QStringLiteral("list-add")), translated(QStringLiteral(u"新增")));
+    add->setObjectName(QStringLiteral("addLoginCredentials"));
+    connect(add, &QPushButton::clicked, this,
+            [this] { LoginCredentialsSettingsSheetPage::open(this, controller()); });
+    content->addWidget(add, 0, Qt::AlignLeft);
+
+    auto *divider = new QFrame;
+    divider->setFrameShape(QFrame::HLine);
+    content->addWidget(divider);
+
+    const QList<LoginCredentialsModel> rows = controller()->loginCredentialsList();
+    QTableWidget *table = SettingTable::make(
+        {QStringLiteral(u"机器类型"), QStringLiteral(u"用户名"), QStringLiteral(u"密码"), QStringLiteral(u"操作")},
+        int(rows.size()), this);
+    table->setObjectName(QStringLiteral("loginCredentialsTable"));
+    ColumnRatio::apply(table, {1, 1, 1, 1});
+    table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    for (int row = 0; row < rows.size(); ++row) {
+        const LoginCredentialsModel &entry = rows.at(row);
+        const QString type = entry.machineType.value_or(QString());
+        QString label;
+        for (const HiConstant::Option &option : HiConstant::machineTypeListTxt()) {
+            if (!type.isEmpty() && option.key == type)
+                label = translated(option.value);
+        }
+        SettingTable::setText(table, row, 0, label);
+        SettingTable::setText(table, row, 1, entry.username.value_or(QString()));
+        // The password is never shown, nor carried as a tooltip.
+        table->setItem(row, 2, new QTableWidgetItem(PasswordField::mask(entry.password.value_or(QString()))));
+        auto *remove = new QToolButton(table);
+        remove->setObjectName(QStringLiteral("deleteLoginCredentials"));
+        remove->setIcon(QIcon::fromTheme(QStringLiteral("edit-delete")));
+        remove->setText(QStringLiteral(u"✕"));
+        remove->setStyleSheet(QStringLiteral("QToolButton { color: red; border: none; }"));
+        connect(remove, &QToolButton::clicked, this, [this, type] { controller()->doDelLoginCredentials(type); });
+        table->setCellWidget(row, 3, remove);
+    }
+    content->addWidget(table, 1);
+}

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "ui/settings/SettingPanel.h"
+
+// The login credentials panel: one row per stored machine type, with add and delete.
+class LoginCredentialsSetting : public SettingPanel
+{
+    Q_OBJECT
+
+public:
+    explicit LoginCredentialsSetting(PcSettingController *controller, QWidget *parent = nullptr);
+
+protected:
+    void build(QVBoxLayout *content) override;
+};

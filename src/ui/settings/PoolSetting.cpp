@@ -1,0 +1,144 @@
+#include "PoolSetting.h"
+
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QUuid>
+#include <QVBoxLayout>
+
+#include "core/log/Logger.h"
+#include "core/service/PlaceService.h"
+#include "core/service/ServiceRegistry.h"
+#include "settings/PcSettingController.h"
+#include "ui/settings/PasswordField.h"
+#include "ui/settings/PoolSettingsSheetPage.h"
+
+namespace {
+
+QLabel *plainLabel(const QString &text, QWidget *parent)
+{
+    auto *label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setText(text);
+    label->setWordWrap(false);
+    label->setMinimumWidth(0);
+    label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    return label;
+}
+
+QToolButton *iconButton(const QString &name, const QString &icon, const QString &glyph, QWidget *parent)
+{
+    auto *button = new QToolButton(parent);
+    button->setObjectName(name);
+    button->setIcon(QIcon::fromTheme(icon));
+    button->setText(glyph);
+    button->setAutoRaise(true);
+    return button;
+}
+
+} // namespace
+
+PoolSetting::PoolSetting(PcSettingController *controller, QWidget *parent)
+    : SettingPanel(controller, QStringLiteral("pool_setting"), parent)
+{
+    rebuild();
+}
+
+void PoolSetting::build(QVBoxLayout *content)
+{
+    auto *description = new QLabel(translated(QStringLiteral(u"创建矿池描述")));
+    description->setObjectName(QStringLiteral("description"));
+    description->setWordWrap(true);
+    description->setMaximumHeight(description->fontMetrics().lineSpacing() * 2 + 4);
+    content->addWidget(description);
+
+    auto *add = new QPushButton(QIcon::fromTheme(QStringLiteral("list-add")), translated(QStringLiteral(u"新增")));
+    add->setObjectName(QStringLiteral("addPool"));
+    connect(add, &QPushButton::clicked, this,
+            [this] { PoolSettingsSheetPage::open(this, controller(), std::nullopt); });
+    content->addWidget(add, 0, Qt::AlignLeft);
+
+    auto *divider = new QFrame;
+    divider->setFrameShape(QFrame::HLine);
+    content->addWidget(divider);
+
+    auto *list = new QWidget;
+    list->setObjectName(QStringLiteral("poolList"));
+    auto *cards = new QVBoxLayout(list);
+    cards->setContentsMargins(0, 0, 0, 0);
+    cards->setSpacing(10);
+    for (const PoolModel &pool : controller()->poolList())
+        cards->addWidget(card(pool));
+    cards->addStretch();
+    auto *scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(list);
+    content->addWidget(scroll, 1);
+}
+
+QWidget *PoolSetting::card(const PoolModel &pool)
+{
+    auto *card = new QFrame;
+    card->setObjectName(QStringLiteral("poolCard"));
+    card->setFixedHeight(165);
+    auto *row = new QHBoxLayout(card);
+    row->setContentsMargins(0, 0, 0, 0);
+
+    auto *surface = new QFrame(card);
+    surface->setObjectName(QStringLiteral("poolSurface"));
+    surface->setStyleSheet(QStringLiteral("#poolSurface { border-radius: 8px; background: palette(base); }"));
+    auto *lines = new QGridLayout(surface);
+    lines->setColumnStretch(0, 1);
+    lines->setColumnStretch(1, 4);
+    QLabel *name = plainLabel(pool.name.value_or(QString()), surface);
+    name->setObjectName(QStringLiteral("poolName"));
+    QFont large = name->font();
+    large.setPointSize(20);
+    name->setFont(large);
+    lines->addWidget(name, 0, 0, 1, 2);
+    const QList<QPair<QString, QString>> fields = {
+        {QStringLiteral("Worker: "), pool.worker.value_or(QString())},
+        {QStringLiteral("Pool 1: "), pool.pool1.value_or(QString())},
+        {QStringLiteral("Pool 2: "), pool.pool2.value_or(QString())},
+        {QStringLiteral("Pool 3: "), pool.pool3.value_or(QString())},
+        {QStringLiteral("Password: "), PasswordField::mask(pool.password.value_or(QString()))},
+    };
+    for (int line = 0; line < fields.size(); ++line) {
+        lines->addWidget(plainLabel(fields.at(line).first, surface), line + 1, 0);
+        QLabel *value = plainLabel(fields.at(line).second, surface);
+        value->setObjectName(QStringLiteral("poolValue%1").arg(line));
+        lines->addWidget(value, line + 1, 1);
+    }
+    row->addWidget(surface, 1);
+
+    auto *actions = new QVBoxLayout;
+    QToolButton *edit = iconButton(QStringLiteral("editPool"), QStringLiteral("document-edit"), QStringLiteral(u"✎"), card);
+    QToolButton *copyButton = iconButton(QStringLiteral("copyPool"), QStringLiteral("edit-copy"), QStringLiteral(u"⧉"), card);
+    QToolButton *remove = iconButton(QStringLiteral("deletePool"), QStringLiteral("edit-delete"), QStringLiteral(u"✕"), card);
+    remove->setStyleSheet(QStringLiteral("QToolButton { color: red; border: none; }"));
+    connect(edit, &QToolButton::clicked, this, [this, pool] { PoolSettingsSheetPage::open(this, controller(), pool); });
+    connect(copyButton, &QToolButton::clicked, this, [this, pool] { copy(pool); });
+    connect(remove, &QToolButton::clicked, this, [this, pool] { controller()->delPool(pool); });
+    actions->addWidget(edit);
+    actions->addWidget(copyButton);
+    actions->addWidget(remove);
+    row->addLayout(actions);
+    return card;
+}
+
+void PoolSetting::copy(const PoolModel &pool)
+{
+    PlaceService *places = ServiceRegistry::instance().find<PlaceService>();
+    if (!places)
+        return;
+    PoolModel duplicate = pool;
+    duplicate.id = QUuid::createUuid().toString(QUuid::WithoutBraces).remove(QLatin1Char('-'));
+    if (const Result<bool> added = places->addPool(duplicate); !added)
+        logger.i(QStringLiteral("copying a pool preset failed: ") + added.error());
+    controller()->update({QStringLiteral("pool_setting")});
+}
