@@ -106,6 +106,27 @@ public:
     bool editPool(const PoolModel &model);
     void delPool(const PoolModel &model);
 
+    // --- Alert triggers ---
+    // The triggers the panel shows: those of the picked farm, else the current farm's.
+    QList<TriggerModel> shownTriggerList() const;
+    const QString &triggerAttribute() const { return m_triggerAttribute; }
+    const QString &triggerCondition() const { return m_triggerCondition; }
+    const QString &triggerPoolIndex() const { return m_triggerPoolIndex; }
+    TextFieldController &triggerValueController() { return m_triggerValueController; }
+    // "°F" when the preference asks for Fahrenheit, else "°C".
+    static QString getTempUnit();
+    bool showDropdownInForm() const { return m_triggerAttribute == QStringLiteral("1"); }
+    void changeTriggerValue(const QString &key);
+    void changeTriggerConditionValue(const QString &key);
+    void changeTriggerPoolValue(const QString &index);
+    // The row text: attribute, condition, value (and unit for a temperature), translated.
+    static QString triggerDesc(const TriggerModel &trigger);
+    // False when nothing was stored (no farm, empty temperature, no such pool preset).
+    bool doAddTrigger();
+    void resetTriggerSheetPage();
+    void doDelTrigger(const TriggerModel &trigger);
+    void doEnableTrigger(const TriggerModel &trigger, bool value);
+
     // --- Login credentials ---
     const QList<LoginCredentialsModel> &loginCredentialsList() const { return m_loginCredentialsList; }
     const QString &loginCredentialsMachineType() const { return m_loginCredentialsMachineType; }
@@ -168,6 +189,8 @@ private:
     void _cleanTextController();
     bool _poolFormValid() const;
     PoolModel _poolFromFields(const QString &id) const;
+    std::optional<QString> _getPoolSettingName(int index) const;
+    QString _shownPlaceId() const;
     bool _readLoginCredentials();
     void _loadLoginCredentialsSettings();
     void _clearTempPlace();
@@ -191,6 +214,11 @@ private:
     TextFieldController m_pool2Controller;
     TextFieldController m_pool3Controller;
     TextFieldController m_poolPasswordController;
+
+    QString m_triggerAttribute = QStringLiteral("1");
+    QString m_triggerCondition = QStringLiteral("4");
+    QString m_triggerPoolIndex = QStringLiteral("0");
+    TextFieldController m_triggerValueController;
 
     QList<LoginCredentialsModel> m_loginCredentialsList;
     QString m_loginCredentialsMachineType = QStringLiteral("1");

@@ -20,6 +20,7 @@
 #include "ui/settings/PlaceSetting.h"
 #include "ui/settings/PoolSetting.h"
 #include "ui/settings/ScanIPSetting.h"
+#include "ui/settings/WarningSetting.h"
 #include "ui/sheet/ModalSheet.h"
 #include "ui/theme/ThemeSwitcher.h"
 
@@ -67,8 +68,8 @@ PcSettingPage::PcSettingPage(QWidget *parent)
     m_panels->addWidget(new PlaceSetting(m_controller, m_panels));
     m_panels->addWidget(new ScanIPSetting(m_controller, m_panels));
     m_panels->addWidget(new PoolSetting(m_controller, m_panels));
-    for (int category = 4; category < 6; ++category)
-        m_panels->addWidget(new CategoryTitlePanel(m_controller, category, m_panels));
+    m_panels->addWidget(new WarningSetting(m_controller, m_panels));
+    m_panels->addWidget(new CategoryTitlePanel(m_controller, 5, m_panels));
     m_panels->addWidget(new LoginCredentialsSetting(m_controller, m_panels));
     row->addWidget(m_panels, 1);
 

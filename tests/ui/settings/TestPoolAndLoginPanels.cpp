@@ -27,7 +27,7 @@
 #include "ui/settings/SettingTextField.h"
 #include "ui/sheet/ModalSheet.h"
 
-// The pools and login credentials panels as an operator uses them: real widgets on the
+// The pools, alert triggers and login credentials panels as an operator uses them: real widgets on the
 // offscreen platform, the real farm service and database.
 class TestPoolAndLoginPanels : public QObject
 {
@@ -40,6 +40,7 @@ private slots:
 
     void poolPanelRoad();
     void loginCredentialsPanelRoad();
+    void triggerPanelRoad();
 
 private:
     QWidget *panel() const { return m_root->findChild<QStackedWidget *>(QStringLiteral("panels"))->currentWidget(); }
@@ -67,7 +68,8 @@ void TestPoolAndLoginPanels::initTestCase()
 void TestPoolAndLoginPanels::init()
 {
     HiCache &cache = HiCache::getInstance();
-    for (const QString &key : {PrefKeys::settingKey, PrefKeys::poolSettingKey, PrefKeys::i18nKey})
+    for (const QString &key : {PrefKeys::settingKey, PrefKeys::poolSettingKey, PrefKeys::triggerSettingKey,
+                               PrefKeys::i18nKey, PrefKeys::tempUnitKey})
         cache.remove(key);
     m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("panels-%1").arg(++m_round));
     m_db.setDatabaseName(QStringLiteral(":memory:"));
@@ -271,6 +273,52 @@ void TestPoolAndLoginPanels::loginCredentialsPanelRoad()
     confirmDelete();
     QTRY_COMPARE(panel()->findChild<QTableWidget *>(QStringLiteral("loginCredentialsTable"))->rowCount(), 0);
     QVERIFY(ServiceRegistry::instance().find<DbService>()->loginCredentialsDao().getLoginCredentialsList().value().isEmpty());
+}
+
+void TestPoolAndLoginPanels::triggerPanelRoad()
+{
+    Place farm;
+    farm.id = QStringLiteral("farm");
+    farm.placeName = QStringLiteral("My Farm");
+    places()->doAddPlace(farm);
+    places()->changeCurrentPlace(*farm.id);
+    openCategory(4);
+    QTest::mouseClick(panel()->findChild<QPushButton *>(QStringLiteral("addTrigger")), Qt::LeftButton);
+    QTRY_VERIFY(ModalSheet::top(m_root.get()));
+    ModalSheet *sheet = ModalSheet::top(m_root.get());
+    QCOMPARE(sheet->findChild<QLabel *>(QStringLiteral("farmLine"))->text(), QStringLiteral("Farm: My Farm"));
+    QCOMPARE(sheet->findChild<QComboBox *>(QStringLiteral("condition"))->currentText(), QStringLiteral("Not equal"));
+    QVERIFY(sheet->findChild<QComboBox *>(QStringLiteral("pool")));
+
+    // The temperature attribute asks for a value, required.
+    auto *attribute = sheet->findChild<QComboBox *>(QStringLiteral("attribute"));
+    attribute->setCurrentIndex(1);
+    emit attribute->activated(1);
+    QTRY_VERIFY(sheet->findChild<SettingTextField *>(QStringLiteral("triggerValue")));
+    QCOMPARE(sheet->findChild<QLabel *>(QStringLiteral("unit"))->text(), QStringLiteral(u"°C"));
+    pressSave();
+    QVERIFY(ModalSheet::top(m_root.get()));
+    QCOMPARE(sheet->findChild<SettingTextField *>(QStringLiteral("triggerValue"))->message(),
+             QStringLiteral("This field is required"));
+    QVERIFY(places()->triggerList().isEmpty());
+
+    type(QStringLiteral("triggerValue"), QStringLiteral("40"));
+    pressSave();
+    QTRY_VERIFY(!ModalSheet::top(m_root.get()));
+    QTableWidget *table = nullptr;
+    QTRY_VERIFY((table = panel()->findChild<QTableWidget *>(QStringLiteral("triggerTable"))) && table->rowCount() == 1);
+    QCOMPARE(table->item(0, 0)->text(), QStringLiteral("Ambient Temperature"));
+    QCOMPARE(table->item(0, 1)->text(), QStringLiteral(u"Ambient Temperature Not equal 40 °C"));
+
+    // Switch off, then delete after confirming.
+    table->cellWidget(0, 2)->findChild<QAbstractButton *>(QStringLiteral("enableTrigger"))->click();
+    QCOMPARE(places()->triggerList().constFirst().enable, false);
+    table = panel()->findChild<QTableWidget *>(QStringLiteral("triggerTable"));
+    QTest::mouseClick(table->cellWidget(0, 2)->findChild<QAbstractButton *>(QStringLiteral("deleteTrigger")),
+                      Qt::LeftButton);
+    confirmDelete();
+    QTRY_VERIFY(places()->triggerList().isEmpty());
+    QTRY_COMPARE(panel()->findChild<QTableWidget *>(QStringLiteral("triggerTable"))->rowCount(), 0);
 }
 
 QTEST_MAIN(TestPoolAndLoginPanels)

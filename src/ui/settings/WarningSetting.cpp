@@ -1,0 +1,93 @@
+#include "WarningSetting.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "core/constant/HiConstant.h"
+#include "settings/PcSettingController.h"
+#include "ui/settings/SettingTable.h"
+#include "ui/settings/TriggerSheetPage.h"
+
+WarningSetting::WarningSetting(PcSettingController *controller, QWidget *parent)
+    : SettingPanel(controller, QStringLiteral("warning_setting"), parent)
+{
+    rebuild();
+}
+
+void WarningSetting::build(QVBoxLayout *content)
+{
+    auto *description = new QLabel(translated(QStringLiteral(u"创建预警描述")));
+    description->setObjectName(QStringLiteral("description"));
+    description->setWordWrap(true);
+    description->setMaximumHeight(description->fontMetrics().lineSpacing() * 2 + 4);
+    content->addWidget(description);
+
+    auto *header = new QHBoxLayout;
+    auto *add = new QPushButton(QIcon::fromTheme(QStringLiteral("list-add")), translated(QStringLiteral(u"新增")));
+    add->setObjectName(QStringLiteral("addTrigger"));
+    add->setFixedHeight(30);
+    connect(add, &QPushButton::clicked, this, [this] { TriggerSheetPage::open(this, controller()); });
+    header->addWidget(add);
+    header->addStretch();
+
+    auto *farms = new QComboBox;
+    farms->setObjectName(QStringLiteral("farmDropdown"));
+    farms->setFixedWidth(170);
+    const QString shownId = controller()->tempPlaceId().isEmpty() ? controller()->currentPlaceId()
+                                                                  : controller()->tempPlaceId();
+    for (const Place &place : controller()->placeList())
+        farms->addItem(place.placeName.value_or(QString()), place.id.value_or(QString()));
+    farms->setCurrentIndex(shownId.isEmpty() ? -1 : farms->findData(shownId));
+    connect(farms, &QComboBox::activated, this, [this, farms](int index) {
+        controller()->switchTmpPlace(farms->itemData(index).toString());
+    });
+    header->addWidget(farms);
+    content->addLayout(header);
+
+    auto *divider = new QFrame;
+    divider->setFrameShape(QFrame::HLine);
+    content->addWidget(divider);
+
+    const QList<TriggerModel> triggers = controller()->shownTriggerList();
+    QTableWidget *table = SettingTable::make(
+        {QStringLiteral(u"属性"), QStringLiteral(u"触发器"), QStringLiteral(u"操作")}, int(triggers.size()), this);
+    table->setObjectName(QStringLiteral("triggerTable"));
+    for (int row = 0; row < triggers.size(); ++row) {
+        const TriggerModel &trigger = triggers.at(row);
+        QString attribute;
+        for (const HiConstant::Option &option : HiConstant::triggerAttributeListTxt()) {
+            if (attribute.isEmpty() && option.key == trigger.attribute.value_or(QString()))
+                attribute = translated(option.value);
+        }
+        SettingTable::setText(table, row, 0, attribute);
+        SettingTable::setText(table, row, 1, PcSettingController::triggerDesc(trigger));
+
+        auto *actions = new QWidget(table);
+        auto *actionRow = new QHBoxLayout(actions);
+        actionRow->setContentsMargins(4, 0, 4, 0);
+        auto *enabled = new QCheckBox(actions);
+        enabled->setObjectName(QStringLiteral("enableTrigger"));
+        enabled->setChecked(trigger.enable.value_or(false));
+        connect(enabled, &QCheckBox::toggled, this,
+                [this, trigger](bool value) { controller()->doEnableTrigger(trigger, value); });
+        auto *remove = new QToolButton(actions);
+        remove->setObjectName(QStringLiteral("deleteTrigger"));
+        remove->setIcon(QIcon::fromTheme(QStringLiteral("edit-delete")));
+        remove->setText(QStringLiteral(u"✕"));
+        remove->setFixedSize(25, 25);
+        remove->setStyleSheet(QStringLiteral("QToolButton { color: red; border: none; }"));
+        connect(remove, &QToolButton::clicked, this, [this, trigger] { controller()->doDelTrigger(trigger); });
+        actionRow->addWidget(enabled);
+        actionRow->addWidget(remove);
+        actionRow->addStretch();
+        table->setCellWidget(row, 2, actions);
+    }
+    content->addWidget(table, 1);
+}
