@@ -540,24 +540,7 @@ bool PcSettingController::addPool()
 {
     if (!_poolFormValid())
         return false;
-    if (m_view)
-        m_view->showLoading();
-    PlaceService *places = placeService();
-    const Result<bool> added = places ? places->addPool(_poolFromFields(newId()))
-                                      : Result<bool>::fail(QStringLiteral("no farm service"));
-    if (added) {
-        _cleanTextController();
-        if (m_view)
-            m_view->showSuccess(0);
-        update({QStringLiteral("pool_setting")});
-        if (m_view)
-            m_view->closeSheet();
-    } else {
-        logger.i(QStringLiteral("addPool: ") + added.error());
-    }
-    if (m_view)
-        m_view->dismissLoading(0);
-    return bool(added);
+    return _storePool(QStringLiteral("addPool"), newId(), &PlaceService::addPool);
 }
 
 bool PcSettingController::editPool(const PoolModel &model)
@@ -565,12 +548,18 @@ bool PcSettingController::editPool(const PoolModel &model)
     if (!_poolFormValid())
         return false;
     logger.i(QStringLiteral(u"编辑矿池  ") + model.toString());
+    return _storePool(QStringLiteral("editPool"), model.id.value_or(QString()), &PlaceService::editPool);
+}
+
+bool PcSettingController::_storePool(const QString &operation, const QString &id,
+                                     Result<bool> (PlaceService::*store)(const PoolModel &))
+{
     if (m_view)
         m_view->showLoading();
     PlaceService *places = placeService();
-    const Result<bool> edited = places ? places->editPool(_poolFromFields(model.id.value_or(QString())))
+    const Result<bool> stored = places ? (places->*store)(_poolFromFields(id))
                                        : Result<bool>::fail(QStringLiteral("no farm service"));
-    if (edited) {
+    if (stored) {
         _cleanTextController();
         if (m_view)
             m_view->showSuccess(0);
@@ -578,11 +567,11 @@ bool PcSettingController::editPool(const PoolModel &model)
         if (m_view)
             m_view->closeSheet();
     } else {
-        logger.i(QStringLiteral("editPool: ") + edited.error());
+        logger.i(operation + QStringLiteral(": ") + stored.error());
     }
     if (m_view)
         m_view->dismissLoading(0);
-    return bool(edited);
+    return bool(stored);
 }
 
 void PcSettingController::delPool(const PoolModel &model)
