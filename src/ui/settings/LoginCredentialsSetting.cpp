@@ -22,11 +22,7 @@ LoginCredentialsSetting::LoginCredentialsSetting(PcSettingController *controller
 
 void LoginCredentialsSetting::build(QVBoxLayout *content)
 {
-    auto *description = new QLabel(translated(QStringLiteral(u"登陆设定描述")));
-    description->setObjectName(QStringLiteral("description"));
-    description->setWordWrap(true);
-    description->setMaximumHeight(description->fontMetrics().lineSpacing() * 2 + 4);
-    content->addWidget(description);
+    addDescription(content, QStringLiteral(u"登陆设定描述"));
 
     auto *add = new QPushButton(QIcon::fromTheme(QStringLiteral("list-add")), translated(QStringLiteral(u"新增")));
     add->setObjectName(QStringLiteral("addLoginCredentials"));

@@ -19,11 +19,7 @@ PlaceSetting::PlaceSetting(PcSettingController *controller, QWidget *parent)
 
 void PlaceSetting::build(QVBoxLayout *content)
 {
-    auto *description = new QLabel(translated(QStringLiteral(u"创建矿场描述")));
-    description->setObjectName(QStringLiteral("description"));
-    description->setWordWrap(true);
-    description->setMaximumHeight(description->fontMetrics().lineSpacing() * 2 + 4);
-    content->addWidget(description);
+    addDescription(content, QStringLiteral(u"创建矿场描述"));
 
     auto *add = new QPushButton(QIcon::fromTheme(QStringLiteral("list-add")), translated(QStringLiteral(u"新增")));
     add->setObjectName(QStringLiteral("addPlace"));

@@ -50,11 +50,7 @@ PoolSetting::PoolSetting(PcSettingController *controller, QWidget *parent)
 
 void PoolSetting::build(QVBoxLayout *content)
 {
-    auto *description = new QLabel(translated(QStringLiteral(u"创建矿池描述")));
-    description->setObjectName(QStringLiteral("description"));
-    description->setWordWrap(true);
-    description->setMaximumHeight(description->fontMetrics().lineSpacing() * 2 + 4);
-    content->addWidget(description);
+    addDescription(content, QStringLiteral(u"创建矿池描述"));
 
     auto *add = new QPushButton(QIcon::fromTheme(QStringLiteral("list-add")), translated(QStringLiteral(u"新增")));
     add->setObjectName(QStringLiteral("addPool"));

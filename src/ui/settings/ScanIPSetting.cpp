@@ -22,11 +22,7 @@ ScanIPSetting::ScanIPSetting(PcSettingController *controller, QWidget *parent)
 
 void ScanIPSetting::build(QVBoxLayout *content)
 {
-    auto *description = new QLabel(translated(QStringLiteral(u"创建网段描述")));
-    description->setObjectName(QStringLiteral("description"));
-    description->setWordWrap(true);
-    description->setMaximumHeight(description->fontMetrics().lineSpacing() * 2 + 4);
-    content->addWidget(description);
+    addDescription(content, QStringLiteral(u"创建网段描述"));
 
     auto *header = new QHBoxLayout;
     auto *add = new QPushButton(QIcon::fromTheme(QStringLiteral("list-add")), translated(QStringLiteral(u"新增")));
@@ -35,18 +31,7 @@ void ScanIPSetting::build(QVBoxLayout *content)
     header->addWidget(add);
     header->addStretch();
 
-    auto *farms = new QComboBox;
-    farms->setObjectName(QStringLiteral("farmDropdown"));
-    farms->setFixedWidth(170);
-    const QString shownId = controller()->tempPlaceId().isEmpty() ? controller()->currentPlaceId()
-                                                                  : controller()->tempPlaceId();
-    for (const Place &place : controller()->placeList())
-        farms->addItem(place.placeName.value_or(QString()), place.id.value_or(QString()));
-    farms->setCurrentIndex(shownId.isEmpty() ? -1 : farms->findData(shownId));
-    connect(farms, &QComboBox::activated, this, [this, farms](int index) {
-        controller()->switchTmpPlace(farms->itemData(index).toString());
-    });
-    header->addWidget(farms);
+    header->addWidget(farmDropdown());
     content->addLayout(header);
 
     const QList<Segment> segments = controller()->shownSegmentList();

@@ -1,5 +1,7 @@
 #include "SettingPanel.h"
 
+#include <QComboBox>
+#include <QLabel>
 #include <QStringList>
 #include <QVBoxLayout>
 
@@ -20,6 +22,31 @@ SettingPanel::SettingPanel(PcSettingController *controller, const QString &updat
             rebuild();
     });
     connect(&Translator::instance(), &Translator::languageChanged, this, [this] { rebuild(); });
+}
+
+void SettingPanel::addDescription(QVBoxLayout *content, const QString &key)
+{
+    auto *description = new QLabel(translated(key));
+    description->setObjectName(QStringLiteral("description"));
+    description->setWordWrap(true);
+    description->setMaximumHeight(description->fontMetrics().lineSpacing() * 2 + 4);
+    content->addWidget(description);
+}
+
+QComboBox *SettingPanel::farmDropdown()
+{
+    auto *farms = new QComboBox;
+    farms->setObjectName(QStringLiteral("farmDropdown"));
+    farms->setFixedWidth(170);
+    const QString shownId = controller()->tempPlaceId().isEmpty() ? controller()->currentPlaceId()
+                                                                  : controller()->tempPlaceId();
+    for (const Place &place : controller()->placeList())
+        farms->addItem(place.placeName.value_or(QString()), place.id.value_or(QString()));
+    farms->setCurrentIndex(shownId.isEmpty() ? -1 : farms->findData(shownId));
+    connect(farms, &QComboBox::activated, this, [this, farms](int index) {
+        controller()->switchTmpPlace(farms->itemData(index).toString());
+    });
+    return farms;
 }
 
 void SettingPanel::rebuild()

@@ -4,6 +4,7 @@
 #include <QString>
 
 class PcSettingController;
+class QComboBox;
 class QVBoxLayout;
 
 // The frame every settings category panel shares: a rounded box in the settings background
@@ -24,6 +25,10 @@ protected:
     void rebuild();
 
     PcSettingController *controller() const { return m_controller; }
+    // The panel's two-line description under its title key.
+    static void addDescription(QVBoxLayout *content, const QString &key);
+    // The farm chooser of the panels that list one farm's entries.
+    QComboBox *farmDropdown();
     static QString translated(const QString &key);
 
 private:
