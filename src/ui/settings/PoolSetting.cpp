@@ -73,6 +73,9 @@ void PoolSetting::build(QVBoxLayout *content)
     auto *scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    // The cards sit on the panel's own colour, like the other panels' tables.
+    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > #poolList { background: transparent; }"));
+    scroll->viewport()->setAutoFillBackground(false);
     scroll->setWidget(list);
     content->addWidget(scroll, 1);
 }
@@ -114,7 +117,7 @@ QWidget *PoolSetting::card(const PoolModel &pool)
 
     auto *actions = new QVBoxLayout;
     QToolButton *edit = iconButton(QStringLiteral("editPool"), QStringLiteral("document-edit"), QStringLiteral(u"✎"), card);
-    QToolButton *copyButton = iconButton(QStringLiteral("copyPool"), QStringLiteral("edit-copy"), QStringLiteral(u"⧉"), card);
+    QToolButton *copyButton = iconButton(QStringLiteral("copyPool"), QStringLiteral("edit-copy"), QStringLiteral(u"❐"), card);
     QToolButton *remove = iconButton(QStringLiteral("deletePool"), QStringLiteral("edit-delete"), QStringLiteral(u"✕"), card);
     remove->setStyleSheet(QStringLiteral("QToolButton { color: red; border: none; }"));
     connect(edit, &QToolButton::clicked, this, [this, pool] { PoolSettingsSheetPage::open(this, controller(), pool); });
