@@ -13,6 +13,7 @@
 #include "core/util/HiUtils.h"
 #include "core/util/Timeouts.h"
 #include "fleet/DataGridController.h"
+#include "fleet/ExportAction.h"
 #include "fleet/FleetView.h"
 #include "fleet/PcTableDataSource.h"
 #include "fleet/QuickActions.h"
@@ -76,10 +77,12 @@ PcHomeController::PcHomeController(QObject *parent)
     , m_pageRefreshTimer(new QTimer(this))
     , m_quickActions(new QuickActions(*this))
     , m_sendCommand(new SendCommandAction(*this))
+    , m_export(new ExportAction(*this))
 {
     connect(m_quickActions, &QuickActions::updated, this, &PcHomeController::updated);
     connect(m_sendCommand, &SendCommandAction::updated, this, &PcHomeController::updated);
     m_quickActions->setOperation(QStringLiteral("6"), [this] { m_sendCommand->_buildSendCommandDialog(); });
+    m_quickActions->setOperation(QStringLiteral("14"), [this] { m_export->_export(); });
     m_dataSource->setPageReader([this](int page, int pageSize, const QString &search) {
         DbService *db = dbService();
         if (!db)
@@ -101,6 +104,7 @@ void PcHomeController::setView(FleetView *view)
     m_view = view;
     m_quickActions->setView(view);
     m_sendCommand->setView(view);
+    m_export->setView(view);
 }
 
 void PcHomeController::onSegmentPressed(const QString &key)
@@ -204,6 +208,7 @@ void PcHomeController::onClose()
     m_view = nullptr;
     m_quickActions->setView(nullptr);
     m_sendCommand->setView(nullptr);
+    m_export->setView(nullptr);
 }
 
 void PcHomeController::createDirectoryIfNotExists(const QString &path)

@@ -18,6 +18,7 @@
 
 class DataGridController;
 class DbService;
+class ExportAction;
 class FanOut;
 class FleetView;
 class PcTableDataSource;
@@ -100,6 +101,7 @@ public:
     void onSegmentPressed(const QString &key);
     QuickActions *quickActions() const { return m_quickActions; }
     SendCommandAction *sendCommandAction() const { return m_sendCommand; }
+    ExportAction *exportAction() const { return m_export; }
     // The close button of every operation sheet: closes the sheet on top and resets the
     // sheets' state.
     void closeDialog();
@@ -173,4 +175,5 @@ private:
     FleetView *m_view = nullptr;
     QuickActions *m_quickActions;
     SendCommandAction *m_sendCommand;
+    ExportAction *m_export;
 };

@@ -1,0 +1,63 @@
+#include "ExcelExporter.h"
+
+#include <QDateTime>
+#include <QFile>
+
+#include <xlsxwriter.h>
+
+namespace {
+
+lxw_datetime toExcel(const QDateTime &time)
+{
+    const QDateTime local = time.toLocalTime();
+    const QDate date = local.date();
+    const QTime clock = local.time();
+    // Whole seconds, as the number format shows them (Excel would round a fraction up).
+    return {date.year(), date.month(), date.day(), clock.hour(), clock.minute(), double(clock.second())};
+}
+
+QString failure(const QString &path, lxw_error error)
+{
+    return QStringLiteral("cannot write %1: %2").arg(path, QString::fromUtf8(lxw_strerror(error)));
+}
+
+} // namespace
+
+Result<bool> ExcelExporter::write(const QString &path, const QStringList &headers, const QList<QVariantList> &rows)
+{
+    const QByteArray fileName = QFile::encodeName(path);
+    lxw_workbook *workbook = workbook_new(fileName.constData());
+    if (!workbook)
+        return Result<bool>::fail(failure(path, LXW_ERROR_MEMORY_MALLOC_FAILED));
+    lxw_worksheet *sheet = workbook_add_worksheet(workbook, nullptr);
+    lxw_format *dateFormat = workbook_add_format(workbook);
+    format_set_num_format(dateFormat, "yyyy-mm-dd HH:mm:ss");
+
+    lxw_error error = LXW_NO_ERROR;
+    auto writeRow = [&](lxw_row_t r, const QVariantList &values) {
+        for (qsizetype c = 0; c < values.size() && error == LXW_NO_ERROR; ++c) {
+            const QVariant &value = values.at(c);
+            const auto column = static_cast<lxw_col_t>(c);
+            if (value.metaType().id() == QMetaType::QDateTime) {
+                lxw_datetime time = toExcel(value.toDateTime());
+                error = worksheet_write_datetime(sheet, r, column, &time, dateFormat);
+            } else {
+                error = worksheet_write_string(sheet, r, column, value.toString().toUtf8().constData(), nullptr);
+            }
+        }
+    };
+    QVariantList headerRow;
+    for (const QString &header : headers)
+        headerRow.append(header);
+    writeRow(0, headerRow);
+    for (qsizetype r = 0; r < rows.size() && error == LXW_NO_ERROR; ++r)
+        writeRow(static_cast<lxw_row_t>(r + 1), rows.at(r));
+
+    // Closing also frees the workbook, so it runs whether or not a cell failed.
+    const lxw_error closed = workbook_close(workbook);
+    if (error != LXW_NO_ERROR || closed != LXW_NO_ERROR) {
+        QFile::remove(path);
+        return Result<bool>::fail(failure(path, error != LXW_NO_ERROR ? error : closed));
+    }
+    return Result<bool>::ok(true);
+}
