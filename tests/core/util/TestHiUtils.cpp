@@ -115,12 +115,12 @@ private slots:
 
     void removeDuplicatesKeepsFirstOccurrence()
     {
-        ScanIpModel firstA = record(QStringLiteral("10.0.0.1"));
+        ScanIpModel firstA = record(QStringLiteral("127.9.0.1"));
         firstA.placeId = QStringLiteral("first");
-        ScanIpModel secondA = record(QStringLiteral("10.0.0.1"));
+        ScanIpModel secondA = record(QStringLiteral("127.9.0.1"));
         secondA.placeId = QStringLiteral("second");
-        const ScanIpModel b = record(QStringLiteral("10.0.0.2"));
-        const ScanIpModel c = record(QStringLiteral("10.0.0.3"));
+        const ScanIpModel b = record(QStringLiteral("127.9.0.2"));
+        const ScanIpModel c = record(QStringLiteral("127.9.0.3"));
         const QList<ScanIpModel> kept = HiUtils::removeDuplicates({firstA, b, secondA, record(std::nullopt), c});
         QCOMPARE(kept.size(), 3);
         QVERIFY(kept.at(0) == firstA);
