@@ -140,7 +140,7 @@ private slots:
                                         << QStringLiteral("ascset|0,ip,s,10.0.0.5,255.255.255.0,10.0.0.1") << 0;
         QTest::newRow("missing gateway leaves all") << staticIp << false << staticIp << 1;
         QTest::newRow("work ip") << QStringLiteral("pools|user.[%work_ip%]") << true
-                                 << QStringLiteral("pools|user.10x1x2x3") << 0;
+                                 << QStringLiteral("pools|user.127x9x2x3") << 0;
         QTest::newRow("every occurrence") << QStringLiteral("[%mask%]/[%mask%]") << true
                                           << QStringLiteral("255.255.255.0/255.255.255.0") << 0;
         QTest::newRow("no placeholders") << QStringLiteral("summary") << false << QStringLiteral("summary") << 0;
@@ -153,7 +153,7 @@ private slots:
         QFETCH(bool, withGateway);
         QFETCH(QString, expected);
         QFETCH(int, logged);
-        ScanIpModel target = record(QStringLiteral("10.1.2.3"));
+        ScanIpModel target = record(QStringLiteral("127.9.2.3"));
         target.targetIp = QStringLiteral("10.0.0.5");
         target.mask = QStringLiteral("255.255.255.0");
         if (withGateway)

@@ -68,7 +68,7 @@ void TestParseIpUtils::reversedThirdOctetRangeFails()
 
 void TestParseIpUtils::farmDefaultsToNone()
 {
-    const Result<QList<ScanIpModel>> result = ParseIpUtils::parseIpSegment(QStringLiteral("10.10.1.1-2"));
+    const Result<QList<ScanIpModel>> result = ParseIpUtils::parseIpSegment(QStringLiteral("127.9.1.1-2"));
     QVERIFY(result.isOk());
     QCOMPARE(result.value().size(), 2);
     for (const ScanIpModel &model : result.value())
