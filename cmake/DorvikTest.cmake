@@ -8,7 +8,7 @@ function(dorvik_add_test)
     endif()
     add_executable(${ARG_NAME} ${ARG_SOURCES})
     target_link_libraries(${ARG_NAME} PRIVATE dorvik_common Qt6::Test ${ARG_LIBS})
-    target_include_directories(${ARG_NAME} PRIVATE ${PROJECT_BINARY_DIR}/tests)
+    target_include_directories(${ARG_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/tests ${PROJECT_BINARY_DIR}/tests)
     set(home ${CMAKE_CURRENT_BINARY_DIR}/home/${ARG_NAME})
     add_test(NAME ${ARG_NAME}
         COMMAND ${CMAKE_COMMAND} -DTEST_HOME=${home} -DTEST_EXE=$<TARGET_FILE:${ARG_NAME}>

@@ -16,6 +16,7 @@
 #include "core/util/Timeouts.h"
 #include "fleet/PcHomeController.h"
 #include "settings/PcSettingController.h"
+#include "settings/SettingsTestServices.h"
 
 namespace {
 
@@ -76,44 +77,19 @@ private:
     Place addFarm(const QString &name);
     bool addSegment(const QString &segment, const QString &desc = {});
 
-    QSqlDatabase m_db;
-    AppSettingModel m_document;
-    int m_round = 0;
+    SettingsTestServices m_services;
     std::unique_ptr<PcSettingController> m_controller;
     FakeSettingView m_view;
 };
 
 void TestPcSettingController::initTestCase()
 {
-    Timeouts::shortenForTests();
-    QCoreApplication::setOrganizationName(QStringLiteral("DorvikTest"));
-    QCoreApplication::setApplicationName(QStringLiteral("settings"));
-    QVERIFY(HiCache::preInit().isOk());
+    QVERIFY(SettingsTestServices::prepareProcess(QStringLiteral("settings")));
 }
 
 void TestPcSettingController::init()
 {
-    HiCache &cache = HiCache::getInstance();
-    for (const QString &key : {PrefKeys::settingKey, PrefKeys::i18nKey, PrefKeys::tempUnitKey, PrefKeys::enableLoopKey,
-                               PrefKeys::triggerSettingKey, PrefKeys::scheduleSettingKey})
-        cache.remove(key);
-    m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("settings-%1").arg(++m_round));
-    m_db.setDatabaseName(QStringLiteral(":memory:"));
-    QVERIFY(m_db.open());
-    ServiceRegistry &registry = ServiceRegistry::instance();
-    registry.put(std::make_unique<DbService>(m_db));
-    registry.put(std::make_unique<ConfigService>(QUrl(QStringLiteral("http://127.0.0.1:9/"))));
-    m_document = AppSettingModel();
-    auto service = std::make_unique<PlaceService>(HiCache::getInstance(), m_document,
-                                                  registry.find<DbService>()->ipDao());
-    service->initSetting();
-    // The program's first start: one farm, current.
-    Place first;
-    first.id = QStringLiteral("first-farm");
-    first.placeName = QStringLiteral("My Farm");
-    service->doAddPlace(first);
-    service->changeCurrentPlace(*first.id);
-    registry.put(std::move(service));
+    QVERIFY(m_services.start({PrefKeys::settingKey, PrefKeys::i18nKey, PrefKeys::tempUnitKey, PrefKeys::enableLoopKey, PrefKeys::triggerSettingKey, PrefKeys::scheduleSettingKey}));
 
     m_view = FakeSettingView();
     m_controller = std::make_unique<PcSettingController>();
@@ -124,13 +100,7 @@ void TestPcSettingController::init()
 void TestPcSettingController::cleanup()
 {
     m_controller.reset();
-    ServiceRegistry &registry = ServiceRegistry::instance();
-    registry.remove<PcHomeController>();
-    registry.remove<PlaceService>();
-    registry.remove<DbService>();
-    registry.remove<ConfigService>();
-    m_db.close();
-    Translator::instance().setLanguage(QStringLiteral("en"));
+    m_services.stop();
 }
 
 Place TestPcSettingController::addFarm(const QString &name)
@@ -295,7 +265,7 @@ void TestPcSettingController::delPlaceFailingAtTheStoreKeepsTheFarm()
     QVERIFY(addSegment(QStringLiteral("127.0.10.1-5")));
     const QString storedBefore = HiCache::getInstance().get<QString>(PrefKeys::settingKey).value_or(QString());
 
-    QSqlQuery(m_db).exec(QStringLiteral("DROP TABLE tb_ip_parse"));
+    QSqlQuery(m_services.database()).exec(QStringLiteral("DROP TABLE tb_ip_parse"));
     m_view.calls.clear();
     m_controller->delPlace(north);
 

@@ -13,6 +13,7 @@
 #include "core/service/ServiceRegistry.h"
 #include "core/util/Timeouts.h"
 #include "settings/PcSettingController.h"
+#include "settings/SettingsTestServices.h"
 
 // The pool preset and login credential operations of the settings controller against the
 // real farm service and database, with a fake screen.
@@ -45,37 +46,19 @@ private:
                   const QString &password = QStringLiteral("secret"));
     void saveCredentials(const QString &type, const QString &user, const QString &password);
 
-    QSqlDatabase m_db;
-    AppSettingModel m_document;
-    int m_round = 0;
+    SettingsTestServices m_services;
     std::unique_ptr<PcSettingController> m_controller;
     FakeSettingView m_view;
 };
 
 void TestPoolAndLoginSettings::initTestCase()
 {
-    Timeouts::shortenForTests();
-    QCoreApplication::setOrganizationName(QStringLiteral("DorvikTest"));
-    QCoreApplication::setApplicationName(QStringLiteral("pool-login-settings"));
-    QVERIFY(HiCache::preInit().isOk());
+    QVERIFY(SettingsTestServices::prepareProcess(QStringLiteral("pool-login-settings")));
 }
 
 void TestPoolAndLoginSettings::init()
 {
-    HiCache &cache = HiCache::getInstance();
-    for (const QString &key : {PrefKeys::settingKey, PrefKeys::poolSettingKey, PrefKeys::i18nKey})
-        cache.remove(key);
-    m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("pool-login-%1").arg(++m_round));
-    m_db.setDatabaseName(QStringLiteral(":memory:"));
-    QVERIFY(m_db.open());
-    ServiceRegistry &registry = ServiceRegistry::instance();
-    registry.put(std::make_unique<DbService>(m_db));
-    registry.put(std::make_unique<ConfigService>(QUrl(QStringLiteral("http://127.0.0.1:9/"))));
-    m_document = AppSettingModel();
-    auto service = std::make_unique<PlaceService>(HiCache::getInstance(), m_document,
-                                                  registry.find<DbService>()->ipDao());
-    service->initSetting();
-    registry.put(std::move(service));
+    QVERIFY(m_services.start({PrefKeys::settingKey, PrefKeys::poolSettingKey, PrefKeys::i18nKey}));
 
     m_view = FakeSettingView();
     m_controller = std::make_unique<PcSettingController>();
@@ -86,12 +69,7 @@ void TestPoolAndLoginSettings::init()
 void TestPoolAndLoginSettings::cleanup()
 {
     m_controller.reset();
-    ServiceRegistry &registry = ServiceRegistry::instance();
-    registry.remove<PlaceService>();
-    registry.remove<DbService>();
-    registry.remove<ConfigService>();
-    m_db.close();
-    Translator::instance().setLanguage(QStringLiteral("en"));
+    m_services.stop();
 }
 
 void TestPoolAndLoginSettings::fillPool(const QString &name, const QString &worker, const QString &password)

@@ -13,6 +13,7 @@
 #include "core/service/ServiceRegistry.h"
 #include "core/util/Timeouts.h"
 #include "settings/PcSettingController.h"
+#include "settings/SettingsTestServices.h"
 
 // The alert trigger operations of the settings controller against the real farm service,
 // with a fake screen.
@@ -40,43 +41,19 @@ private:
     void setUnit(int unit) { HiCache::getInstance().setInt(PrefKeys::tempUnitKey, unit); }
     void addPreset(const QString &name);
 
-    QSqlDatabase m_db;
-    AppSettingModel m_document;
-    int m_round = 0;
+    SettingsTestServices m_services;
     std::unique_ptr<PcSettingController> m_controller;
     FakeSettingView m_view;
 };
 
 void TestTriggerSettings::initTestCase()
 {
-    Timeouts::shortenForTests();
-    QCoreApplication::setOrganizationName(QStringLiteral("DorvikTest"));
-    QCoreApplication::setApplicationName(QStringLiteral("trigger-settings"));
-    QVERIFY(HiCache::preInit().isOk());
+    QVERIFY(SettingsTestServices::prepareProcess(QStringLiteral("trigger-settings")));
 }
 
 void TestTriggerSettings::init()
 {
-    HiCache &cache = HiCache::getInstance();
-    for (const QString &key : {PrefKeys::settingKey, PrefKeys::poolSettingKey, PrefKeys::triggerSettingKey,
-                               PrefKeys::i18nKey, PrefKeys::tempUnitKey})
-        cache.remove(key);
-    m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("trigger-%1").arg(++m_round));
-    m_db.setDatabaseName(QStringLiteral(":memory:"));
-    QVERIFY(m_db.open());
-    ServiceRegistry &registry = ServiceRegistry::instance();
-    registry.put(std::make_unique<DbService>(m_db));
-    registry.put(std::make_unique<ConfigService>(QUrl(QStringLiteral("http://127.0.0.1:9/"))));
-    m_document = AppSettingModel();
-    auto service = std::make_unique<PlaceService>(HiCache::getInstance(), m_document,
-                                                  registry.find<DbService>()->ipDao());
-    service->initSetting();
-    Place first;
-    first.id = QStringLiteral("first-farm");
-    first.placeName = QStringLiteral("My Farm");
-    service->doAddPlace(first);
-    service->changeCurrentPlace(*first.id);
-    registry.put(std::move(service));
+    QVERIFY(m_services.start({PrefKeys::settingKey, PrefKeys::poolSettingKey, PrefKeys::triggerSettingKey, PrefKeys::i18nKey, PrefKeys::tempUnitKey}));
 
     m_view = FakeSettingView();
     m_controller = std::make_unique<PcSettingController>();
@@ -87,12 +64,7 @@ void TestTriggerSettings::init()
 void TestTriggerSettings::cleanup()
 {
     m_controller.reset();
-    ServiceRegistry &registry = ServiceRegistry::instance();
-    registry.remove<PlaceService>();
-    registry.remove<DbService>();
-    registry.remove<ConfigService>();
-    m_db.close();
-    Translator::instance().setLanguage(QStringLiteral("en"));
+    m_services.stop();
 }
 
 void TestTriggerSettings::addPreset(const QString &name)

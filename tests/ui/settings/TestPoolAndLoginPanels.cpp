@@ -20,6 +20,7 @@
 #include "core/service/ServiceRegistry.h"
 #include "core/util/Timeouts.h"
 #include "settings/PcSettingController.h"
+#include "settings/SettingsTestServices.h"
 #include "ui/app/AppRoot.h"
 #include "ui/app/Navigator.h"
 #include "ui/loading/LoadingOverlay.h"
@@ -51,9 +52,7 @@ private:
     void confirmDelete();
     PlaceService *places() const { return ServiceRegistry::instance().find<PlaceService>(); }
 
-    QSqlDatabase m_db;
-    AppSettingModel m_document;
-    int m_round = 0;
+    SettingsTestServices m_services;
     std::unique_ptr<AppRoot> m_root;
 };
 
@@ -67,21 +66,7 @@ void TestPoolAndLoginPanels::initTestCase()
 
 void TestPoolAndLoginPanels::init()
 {
-    HiCache &cache = HiCache::getInstance();
-    for (const QString &key : {PrefKeys::settingKey, PrefKeys::poolSettingKey, PrefKeys::triggerSettingKey,
-                               PrefKeys::i18nKey, PrefKeys::tempUnitKey})
-        cache.remove(key);
-    m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("panels-%1").arg(++m_round));
-    m_db.setDatabaseName(QStringLiteral(":memory:"));
-    QVERIFY(m_db.open());
-    ServiceRegistry &registry = ServiceRegistry::instance();
-    registry.put(std::make_unique<DbService>(m_db));
-    registry.put(std::make_unique<ConfigService>(QUrl(QStringLiteral("http://127.0.0.1:9/"))));
-    m_document = AppSettingModel();
-    auto service = std::make_unique<PlaceService>(HiCache::getInstance(), m_document,
-                                                  registry.find<DbService>()->ipDao());
-    service->initSetting();
-    registry.put(std::move(service));
+    QVERIFY(m_services.start({PrefKeys::settingKey, PrefKeys::poolSettingKey, PrefKeys::triggerSettingKey, PrefKeys::i18nKey, PrefKeys::tempUnitKey}, false));
 
     m_root = std::make_unique<AppRoot>();
     m_root->resize(1400, 900);
@@ -93,12 +78,7 @@ void TestPoolAndLoginPanels::init()
 void TestPoolAndLoginPanels::cleanup()
 {
     m_root.reset();
-    ServiceRegistry &registry = ServiceRegistry::instance();
-    registry.remove<PlaceService>();
-    registry.remove<DbService>();
-    registry.remove<ConfigService>();
-    m_db.close();
-    Translator::instance().setLanguage(QStringLiteral("en"));
+    m_services.stop();
 }
 
 void TestPoolAndLoginPanels::openCategory(int index)

@@ -23,6 +23,7 @@
 #include "core/util/Timeouts.h"
 #include "fleet/PcHomeController.h"
 #include "settings/PcSettingController.h"
+#include "settings/SettingsTestServices.h"
 #include "ui/app/AppRoot.h"
 #include "ui/app/Navigator.h"
 #include "ui/loading/LoadingOverlay.h"
@@ -64,9 +65,7 @@ private:
     void pressSave();
     PlaceService *places() const { return ServiceRegistry::instance().find<PlaceService>(); }
 
-    QSqlDatabase m_db;
-    AppSettingModel m_document;
-    int m_round = 0;
+    SettingsTestServices m_services;
     std::unique_ptr<AppRoot> m_root;
     QPointer<PcSettingPage> m_page;
 };
@@ -81,26 +80,7 @@ void TestSettingsScreen::initTestCase()
 
 void TestSettingsScreen::init()
 {
-    HiCache &cache = HiCache::getInstance();
-    for (const QString &key : {PrefKeys::settingKey, PrefKeys::i18nKey, PrefKeys::tempUnitKey, PrefKeys::enableLoopKey})
-        cache.remove(key);
-    m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("screen-%1").arg(++m_round));
-    m_db.setDatabaseName(QStringLiteral(":memory:"));
-    QVERIFY(m_db.open());
-    ServiceRegistry &registry = ServiceRegistry::instance();
-    registry.put(std::make_unique<DbService>(m_db));
-    registry.put(std::make_unique<ConfigService>(QUrl(QStringLiteral("http://127.0.0.1:9/"))));
-    m_document = AppSettingModel();
-    auto service = std::make_unique<PlaceService>(HiCache::getInstance(), m_document,
-                                                  registry.find<DbService>()->ipDao());
-    service->initSetting();
-    // The program's first start: one farm, current.
-    Place first;
-    first.id = QStringLiteral("first-farm");
-    first.placeName = QStringLiteral("My Farm");
-    service->doAddPlace(first);
-    service->changeCurrentPlace(*first.id);
-    registry.put(std::move(service));
+    QVERIFY(m_services.start({PrefKeys::settingKey, PrefKeys::i18nKey, PrefKeys::tempUnitKey, PrefKeys::enableLoopKey}));
 
     m_root = std::make_unique<AppRoot>();
     m_root->resize(1400, 900);
@@ -114,13 +94,7 @@ void TestSettingsScreen::cleanup()
 {
     m_root.reset();
     QVERIFY(!ServiceRegistry::instance().isRegistered<PcSettingController>());
-    ServiceRegistry &registry = ServiceRegistry::instance();
-    registry.remove<PcHomeController>();
-    registry.remove<PlaceService>();
-    registry.remove<DbService>();
-    registry.remove<ConfigService>();
-    m_db.close();
-    Translator::instance().setLanguage(QStringLiteral("en"));
+    m_services.stop();
 }
 
 void TestSettingsScreen::openCategory(int index)

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "core/model/AppSettingModel.h"
+
+#include <QSqlDatabase>
+#include <QStringList>
+
+// The services a settings test starts from: an in-memory database, the configuration service
+// on a closed loopback port, and the farm service over a fresh settings document.
+class SettingsTestServices
+{
+public:
+    // Once per test executable: short time-outs, the preference file's names, the store opened.
+    static bool prepareProcess(const QString &applicationName);
+
+    // Removes the given preference keys, then registers the services; with `firstFarm`, one
+    // current farm "My Farm", as after the program's first start.
+    bool start(const QStringList &clearedKeys, bool firstFarm = true);
+    // Removes what start() registered, and a fleet controller a test registered; back to English.
+    void stop();
+    QSqlDatabase database() const { return m_db; }
+
+private:
+    QSqlDatabase m_db;
+    AppSettingModel m_document;
+    int m_round = 0;
+};
