@@ -14,3 +14,11 @@ target_compile_definitions(dorvik_common INTERFACE
     QT_NO_NARROWING_CONVERSIONS_IN_CONNECT
     $<$<NOT:$<CONFIG:Debug>>:QT_NO_DEBUG_OUTPUT>
 )
+
+# Memory errors and undefined behaviour stop the program at the first report, so a test run
+# under the sanitizers fails on any finding.
+if(DORVIK_SANITIZE)
+    set(DORVIK_SANITIZE_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+    target_compile_options(dorvik_common INTERFACE ${DORVIK_SANITIZE_FLAGS})
+    target_link_options(dorvik_common INTERFACE ${DORVIK_SANITIZE_FLAGS})
+endif()

@@ -1,8 +1,10 @@
 #include "miner/worker/FanOut.h"
 #include "ui/app/MainWindow.h"
 #include "ui/app/MyApp.h"
+#include "ui/app/SingleInstance.h"
 
 #include <QApplication>
+#include <QStandardPaths>
 
 int main(int argc, char *argv[])
 {
@@ -12,7 +14,19 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Dorvik"));
     QApplication::setOrganizationName(QStringLiteral("Dorvik"));
 
+    SingleInstance instance(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+    if (!instance.acquire()) {
+        // Another copy runs on this profile: bring it to the front and leave it the settings.
+        return instance.notifyRunning() ? 0 : 1;
+    }
+
     MainWindow window;
+    QObject::connect(&instance, &SingleInstance::activationRequested, &window, [&window] {
+        window.setWindowState((window.windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+        window.show();
+        window.raise();
+        window.activateWindow();
+    });
     MyApp::launch(window);
     const int code = app.exec();
     // Workers still asking miners see the stop between requests; none is killed mid-write.

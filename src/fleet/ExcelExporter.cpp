@@ -23,6 +23,19 @@ QString failure(const QString &path, lxw_error error)
 
 } // namespace
 
+QString ExcelExporter::cellText(const QString &text)
+{
+    // The writer counts characters as code points; Excel's bound is the same figure.
+    if (text.size() <= maxCellChars)
+        return text;
+    const QString marker = QStringLiteral(u"…[已截断, 共 %1 字符]").arg(text.size());
+    qsizetype keep = maxCellChars - marker.size();
+    // Never half of a surrogate pair.
+    if (keep > 0 && text.at(keep - 1).isHighSurrogate())
+        --keep;
+    return text.left(keep) + marker;
+}
+
 Result<bool> ExcelExporter::write(const QString &path, const QStringList &headers, const QList<QVariantList> &rows)
 {
     const QByteArray fileName = QFile::encodeName(path);
@@ -42,7 +55,7 @@ Result<bool> ExcelExporter::write(const QString &path, const QStringList &header
                 lxw_datetime time = toExcel(value.toDateTime());
                 error = worksheet_write_datetime(sheet, r, column, &time, dateFormat);
             } else {
-                error = worksheet_write_string(sheet, r, column, value.toString().toUtf8().constData(), nullptr);
+                error = worksheet_write_string(sheet, r, column, cellText(value.toString()).toUtf8().constData(), nullptr);
             }
         }
     };

@@ -9,6 +9,7 @@
 #include "core/log/Logger.h"
 #include "core/model/KeyValueModel.h"
 #include "core/service/DbService.h"
+#include "core/service/OperatorAlerts.h"
 #include "core/service/PlaceService.h"
 #include "core/util/HiUtils.h"
 #include "core/util/Timeouts.h"
@@ -434,6 +435,7 @@ bool PcHomeController::_parseAndSave(PendingBatch &batch, const QElapsedTimer &s
     const Result<bool> saved = db->machineDao().saveBatchMachineLog(batch.records);
     if (!saved) {
         logger.i(QStringLiteral(u"入库失败 - ") + saved.error());
+        OperatorAlerts::instance().raiseOnce(QStringLiteral("scan save"), QStringLiteral(u"扫描结果无法保存: ") + saved.error());
         return true;
     }
     schedulePageRefresh();

@@ -2,6 +2,7 @@
 
 #include "core/log/Logger.h"
 #include "core/service/PlaceService.h"
+#include "core/util/FieldText.h"
 #include "fleet/FleetView.h"
 #include "fleet/GridRow.h"
 #include "fleet/PcHomeController.h"
@@ -35,7 +36,12 @@ QStringList SendCommandAction::selectedAddresses() const
 
 QString SendCommandAction::validateCommand(const QString &text)
 {
-    return text.isEmpty() ? QStringLiteral(u"该字段为必填项") : QString();
+    if (text.isEmpty())
+        return QStringLiteral(u"该字段为必填项");
+    // A line break would make the miner read two commands.
+    if (FieldText::hasControl(text))
+        return QStringLiteral(u"指令不能包含换行、制表符或其他控制字符");
+    return {};
 }
 
 bool SendCommandAction::validateForm()

@@ -19,6 +19,7 @@
 #include "core/service/DbService.h"
 #include "core/service/PlaceService.h"
 #include "core/service/ServiceRegistry.h"
+#include "core/util/FieldText.h"
 #include "core/util/HiUtils.h"
 #include "fleet/PcHomeController.h"
 #include "miner/ip/ParseIpUtils.h"
@@ -357,8 +358,10 @@ bool PcSettingController::doAddSegment()
     // The addresses are expanded and stored before the entry, so a failure leaves the
     // farm's list as it was.
     bool saved = false;
-    const auto fail = [](const QString &error) {
+    const auto fail = [this](const QString &error) {
         logger.i(QStringLiteral(u"doAddSegment 执行新增网段出现异常: ") + error);
+        if (m_view)
+            m_view->alert(QStringLiteral(u"错误"), QStringLiteral(u"网段未保存: ") + error);
     };
     const Result<QList<ScanIpModel>> addresses = ParseIpUtils::parseIpSegment(segment, placeId);
     ScanIpDao *dao = scanIpDao();
@@ -493,16 +496,30 @@ QList<PoolModel> PcSettingController::poolList() const
     return places ? places->poolList() : QList<PoolModel>();
 }
 
+namespace {
+
+// No translation key fits these; the text follows the interface language.
+QString inLanguage(const QString &chinese, const QString &english)
+{
+    return Translator::instance().language().startsWith(QStringLiteral("zh")) ? chinese : english;
+}
+
+QString controlMessage()
+{
+    return inLanguage(QStringLiteral(u"不能包含换行、制表符或其他控制字符"),
+                      QStringLiteral("Must not contain line breaks, tabs or other control characters"));
+}
+
+} // namespace
+
 QString PcSettingController::validatePoolField(const QString &text)
 {
     if (text.isEmpty())
         return requiredKey;
-    if (text.contains(QLatin1Char(',')) || text.contains(QLatin1Char('|'))) {
-        // No translation key fits; the text follows the interface language.
-        return Translator::instance().language().startsWith(QStringLiteral("zh"))
-                   ? QStringLiteral(u"不能包含 \",\" 或 \"|\"")
-                   : QStringLiteral("Must not contain \",\" or \"|\"");
-    }
+    if (FieldText::hasFieldSeparator(text))
+        return inLanguage(QStringLiteral(u"不能包含 \",\" 或 \"|\""), QStringLiteral("Must not contain \",\" or \"|\""));
+    if (FieldText::hasControl(text))
+        return controlMessage();
     return {};
 }
 
@@ -568,6 +585,8 @@ bool PcSettingController::_storePool(const QString &operation, const QString &id
             m_view->closeSheet();
     } else {
         logger.i(operation + QStringLiteral(": ") + stored.error());
+        if (m_view)
+            m_view->alert(QStringLiteral(u"错误"), QStringLiteral(u"矿池未保存: ") + stored.error());
     }
     if (m_view)
         m_view->dismissLoading(0);
@@ -593,6 +612,8 @@ void PcSettingController::delPool(const PoolModel &model)
                 self->m_view->showSuccess(0);
         } else {
             logger.i(QStringLiteral(u"删除矿池出现异常    ") + deleted.error());
+            if (self->m_view)
+                self->m_view->alert(QStringLiteral(u"错误"), QStringLiteral(u"矿池未删除: ") + deleted.error());
         }
         self->update({QStringLiteral("pool_setting")});
         if (self->m_view)
@@ -793,6 +814,13 @@ QString PcSettingController::validateRequired(const QString &text)
     return text.isEmpty() ? requiredKey : QString();
 }
 
+QString PcSettingController::validateCredentialField(const QString &text)
+{
+    if (text.isEmpty())
+        return requiredKey;
+    return FieldText::hasControl(text) ? controlMessage() : QString();
+}
+
 bool PcSettingController::_readLoginCredentials()
 {
     LoginCredentialsDao *dao = loginCredentialsDao();
@@ -834,8 +862,8 @@ bool PcSettingController::doAddLoginCredentials()
             m_view->alert(QStringLiteral(u"注意"), Translator::instance().translate(QStringLiteral(u"该机器类型已存在")));
         return false;
     }
-    if (!validateRequired(m_usernameController.text()).isEmpty()
-        || !validateRequired(m_passwordController.text()).isEmpty())
+    if (!validateCredentialField(m_usernameController.text()).isEmpty()
+        || !validateCredentialField(m_passwordController.text()).isEmpty())
         return false;
     if (m_view)
         m_view->showLoading();

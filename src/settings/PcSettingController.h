@@ -133,6 +133,8 @@ public:
     TextFieldController &usernameController() { return m_usernameController; }
     TextFieldController &passwordController() { return m_passwordController; }
     static QString validateRequired(const QString &text);
+    // Login credentials: required, and no control characters.
+    static QString validateCredentialField(const QString &text);
     void changeLoginCredentialsMachineTypeValue(const QString &value);
     // True when the listed rows hold the chosen machine type: Save then only warns.
     bool isLoginCredentialsTypeListed() const;

@@ -6,6 +6,7 @@
 #include "core/model/Place.h"
 #include "core/service/DbService.h"
 #include "core/service/PlaceService.h"
+#include "fleet/ExcelExporter.h"
 #include "fleet/ExportAction.h"
 #include "fleet/PcHomeController.h"
 #include "fleet/PcTableDataSource.h"
@@ -134,6 +135,34 @@ private slots:
             QVERIFY2(dateCell.match(sheet).hasMatch(), qPrintable(scanColumn + r));
         }
         QVERIFY(zipPart(path, QStringLiteral("xl/styles.xml")).contains(u"formatCode=\"yyyy-mm-dd HH:mm:ss\""));
+    }
+
+    // A value longer than a cell holds is cut with a marker; the rest of the workbook is whole.
+    void longValueIsCutNotFatal()
+    {
+        const QString path = QDir(m_dir->path()).filePath(QStringLiteral("long.xlsx"));
+        const QString longText = QString(40000, QLatin1Char('v'));
+        // An emoji straddling the cut: neither half of it may stay.
+        QString straddling = QString(40000, QLatin1Char('w'));
+        const QString marker = QStringLiteral(u"…[已截断, 共 40000 字符]");
+        straddling.replace(ExcelExporter::maxCellChars - marker.size() - 1, 2, QStringLiteral(u"\U0001F600"));
+        const Result<bool> written = ExcelExporter::write(path, {QStringLiteral("ver"), QStringLiteral("ip")},
+                                                          {{longText, QStringLiteral("127.60.0.9")}, {straddling, QStringLiteral("x")}});
+        QVERIFY2(written.isOk(), qPrintable(written.isOk() ? QString() : written.error()));
+
+        const QString cut = ExcelExporter::cellText(longText);
+        QCOMPARE(cut.size(), ExcelExporter::maxCellChars);
+        QVERIFY(cut.endsWith(marker));
+        const QString cutPair = ExcelExporter::cellText(straddling);
+        QVERIFY(cutPair.size() <= ExcelExporter::maxCellChars);
+        QVERIFY(!cutPair.chopped(marker.size()).back().isHighSurrogate());
+        QCOMPARE(ExcelExporter::cellText(QStringLiteral("short")), QStringLiteral("short"));
+
+        const QString strings = zipPart(path, QStringLiteral("xl/sharedStrings.xml"));
+        if (strings.isEmpty())
+            QSKIP("unzip is not available to read the workbook back");
+        QVERIFY(strings.contains(QStringLiteral("<t>127.60.0.9</t>")));
+        QVERIFY(strings.contains(marker));
     }
 
     // Nothing selected: the alert, no folder asked for. A cancelled pick: nothing at all.

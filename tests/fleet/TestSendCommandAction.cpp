@@ -155,8 +155,8 @@ private slots:
         QCOMPARE(asMap(action->commandResults()).value(m_farm.address(1)), QStringLiteral("late reply"));
     }
 
-    // The command field is required (blanks pass); a refused form and an empty selection
-    // send nothing.
+    // The command field is required (blanks pass) and one line; a refused form and an empty
+    // selection send nothing.
     void requiredCommand_data()
     {
         QTest::addColumn<QString>("command");
@@ -166,6 +166,10 @@ private slots:
         QTest::newRow("empty") << QString() << true << QStringLiteral(u"该字段为必填项") << false;
         QTest::newRow("blanks") << QStringLiteral("   ") << true << QString() << true;
         QTest::newRow("no selection") << QStringLiteral("estats") << false << QString() << false;
+        const QString control = QStringLiteral(u"指令不能包含换行、制表符或其他控制字符");
+        QTest::newRow("line break") << QStringLiteral("estats\nascset|0,reboot,1") << true << control << false;
+        QTest::newRow("carriage return") << QStringLiteral("estats\r") << true << control << false;
+        QTest::newRow("NUL") << (QStringLiteral("estats") + QChar(u'\0')) << true << control << false;
     }
 
     void requiredCommand()

@@ -2,6 +2,7 @@
 
 #include "support/CommandFramer.h"
 #include "support/FakeMiner.h"
+#include "support/FloodWriter.h"
 
 #include <QTcpSocket>
 
@@ -60,6 +61,11 @@ void FakeConnection::answer()
         return;
     }
     m_answered = true;
+    if (m_behaviour.answer == Answer::Flood) {
+        m_miner->handleCommand(QString::fromUtf8(m_received), m_behaviour);
+        FloodWriter::start(m_socket, m_behaviour.floodBytes, [this] { closeSendingSide(); });
+        return;
+    }
     const auto reply = m_miner->handleCommand(QString::fromUtf8(m_received), m_behaviour);
     if (!reply) {
         return;
@@ -73,7 +79,7 @@ void FakeConnection::answer()
         text = QString(8, QChar(u'\0'));
     }
     m_pending = text.toUtf8();
-    if (m_behaviour.answer == Answer::PartialThenSilent) {
+    if (m_behaviour.answer == Answer::PartialThenSilent || m_behaviour.answer == Answer::ResetMidway) {
         m_pending.truncate(m_pending.size() / 2);
     }
     QTimer::singleShot(m_behaviour.delayMs, this, &FakeConnection::writeNextChunk);
@@ -87,6 +93,11 @@ void FakeConnection::writeNextChunk()
     m_pending.remove(0, size);
     if (!m_pending.isEmpty()) {
         QTimer::singleShot(m_behaviour.chunkGapMs, this, &FakeConnection::writeNextChunk);
+        return;
+    }
+    if (m_behaviour.answer == FakeMinerBehaviour::Answer::ResetMidway) {
+        m_socket->waitForBytesWritten(1000);
+        FloodWriter::reset(m_socket);
         return;
     }
     if (m_behaviour.answer != FakeMinerBehaviour::Answer::PartialThenSilent) {

@@ -15,6 +15,8 @@ struct FakeMinerBehaviour
         Refuse,            // nothing listens: connections are refused
         PartialThenSilent, // sends the first half of the reply, then stays silent
         ErrorStatus,       // answers with an error status (STATUS=E) and changes no state
+        Flood,             // streams filler text: `floodBytes` of it then a normal close, or without end
+        ResetMidway,       // sends the first half of the reply, then resets the connection
     };
 
     enum class Nuls {
@@ -29,5 +31,6 @@ struct FakeMinerBehaviour
     int chunkGapMs = 5;  // ...this far apart
     Nuls nuls = Nuls::None;
     int closeFirst = 0;  // the next n connections are closed at once, then `answer` applies
+    qint64 floodBytes = 0; // Flood: how much to send; 0 streams until the client goes
     std::optional<QString> fixedReply; // every command gets this text instead of its reply
 };

@@ -1,6 +1,7 @@
 #include "HiCache.h"
 
 #include "core/log/Logger.h"
+#include "core/service/OperatorAlerts.h"
 
 #include <QCoreApplication>
 #include <QSettings>
@@ -160,46 +161,53 @@ std::optional<QStringList> HiCache::get<QStringList>(const QString &key) const
     return std::nullopt;
 }
 
-void HiCache::write(const QString &key, const QVariant &value)
+Result<bool> HiCache::write(const QString &key, const std::optional<QVariant> &value)
 {
     if (!m_prefs)
-        return;
-    m_prefs->setValue(key, value);
+        return Result<bool>::fail(QStringLiteral("preferences are not open"));
+    const bool had = m_prefs->contains(key);
+    const QVariant before = m_prefs->value(key);
+    if (value)
+        m_prefs->setValue(key, *value);
+    else
+        m_prefs->remove(key);
     m_prefs->sync();
-    if (m_prefs->status() != QSettings::NoError)
-        logger.i(QStringLiteral("preferences %1 cannot be written: %2")
-                     .arg(m_prefs->fileName(), statusText(m_prefs->status())));
+    if (m_prefs->status() == QSettings::NoError)
+        return Result<bool>::ok(true);
+    const QString error = QStringLiteral("preferences %1 cannot be written: %2")
+                              .arg(m_prefs->fileName(), statusText(m_prefs->status()));
+    // Undone in memory too, so nothing reads as saved that is not.
+    if (had)
+        m_prefs->setValue(key, before);
+    else
+        m_prefs->remove(key);
+    OperatorAlerts::instance().raiseOnce(QStringLiteral("preferences"), QStringLiteral(u"设置无法保存: ") + error);
+    return Result<bool>::fail(error);
 }
 
 // Numbers and flags are kept in memory as the text the file gives back on the next start,
 // so a read answers the same before and after a restart.
-void HiCache::setString(const QString &key, const QString &value)
+Result<bool> HiCache::setString(const QString &key, const QString &value)
 {
-    write(key, value);
+    return write(key, QVariant(value));
 }
 
-void HiCache::setInt(const QString &key, int value)
+Result<bool> HiCache::setInt(const QString &key, int value)
 {
-    write(key, QString::number(value));
+    return write(key, QVariant(QString::number(value)));
 }
 
-void HiCache::setBool(const QString &key, bool value)
+Result<bool> HiCache::setBool(const QString &key, bool value)
 {
-    write(key, value ? QStringLiteral("true") : QStringLiteral("false"));
+    return write(key, QVariant(value ? QStringLiteral("true") : QStringLiteral("false")));
 }
 
-void HiCache::setStringList(const QString &key, const QStringList &value)
+Result<bool> HiCache::setStringList(const QString &key, const QStringList &value)
 {
-    write(key, value);
+    return write(key, QVariant(value));
 }
 
-void HiCache::remove(const QString &key)
+Result<bool> HiCache::remove(const QString &key)
 {
-    if (!m_prefs)
-        return;
-    m_prefs->remove(key);
-    m_prefs->sync();
-    if (m_prefs->status() != QSettings::NoError)
-        logger.i(QStringLiteral("preferences %1 cannot be written: %2")
-                     .arg(m_prefs->fileName(), statusText(m_prefs->status())));
+    return write(key, std::nullopt);
 }

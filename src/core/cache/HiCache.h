@@ -45,16 +45,19 @@ public:
     template<typename T>
     std::optional<T> get(const QString &key) const;
 
-    // Each does nothing while the store is not open.
-    void setString(const QString &key, const QString &value);
-    void setInt(const QString &key, int value);
-    void setBool(const QString &key, bool value);
-    void setStringList(const QString &key, const QStringList &value);
-    void remove(const QString &key);
+    // Each writes the file at once and fails when it cannot (a read-only file, a full disk)
+    // or when the store is not open. A failed write leaves the key as the file has it, so
+    // what is read equals what is stored; the first failure of a run is raised to the operator.
+    Result<bool> setString(const QString &key, const QString &value);
+    Result<bool> setInt(const QString &key, int value);
+    Result<bool> setBool(const QString &key, bool value);
+    Result<bool> setStringList(const QString &key, const QStringList &value);
+    Result<bool> remove(const QString &key);
 
 private:
     HiCache();
-    void write(const QString &key, const QVariant &value);
+    // Absent `value`: remove the key.
+    Result<bool> write(const QString &key, const std::optional<QVariant> &value);
     void typeError(const QString &key, const char *typeName) const;
 
     QString m_fileName; // empty: the program's own store

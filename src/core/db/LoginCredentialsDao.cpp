@@ -90,6 +90,12 @@ Result<qint64> LoginCredentialsDao::saveLoginCredentials(const LoginCredentialsM
 {
     QVariant password;
     if (record.password) {
+        // Stored passwords this run has not read yet still forbid making a new key.
+        if (Result<QSqlQuery> stored = DbQuery::run(m_db, QStringLiteral("SELECT password FROM tb_login_credentials WHERE password IS NOT NULL"), {})) {
+            QSqlQuery query = std::move(stored).value();
+            while (query.next())
+                SecretProtector::noteStoredValue(query.value(0).toString());
+        }
         const Result<QString> protectedPassword = SecretProtector::protect(*record.password);
         if (!protectedPassword)
             return Result<qint64>::fail(protectedPassword.error());

@@ -18,6 +18,9 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr auto kRetryPeriod = std::chrono::milliseconds(200);
 const QString kFileName = QStringLiteral("app.log");
+// While app.log cannot be written, failed lines wait up to this many bytes; later ones are
+// dropped and counted.
+constexpr qsizetype kRetryBufferBytes = 8 * 1024 * 1024;
 
 // The one background writer of the process. Callers only queue a line; the writer appends
 // each line on its own and keeps the ones that failed for the next retry pass.
@@ -62,10 +65,8 @@ private:
             const bool stopping = m_stopping;
             lock.unlock();
 
-            for (QByteArray &line : batch) {
-                if (!LogFileAppender::appendLine(kFileName, line))
-                    m_retry.push_back(std::move(line));
-            }
+            for (QByteArray &line : batch)
+                append(std::move(line));
             if (Clock::now() >= nextRetry) {
                 retryPass();
                 nextRetry = Clock::now() + kRetryPeriod;
@@ -77,21 +78,52 @@ private:
         }
     }
 
+    // A line that fails waits for the next retry pass, within the buffer's bound.
+    void append(QByteArray line)
+    {
+        if (LogFileAppender::appendLine(kFileName, line)) {
+            reportDropped();
+            return;
+        }
+        keep(std::move(line));
+    }
+
+    void keep(QByteArray line)
+    {
+        if (m_retryBytes + line.size() > kRetryBufferBytes) {
+            ++m_dropped;
+            return;
+        }
+        m_retryBytes += line.size();
+        m_retry.push_back(std::move(line));
+    }
+
+    void reportDropped()
+    {
+        if (m_dropped == 0)
+            return;
+        const QString message = QStringLiteral(u"app.log 无法写入期间丢弃了 %1 行日志").arg(m_dropped);
+        if (LogFileAppender::appendLine(kFileName, Logger::formatLine(message, QDateTime::currentDateTime()).toUtf8()))
+            m_dropped = 0;
+    }
+
     void retryPass()
     {
-        std::vector<QByteArray> failed;
-        for (QByteArray &line : m_retry) {
-            if (!LogFileAppender::appendLine(kFileName, line))
-                failed.push_back(std::move(line));
-        }
-        m_retry.swap(failed);
+        std::vector<QByteArray> waiting;
+        waiting.swap(m_retry);
+        m_retryBytes = 0;
+        for (QByteArray &line : waiting)
+            append(std::move(line));
     }
 
     std::mutex m_mutex;
     std::condition_variable m_wake;
     std::deque<QByteArray> m_incoming;
     bool m_stopping = false;
-    std::vector<QByteArray> m_retry; // owned by the writer thread alone
+    // Owned by the writer thread alone.
+    std::vector<QByteArray> m_retry;
+    qsizetype m_retryBytes = 0;
+    qint64 m_dropped = 0;
     std::thread m_thread;
 };
 

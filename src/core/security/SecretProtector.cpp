@@ -46,7 +46,9 @@ Result<QByteArray> decodePayload(const QString &stored)
 class KeyStore
 {
 public:
-    Result<QByteArray> key()
+    // A key is made only while no protected value is known to exist: a new key over stored
+    // values would make every one of them unreadable for good.
+    Result<QByteArray> key(bool mayCreate)
     {
         std::lock_guard lock(m_mutex);
         if (!m_key.isEmpty())
@@ -54,10 +56,19 @@ public:
         if (sodium_init() < 0)
             return Result<QByteArray>::fail(QStringLiteral("the crypto library cannot start"));
         const QString path = SecretProtector::keyFilePath();
+        if (!QFile::exists(path) && (!mayCreate || m_valuesExist))
+            return Result<QByteArray>::fail(
+                QStringLiteral("the key file %1 is missing while protected passwords are stored").arg(path));
         Result<QByteArray> loaded = QFile::exists(path) ? read(path) : create(path);
         if (loaded)
             m_key = loaded.value();
         return loaded;
+    }
+
+    void noteValueExists()
+    {
+        std::lock_guard lock(m_mutex);
+        m_valuesExist = true;
     }
 
 private:
@@ -97,6 +108,7 @@ private:
 
     std::mutex m_mutex;
     QByteArray m_key;
+    bool m_valuesExist = false;
 };
 
 KeyStore &keyStore()
@@ -118,6 +130,16 @@ QString SecretProtector::keyFilePath()
 bool SecretProtector::isProtected(const QString &stored)
 {
     return stored.startsWith(kPrefix);
+}
+
+void SecretProtector::noteStoredValue(const QString &stored)
+{
+#ifdef Q_OS_WIN
+    Q_UNUSED(stored)
+#else
+    if (isProtected(stored))
+        keyStore().noteValueExists();
+#endif
 }
 
 #ifdef Q_OS_WIN
@@ -156,7 +178,7 @@ Result<QString> SecretProtector::unprotect(const QString &stored)
 
 Result<QString> SecretProtector::protect(const QString &plain)
 {
-    const Result<QByteArray> key = keyStore().key();
+    const Result<QByteArray> key = keyStore().key(true);
     if (!key)
         return failed(key.error());
     const QByteArray message = plain.toUtf8();
@@ -174,13 +196,14 @@ Result<QString> SecretProtector::unprotect(const QString &stored)
 {
     if (!isProtected(stored))
         return Result<QString>::ok(stored);
+    noteStoredValue(stored);
     const Result<QByteArray> payload = decodePayload(stored);
     if (!payload)
         return failed(payload.error());
     const QByteArray &sealed = payload.value();
     if (sealed.size() < qsizetype(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES))
         return failed(QStringLiteral("a protected value is damaged"));
-    const Result<QByteArray> key = keyStore().key();
+    const Result<QByteArray> key = keyStore().key(false);
     if (!key)
         return failed(key.error());
     const auto *nonce = reinterpret_cast<const unsigned char *>(sealed.constData());

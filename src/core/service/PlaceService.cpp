@@ -9,6 +9,7 @@
 #include "core/model/JsonMembers.h"
 #include "core/model/RecordListJson.h"
 #include "core/security/SecretProtector.h"
+#include "core/service/OperatorAlerts.h"
 #include "core/service/ServiceRegistry.h"
 #include "core/util/DecimalText.h"
 
@@ -124,7 +125,11 @@ void PlaceService::_loadPools()
         } else {
             logger.i(QStringLiteral(u"[initSetting] 矿池密码无法解密, id: [") + pool.id.value_or(QString())
                      + QStringLiteral("] ") + plain.error());
+            // Kept as stored, so a later save writes it back unchanged.
+            m_sealedPasswords.insert(pool.id.value_or(QString()), *pool.password);
             pool.password.reset();
+            OperatorAlerts::instance().raiseOnce(QStringLiteral("secret key"),
+                                                 QStringLiteral(u"已保存的密码无法解密, 请恢复密钥文件: ") + plain.error());
         }
     }
     if (!text.isEmpty())
@@ -402,7 +407,10 @@ Result<bool> PlaceService::_storePools()
     nlohmann::ordered_json json = nlohmann::ordered_json::array();
     for (const PoolModel &pool : m_poolList) {
         nlohmann::ordered_json entry = pool.toJson();
-        if (pool.password) {
+        const auto sealed = m_sealedPasswords.constFind(pool.id.value_or(QString()));
+        if (sealed != m_sealedPasswords.constEnd()) {
+            entry["password"] = sealed->toStdString();
+        } else if (pool.password) {
             const Result<QString> protectedPassword = SecretProtector::protect(*pool.password);
             if (!protectedPassword) {
                 logger.i(QStringLiteral(u"[savePool] 矿池密码无法加密, 未保存 - ") + protectedPassword.error());
@@ -412,34 +420,50 @@ Result<bool> PlaceService::_storePools()
         }
         json.push_back(std::move(entry));
     }
-    m_cache.setString(PrefKeys::poolSettingKey, JsonMembers::dump(json));
-    return Result<bool>::ok(true);
+    return m_cache.setString(PrefKeys::poolSettingKey, JsonMembers::dump(json));
+}
+
+Result<bool> PlaceService::_changePools(const std::function<void()> &change)
+{
+    const QList<PoolModel> poolsBefore = m_poolList;
+    const QHash<QString, QString> sealedBefore = m_sealedPasswords;
+    change();
+    Result<bool> stored = _storePools();
+    if (!stored) {
+        // What the panels show stays what is stored.
+        m_poolList = poolsBefore;
+        m_sealedPasswords = sealedBefore;
+    }
+    emit changed();
+    return stored;
 }
 
 Result<bool> PlaceService::addPool(const PoolModel &pool)
 {
-    m_poolList.append(pool);
-    emit changed();
-    return _storePools();
+    return _changePools([&] { m_poolList.append(pool); });
 }
 
 Result<bool> PlaceService::editPool(const PoolModel &pool)
 {
-    for (PoolModel &each : m_poolList) {
-        if (each.id == pool.id) {
-            each = pool;
-            break;
+    return _changePools([&] {
+        for (PoolModel &each : m_poolList) {
+            if (each.id == pool.id) {
+                each = pool;
+                break;
+            }
         }
-    }
-    emit changed();
-    return _storePools();
+        // A password typed anew replaces the one that could not be read; none typed keeps it.
+        if (pool.password && !pool.password->isEmpty())
+            m_sealedPasswords.remove(pool.id.value_or(QString()));
+    });
 }
 
 Result<bool> PlaceService::delPool(const PoolModel &pool)
 {
-    m_poolList.removeIf([&pool](const PoolModel &each) { return each.id == pool.id; });
-    emit changed();
-    return _storePools();
+    return _changePools([&] {
+        m_poolList.removeIf([&pool](const PoolModel &each) { return each.id == pool.id; });
+        m_sealedPasswords.remove(pool.id.value_or(QString()));
+    });
 }
 
 void PlaceService::_storeTriggers()

@@ -11,12 +11,14 @@
 #include "core/model/TriggerModel.h"
 #include "core/util/Result.h"
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -131,6 +133,8 @@ private:
     template<typename T>
     QList<T> _loadList(const QString &key, const QString &logPrefix);
     Result<bool> _storePools();
+    // Applies a change to the pool list and stores it; a failed store undoes the change.
+    Result<bool> _changePools(const std::function<void()> &change);
     void _storeTriggers();
 
     static std::atomic<int> s_defaultThreadCount;
@@ -139,6 +143,8 @@ private:
     AppSettingModel &m_settingModel;
     ScanIpDao &m_ipDao;
     QList<PoolModel> m_poolList;
+    // Pool id -> its stored protected password that could not be read this run.
+    QHash<QString, QString> m_sealedPasswords;
     QList<TriggerModel> m_triggerList;
     QList<ScheduleModel> _scheduleList;
     bool m_enableScanLoop = true;

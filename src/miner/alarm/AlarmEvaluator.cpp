@@ -1,5 +1,6 @@
 #include "miner/alarm/AlarmEvaluator.h"
 
+#include "core/log/LogText.h"
 #include "core/log/Logger.h"
 #include "core/util/DecimalText.h"
 
@@ -97,7 +98,7 @@ bool AlarmEvaluator::checkStringsInDefaults(const QStringList &expected, const Q
     // Three addresses at most: a linear search beats building a set for every record.
     for (const QString &text : expected) {
         if (!actual.contains(text)) {
-            logger.i(QStringLiteral(u"矿池URL篡改：") + QLatin1Char('[') + actual.join(QStringLiteral(", ")) + QLatin1Char(']'));
+            logger.i(QStringLiteral(u"矿池URL篡改：") + QLatin1Char('[') + LogText::outside(actual.join(QStringLiteral(", "))) + QLatin1Char(']'));
             return false;
         }
     }

@@ -27,3 +27,13 @@ std::optional<QHostAddress> Ipv4Address::parse(const QString &text)
     }
     return QHostAddress(value);
 }
+
+bool Ipv4Address::isNetmask(const QString &text)
+{
+    const auto address = parse(text);
+    if (!address)
+        return false;
+    // Ones from the top, then zeros only: the inverted mask plus one is a power of two.
+    const quint32 inverted = ~address->toIPv4Address();
+    return (inverted & (inverted + 1)) == 0;
+}

@@ -12,4 +12,6 @@ class Ipv4Address
 {
 public:
     static std::optional<QHostAddress> parse(const QString &text);
+    // A dotted subnet mask: leading ones, then zeros only.
+    static bool isNetmask(const QString &text);
 };

@@ -1,8 +1,10 @@
 #include "TcpLog.h"
 
+#include "core/log/LogText.h"
+
 QString TcpLog::tryLine(int attempt, const std::optional<QString> &reply)
 {
-    return QStringLiteral(u"第%1次, 返回值: ").arg(attempt) + reply.value_or(QStringLiteral("null"));
+    return QStringLiteral(u"第%1次, 返回值: ").arg(attempt) + (reply ? LogText::outside(*reply) : QStringLiteral("null"));
 }
 
 QString TcpLog::retriesExhausted()

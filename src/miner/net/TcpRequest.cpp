@@ -2,6 +2,8 @@
 
 #include "core/log/Logger.h"
 #include "miner/net/Ipv4Address.h"
+#include "miner/net/ReplyLimit.h"
+#include "miner/net/SocketEnd.h"
 
 #include <QTcpSocket>
 
@@ -17,6 +19,8 @@ TcpRequest::TcpRequest(QString ip, int port, QString command, int respTimeout, i
     , m_decoder(QStringDecoder::Utf8)
 {
     m_timer.setSingleShot(true);
+    // A coarse timer may fire up to 5 % early, which on a 15 s reply time-out is most of a second.
+    m_timer.setTimerType(Qt::PreciseTimer);
     connect(&m_timer, &QTimer::timeout, this, &TcpRequest::onTimer);
 }
 
@@ -64,6 +68,7 @@ void TcpRequest::onConnected()
         return;
     }
     m_phase = Phase::Writing;
+    m_end = std::make_unique<SocketEnd>(m_socket->socketDescriptor());
     if (m_command.isEmpty()) {
         onBytesWritten(0);
         return;
@@ -88,7 +93,22 @@ void TcpRequest::onReadyRead()
     if (m_phase == Phase::Done || !m_socket) {
         return;
     }
-    m_buffer += m_decoder.decode(m_socket->readAll());
+    take(m_socket->readAll());
+}
+
+bool TcpRequest::take(const QByteArray &bytes)
+{
+    m_received += bytes.size();
+    if (m_received > ReplyLimit::maxReplyBytes) {
+        logger.i(QStringLiteral(u"TCP 错误: 回复过大, 已放弃 (ip=%1, 已收到 %2 字节, 上限 %3 字节)")
+                     .arg(m_ip)
+                     .arg(m_received)
+                     .arg(ReplyLimit::maxReplyBytes));
+        finish(std::nullopt);
+        return false;
+    }
+    m_buffer += m_decoder.decode(bytes);
+    return true;
 }
 
 void TcpRequest::onErrorOccurred(QAbstractSocket::SocketError error)
@@ -135,8 +155,13 @@ void TcpRequest::endOfStream()
     if (m_phase == Phase::Done) {
         return;
     }
-    if (m_socket) {
-        m_buffer += m_decoder.decode(m_socket->readAll());
+    if (m_socket && !take(m_socket->readAll())) {
+        return;
+    }
+    if (m_end && m_end->wasReset()) {
+        logger.i(QStringLiteral(u"TCP 错误: 连接被重置, 回复不完整 (ip=%1, 已收到 %2 字节)").arg(m_ip).arg(m_received));
+        finish(std::nullopt);
+        return;
     }
     if (m_buffer.isEmpty()) {
         logger.i(QStringLiteral(u"TCP 警告: 连接关闭，但未收到任何数据"));
@@ -176,6 +201,7 @@ void TcpRequest::cleanUp()
         return;
     }
     m_closed = true;
+    m_end.reset();
     if (m_socket) {
         disconnect(m_socket, nullptr, this, nullptr);
         m_socket->abort();

@@ -7,9 +7,11 @@
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QTcpSocket;
+class SocketEnd;
 
 // One command exchange on the caller's event loop: connect, write, read until the miner
 // closes. The handler is called exactly once, never from inside start().
@@ -42,6 +44,8 @@ private:
     void onReadyRead();
     void onErrorOccurred(QAbstractSocket::SocketError error);
     void onTimer();
+    // False when the reply has grown past its bound (the request is then finished).
+    bool take(const QByteArray &bytes);
     void endOfStream();
     void failConnect(const QString &reason);
     void finish(const Reply &reply);
@@ -59,6 +63,8 @@ private:
     QTimer m_timer;
     QStringDecoder m_decoder;
     QString m_buffer;
+    qint64 m_received = 0;
+    std::unique_ptr<SocketEnd> m_end;
     qint64 m_unflushed = 0;
     bool m_closed = false;
 };

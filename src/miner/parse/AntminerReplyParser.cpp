@@ -5,6 +5,7 @@
 #include <array>
 
 #include "core/constant/HiConstant.h"
+#include "core/log/LogText.h"
 #include "core/log/Logger.h"
 #include "miner/alarm/AlarmEvaluator.h"
 #include "miner/parse/JsonText.h"
@@ -138,14 +139,14 @@ Result<MachineLogModel> AntminerReplyParser::parseAntminerData(const QStringList
 
     PoolUsers users;
     if (const auto error = fillPools(record, replies.value(2), users))
-        logger.i(QStringLiteral(u"ip:") + ip + QStringLiteral(u", 解析蚂蚁矿机矿池数据出现异常: ") + *error);
+        logger.i(QStringLiteral(u"ip:") + ip + QStringLiteral(u", 解析蚂蚁矿机矿池数据出现异常: ") + LogText::outside(*error));
 
     const auto alarms = AlarmEvaluator::parseException(record, users[0], users[1], users[2], triggers, pools);
     if (alarms) {
         record.execType = alarms.value();
         record.worker = users[0];
     } else {
-        logger.i(QStringLiteral(u"ip:") + ip + QStringLiteral(u", 解析蚂蚁日志日志异常信息失败: ") + alarms.error());
+        logger.i(QStringLiteral(u"ip:") + ip + QStringLiteral(u", 解析蚂蚁日志日志异常信息失败: ") + LogText::outside(alarms.error()));
     }
 
     record.ipProtocol = QStringLiteral("");

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <vector>
 
+#include "core/log/LogText.h"
 #include "core/log/Logger.h"
 #include "core/util/DecimalText.h"
 
@@ -305,7 +306,7 @@ QString ParseMachineLogUtils::_parseFanStatus(const QString &fan1, const QString
             continue;
         const auto speed = DecimalText::readWhole(*fan);
         if (!speed) {
-            logger.i(QStringLiteral("FormatException: fan speed is not a whole number: \"%1\"").arg(*fan));
+            logger.i(QStringLiteral("FormatException: fan speed is not a whole number: \"%1\"").arg(LogText::outside(*fan)));
             return emptyText();
         }
         words.append(*speed < 1 ? QStringLiteral("FAILED") : QStringLiteral("NORMAL"));

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "core/constant/HiConstant.h"
+#include "core/log/LogText.h"
 #include "core/log/Logger.h"
 #include "miner/alarm/AlarmEvaluator.h"
 #include "miner/model/MachinePoolModel.h"
@@ -55,21 +56,21 @@ Result<MachineLogModel> TarsioReplyParser::parseTarsioData(const QStringList &re
     record.machineType = HiConstant::valueOf(HiConstant::machineTypeListTxt(), u"1");
 
     if (const auto error = fillVersion(record, reply(replies, 1)))
-        logger.i(QStringLiteral(u"ip:") + ip + QStringLiteral(u", 解析Tarsio版本信息异常: ") + *error);
+        logger.i(QStringLiteral(u"ip:") + ip + QStringLiteral(u", 解析Tarsio版本信息异常: ") + LogText::outside(*error));
 
     PoolUsers users;
     if (const auto error = fillPools(record, reply(replies, 2), users))
-        logger.i(QStringLiteral(u"ip:") + ip + QStringLiteral(u", 解析Tarsio矿池数据出现异常: ") + *error);
+        logger.i(QStringLiteral(u"ip:") + ip + QStringLiteral(u", 解析Tarsio矿池数据出现异常: ") + LogText::outside(*error));
 
     if (const auto error = fillNetwork(record, reply(replies, 3)))
-        logger.i(QStringLiteral(u"ip:") + ip + QStringLiteral(u", 解析TarsioIP信息异常: ") + *error);
+        logger.i(QStringLiteral(u"ip:") + ip + QStringLiteral(u", 解析TarsioIP信息异常: ") + LogText::outside(*error));
 
     const auto alarms = AlarmEvaluator::parseException(record, users[0], users[1], users[2], triggers, pools);
     if (alarms) {
         record.execType = alarms.value();
         record.worker = users[0];
     } else {
-        logger.i(QStringLiteral(u"ip:") + ip + QStringLiteral(u", 解析Tarsio日志异常信息失败: ") + alarms.error());
+        logger.i(QStringLiteral(u"ip:") + ip + QStringLiteral(u", 解析Tarsio日志异常信息失败: ") + LogText::outside(alarms.error()));
     }
     return Result<MachineLogModel>::ok(std::move(record));
 }

@@ -1,9 +1,11 @@
 #include "CommandWorker.h"
 
+#include "core/log/LogText.h"
 #include "core/log/Logger.h"
 #include "core/model/KeyValueModel.h"
 #include "core/util/HiUtils.h"
 #include "core/util/Timeouts.h"
+#include "miner/net/Ipv4Address.h"
 #include "miner/net/TcpUtils.h"
 
 #include <QDateTime>
@@ -72,14 +74,17 @@ bool jsonHasErrorStatus(const ordered_json &json)
 }
 
 // user,password,index,url,worker,pool password: the account and the pool password masked.
+// The fields after the pool prefix: administrator user, administrator password, pool slot,
+// pool address, worker, pool password. Only that exact shape shows its middle fields: with
+// any other count a field carried a comma, and nothing tells where a password ends.
 QString maskPoolFields(const QString &fields)
 {
     QStringList parts = fields.split(QLatin1Char(','));
-    if (parts.size() < 6)
+    if (parts.size() != 6)
         return kMasked;
     parts[0] = kMasked;
     parts[1] = kMasked;
-    parts.last() = kMasked;
+    parts[5] = kMasked;
     return parts.join(QLatin1Char(','));
 }
 
@@ -126,9 +131,9 @@ QString CommandWorker::forLog(const QString &command)
     if (command.contains(QLatin1String("addpool"))) {
         ordered_json json = ordered_json::parse(command.toStdString(), nullptr, false);
         if (json.is_object() && json.contains("parameter") && json["parameter"].is_string()) {
+            // Pool address, worker, pool password; any other shape is masked whole.
             QStringList parts = QString::fromStdString(json["parameter"].get<std::string>()).split(QLatin1Char(','));
-            parts = parts.mid(0, 2);
-            parts.append(kMasked);
+            parts = parts.size() == 3 ? QStringList{parts.at(0), parts.at(1), kMasked} : QStringList{kMasked};
             json["parameter"] = parts.join(QLatin1Char(',')).toStdString();
             return QString::fromStdString(json.dump(-1, ' ', false, ordered_json::error_handler_t::replace));
         }
@@ -201,7 +206,7 @@ std::optional<QString> CommandWorker::runDevice(const ScanIpModel &device, bool 
     // Nothing at all goes to a miner whose static address would lack its mask or gateway.
     for (const QString &entry : std::as_const(copy)) {
         if (entry.contains(kStaticPrefix) && !staticCommand(entry, device)) {
-            logger.i(kLog + QStringLiteral(u"静态IP缺少掩码或网关, 不发送指令: ") + ip);
+            logger.i(kLog + QStringLiteral(u"静态IP的掩码或网关缺失或无效, 不发送指令: ") + ip);
             return failed;
         }
     }
@@ -251,7 +256,7 @@ std::optional<QString> CommandWorker::runDevice(const ScanIpModel &device, bool 
                                                                 m_replyTimeoutMs, m_connectTimeoutMs);
         if (!present(reply)) {
             logger.i(kLog + QStringLiteral(u"最后一条指令失败: ") + forLog(text) + QStringLiteral(u" 返回值: ")
-                     + reply.value_or(QStringLiteral("null")));
+                     + (reply ? LogText::outside(*reply) : QStringLiteral("null")));
             result = noAnswer;
             break;
         }
@@ -259,7 +264,7 @@ std::optional<QString> CommandWorker::runDevice(const ScanIpModel &device, bool 
             firstError = *reply;
         if (last)
             result = *reply;
-        logger.i(kLog + QStringLiteral(u"指令: ") + forLog(text) + QStringLiteral(u" 返回值: ") + *reply);
+        logger.i(kLog + QStringLiteral(u"指令: ") + forLog(text) + QStringLiteral(u" 返回值: ") + LogText::outside(*reply));
     }
 
     if (hasNext && copy.size() == 1 && copy.first() == rebootCommand) {
@@ -292,13 +297,11 @@ std::optional<QString> CommandWorker::staticCommand(const QString &text, const S
         if (parts.size() >= 2)
             command = kStaticPrefix + parts.first() + QLatin1Char(',') + *device.mask + QLatin1Char(',') + *device.gateway;
     }
-    // Never sent with an empty or unfilled mask or gateway.
+    // Never sent unless address, mask and gateway are dotted IPv4 and the mask is a netmask.
     const QString sent = HiUtils::buildSendMessage(command, device);
     const QStringList fields = sent.mid(sent.indexOf(kStaticPrefix) + kStaticPrefix.size()).split(QLatin1Char(','));
-    const auto usable = [](const QString &field) {
-        return !field.trimmed().isEmpty() && !field.contains(QLatin1String("[%"));
-    };
-    if (fields.size() < 3 || !usable(fields.at(1)) || !usable(fields.at(2)))
+    if (fields.size() != 3 || !Ipv4Address::parse(fields.at(0)) || !Ipv4Address::isNetmask(fields.at(1))
+        || !Ipv4Address::parse(fields.at(2)))
         return std::nullopt;
     return command;
 }

@@ -9,12 +9,15 @@
 #include "ui/app/MainWindow.h"
 #include "ui/app/MyWindowListener.h"
 #include "ui/app/Navigator.h"
+#include "ui/app/OperatorAlertBox.h"
 #include "ui/theme/ThemeSwitcher.h"
 
 #include <QPointer>
 
 void MyApp::launch(MainWindow &window)
 {
+    // First, so alerts raised while the services start are shown too.
+    new OperatorAlertBox(&window);
     QPointer<MainWindow> guarded(&window);
     Global::init(window, [guarded](bool ok) {
         if (!ok || !guarded)

@@ -19,8 +19,10 @@ protected:
 
 private:
     ColumnRatio(QTableWidget *table, QList<int> ratios);
-    void resize();
+    void resize(QTableWidget *table);
+    // The table while it is whole; nothing once its destruction has begun.
+    QTableWidget *table() const;
 
-    QTableWidget *m_table;
+    QObject *m_table;
     QList<int> m_ratios;
 };

@@ -36,10 +36,10 @@ LoginCredentialsSettingsWidget::LoginCredentialsSettingsWidget(PcSettingControll
     layout->addWidget(type);
 
     m_username = new SettingTextField(&controller->usernameController(), QStringLiteral(u"用户名"), 1,
-                                      &PcSettingController::validateRequired, this);
+                                      &PcSettingController::validateCredentialField, this);
     m_username->setObjectName(QStringLiteral("username"));
     m_password = new SettingTextField(&controller->passwordController(), QStringLiteral(u"密码"), 1,
-                                      &PcSettingController::validateRequired, this);
+                                      &PcSettingController::validateCredentialField, this);
     m_password->setObjectName(QStringLiteral("password"));
     PasswordField::apply(m_password);
     layout->addWidget(m_username);

@@ -1,3 +1,4 @@
+#include "core/log/LogText.h"
 #include "core/log/Logger.h"
 
 #include <QCoreApplication>
@@ -87,6 +88,29 @@ private slots:
         QCOMPARE(Logger::formatLine(message, time), expected);
     }
 
+    // Text from a miner cannot forge log lines and cannot flood the log.
+    void outsideTextIsOneBoundedLine_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("plain") << QStringLiteral(u"STATUS=S,Msg=好") << QStringLiteral(u"STATUS=S,Msg=好");
+        QTest::newRow("forged line") << QStringLiteral("ok\r\n[2024-01-01 00:00:00.000] [i] fake")
+                                     << QStringLiteral("ok\\r\\n[2024-01-01 00:00:00.000] [i] fake");
+        QTest::newRow("tab, NUL, escape, separator")
+            << (QStringLiteral("a\tb") + QChar(u'\0') + QChar(0x1b) + QChar(0x2028))
+            << QStringLiteral("a\\tb\\u0000\\u001b\\u2028");
+        QTest::newRow("long") << QString(LogText::maxChars + 5, QLatin1Char('x'))
+                              << QString(LogText::maxChars, QLatin1Char('x'))
+                + QStringLiteral(u"…(已截断, 共 %1 字符)").arg(LogText::maxChars + 5);
+    }
+
+    void outsideTextIsOneBoundedLine()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, expected);
+        QCOMPARE(LogText::outside(text), expected);
+    }
+
     void appendsToFileWithLineBreakInside()
     {
         logger.i(QStringLiteral("first\nsecond"));
@@ -105,6 +129,33 @@ private slots:
         ::close(fd);
         // The next retry pass, 200 ms later at the most, writes it.
         QTRY_VERIFY_WITH_TIMEOUT(logContains(QStringLiteral("held back")), 2000);
+    }
+
+    // While the file cannot be written, failed lines wait within a bound; the dropped ones are
+    // counted in one line once writing works again.
+    void retryBufferIsBoundedAndCountsWhatItDrops()
+    {
+        const int fd = ::open("app.log", O_WRONLY | O_APPEND | O_CREAT, 0644);
+        QVERIFY(fd >= 0);
+        QCOMPARE(::flock(fd, LOCK_EX | LOCK_NB), 0);
+        constexpr int kLines = 1500;
+        const QString filler(8 * 1024, QLatin1Char('f'));
+        for (int i = 0; i < kLines; ++i)
+            logger.i(QStringLiteral("bounded %1 ").arg(i) + filler);
+        QTest::qWait(500);
+        ::flock(fd, LOCK_UN);
+        ::close(fd);
+
+        const QRegularExpression dropped(QStringLiteral(u"app.log 无法写入期间丢弃了 (\\d+) 行日志"));
+        QTRY_VERIFY_WITH_TIMEOUT(dropped.match(logLines().join(u'\n')).hasMatch(), 5000);
+        const QStringList lines = logLines();
+        const qsizetype written = lines.filter(QStringLiteral("] [i] bounded ")).size();
+        const int count = dropped.match(lines.join(u'\n')).captured(1).toInt();
+        QVERIFY2(written > 0 && count > 0, qPrintable(QStringLiteral("%1 %2").arg(written).arg(count)));
+        QCOMPARE(written + count, kLines);
+        // The oldest lines are the ones kept.
+        QVERIFY(lines.filter(QStringLiteral("] [i] bounded 0 ")).size() == 1);
+        QVERIFY(lines.filter(QStringLiteral("] [i] bounded %1 ").arg(kLines - 1)).isEmpty());
     }
 
     // The same, with the lock held by another running program.

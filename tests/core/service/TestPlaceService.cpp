@@ -44,6 +44,7 @@ private slots:
     void unreadableStoredListIsKeptAside_data();
     void unreadableStoredListIsKeptAside();
     void poolPasswordsAreStoredProtected();
+    void unwritablePreferencesFailThePoolSave();
     void segmentsOfTheCurrentFarm();
     void deletingOneOfTwoEqualSegmentsKeepsTheAddresses();
     void deletingTheCurrentFarm();
@@ -194,6 +195,34 @@ void TestPlaceService::poolPasswordsAreStoredProtected()
 
     QVERIFY(m_service->delPool(m_service->poolList().first()).isOk());
     QCOMPARE(stored(PrefKeys::poolSettingKey), QStringLiteral("[]"));
+}
+
+// The preferences file cannot be written (here: replaced by a folder, which stops even the
+// superuser): every pool change reports failure, and what the service shows is what is stored.
+void TestPlaceService::unwritablePreferencesFailThePoolSave()
+{
+    makeService();
+    PoolModel kept{QStringLiteral("p1"), QStringLiteral("main"), QStringLiteral("w1"),
+                   QStringLiteral("stratum+tcp://127.0.0.1:3333"), std::nullopt, std::nullopt, QStringLiteral("pw")};
+    QVERIFY(m_service->addPool(kept).isOk());
+    const QString before = stored(PrefKeys::poolSettingKey);
+    const QString file = m_dir->filePath(QStringLiteral("prefs.ini"));
+    QVERIFY(QFile::remove(file));
+    QVERIFY(QDir().mkdir(file));
+
+    PoolModel added = kept;
+    added.id = QStringLiteral("p2");
+    const Result<bool> add = m_service->addPool(added);
+    QVERIFY(!add);
+    QVERIFY2(add.error().contains(QStringLiteral("cannot be written")), qPrintable(add.error()));
+    PoolModel edited = kept;
+    edited.worker = QStringLiteral("w9");
+    QVERIFY(!m_service->editPool(edited));
+    QVERIFY(!m_service->delPool(kept));
+
+    QCOMPARE(m_service->poolList(), QList<PoolModel>{kept});
+    QCOMPARE(stored(PrefKeys::poolSettingKey), before);
+    QVERIFY(QDir(file).removeRecursively());
 }
 
 void TestPlaceService::segmentsOfTheCurrentFarm()

@@ -36,6 +36,26 @@ private slots:
         const auto address = Ipv4Address::parse(text);
         QCOMPARE(address ? address->toString() : QString(), expected);
     }
+
+    void netmask_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("netmask");
+        QTest::newRow("/24") << "255.255.255.0" << true;
+        QTest::newRow("/20") << "255.255.240.0" << true;
+        QTest::newRow("/32") << "255.255.255.255" << true;
+        QTest::newRow("/0") << "0.0.0.0" << true;
+        QTest::newRow("hole") << "255.0.255.0" << false;
+        QTest::newRow("ones after zeros") << "255.255.254.1" << false;
+        QTest::newRow("prefix length") << "24" << false;
+        QTest::newRow("not an address") << "255.255.255.0\n" << false;
+    }
+
+    void netmask()
+    {
+        QFETCH(QString, text);
+        QTEST(Ipv4Address::isNetmask(text), "netmask");
+    }
 };
 
 QTEST_APPLESS_MAIN(TestIpv4Address)

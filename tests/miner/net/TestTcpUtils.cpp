@@ -1,14 +1,17 @@
 #include "miner/net/TcpUtils.h"
 
 #include "core/util/Timeouts.h"
+#include "miner/net/ReplyLimit.h"
 #include "support/FakeFarm.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QPointer>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
 #include <optional>
 
 Q_DECLARE_METATYPE(FakeMinerBehaviour)
@@ -252,6 +255,77 @@ private slots:
         delete context;
         QTest::qWait(800);
         QVERIFY(!called);
+    }
+
+    // A reply past the bound, or one cut by a reset, fails with a line naming the miner, and the
+    // client stops reading: the endless stream ends too.
+    void hostileRepliesFail_data()
+    {
+        QTest::addColumn<FakeMinerBehaviour>("behaviour");
+        QTest::addColumn<qint64>("replySize"); // -1: no text
+        QTest::addColumn<QString>("log");
+        FakeMinerBehaviour flood;
+        flood.answer = FakeMinerBehaviour::Answer::Flood;
+        FakeMinerBehaviour reset;
+        reset.answer = FakeMinerBehaviour::Answer::ResetMidway;
+        reset.fixedReply = QStringLiteral("STATUS=S,When=1,Code=70,Msg=a reply long enough to be cut|");
+        const QString tooLarge = QStringLiteral(u"TCP 错误: 回复过大, 已放弃 (ip=%1, 已收到 ").arg(kMinerAddress);
+
+        QTest::newRow("stream without end") << flood << qint64(-1) << tooLarge;
+        flood.floodBytes = 100 * 1024 * 1024;
+        QTest::newRow("100 MB, then a close") << flood << qint64(-1) << tooLarge;
+        flood.floodBytes = ReplyLimit::maxReplyBytes;
+        QTest::newRow("exactly the bound") << flood << ReplyLimit::maxReplyBytes << QString();
+        QTest::newRow("reset after half a reply")
+            << reset << qint64(-1) << QStringLiteral(u"TCP 错误: 连接被重置, 回复不完整 (ip=%1, 已收到 ").arg(kMinerAddress);
+    }
+
+    void hostileRepliesFail()
+    {
+        QFETCH(FakeMinerBehaviour, behaviour);
+        QFETCH(qint64, replySize);
+        QFETCH(QString, log);
+        m_farm.setBehaviour(0, behaviour);
+        const qsizetype mark = logFile().size();
+        const Timeouts &t = Timeouts::current();
+
+        const TcpUtils::Reply result = onWorkerThread(
+            [&] { return TcpUtils::sendTcpRequest(kMinerAddress, 4028, kCommand, t.tcpReplyMs, t.tcpConnectMs); });
+
+        QCOMPARE(result.has_value() ? result->size() : qint64(-1), replySize);
+        if (!log.isEmpty()) {
+            QTRY_VERIFY2(logSince(mark).contains(log), qPrintable(logSince(mark).right(500)));
+        }
+    }
+
+    // Reply time-outs run on precise timers: a coarse one fires up to 5 % early. Best of three
+    // parallel runs, so one stall of a loaded machine does not decide.
+    void replyTimeOutKeepsItsSetting()
+    {
+        FakeMinerBehaviour mute;
+        mute.answer = FakeMinerBehaviour::Answer::Never;
+        m_farm.setBehaviour(0, mute);
+        constexpr int kReplyMs = 1500;
+        QList<qint64> elapsed(3, -1);
+        QList<QThread *> threads;
+        for (qint64 &each : elapsed) {
+            threads.append(QThread::create([&each] {
+                QElapsedTimer clock;
+                clock.start();
+                TcpUtils::sendTcpRequest(kMinerAddress, 4028, kCommand, kReplyMs, 5000);
+                each = clock.elapsed();
+            }));
+            threads.last()->start();
+        }
+        for (QThread *thread : std::as_const(threads)) {
+            QVERIFY(thread->wait(10000));
+            delete thread;
+        }
+        for (qint64 each : std::as_const(elapsed)) {
+            QVERIFY2(each >= kReplyMs - 1, qPrintable(QString::number(each)));
+        }
+        const qint64 best = *std::min_element(elapsed.cbegin(), elapsed.cend());
+        QVERIFY2(best - kReplyMs <= 50, qPrintable(QString::number(best)));
     }
 
     // A stop request ends a long wait long before its time-out: the reply and the retry gap.

@@ -180,13 +180,18 @@ private slots:
         QVERIFY(m_farm.journal(V410).isEmpty());
     }
 
-    // A static address never goes out without a mask or gateway: nothing reaches that miner.
+    // A static address never goes out without a valid mask and gateway: nothing reaches that miner.
     void staticWithoutMaskSendsNothing_data()
     {
         QTest::addColumn<bool>("manualNetwork");
         QTest::addColumn<QString>("command");
         QTest::newRow("own mask absent") << false << QStringLiteral("ascset|0,ip,s,[%ip%],[%mask%],[%gateway%]");
         QTest::newRow("typed mask empty") << true << QStringLiteral("ascset|0,ip,s,[%ip%],,127.48.0.254");
+        QTest::newRow("typed mask not a netmask") << true << QStringLiteral("ascset|0,ip,s,[%ip%],255.0.255.0,127.48.0.254");
+        QTest::newRow("typed mask not dotted") << true << QStringLiteral("ascset|0,ip,s,[%ip%],24,127.48.0.254");
+        QTest::newRow("typed gateway a name") << true << QStringLiteral("ascset|0,ip,s,[%ip%],255.255.255.0,gw.local");
+        QTest::newRow("typed gateway with a line break")
+            << true << QStringLiteral("ascset|0,ip,s,[%ip%],255.255.255.0,127.48.0.254\nascset|0,reboot,1");
     }
 
     void staticWithoutMaskSendsNothing()
@@ -310,19 +315,35 @@ private slots:
     void forLogMasksCredentials_data()
     {
         QTest::addColumn<QString>("command");
-        QTest::newRow("plain") << QStringLiteral("ascset|0,setpool,root,s3cret,0,stratum+tcp://p1:3333,w1,poolpw");
-        QTest::newRow("v410") << QStringLiteral("setpool|root,s3cret,1,stratum+tcp://p1:3333,w1,poolpw");
-        QTest::newRow("antminer") << QStringLiteral("{\n              \"command\": \"addpool\",\n              \"parameter\": \"stratum+tcp://p1:3333,w1,poolpw\"\n            }");
+        QTest::addColumn<QStringList>("secrets");
+        QTest::addColumn<bool>("urlShown");
+        const QStringList usual{QStringLiteral("s3cret"), QStringLiteral("poolpw"), QStringLiteral("root")};
+        QTest::newRow("plain") << QStringLiteral("ascset|0,setpool,root,s3cret,0,stratum+tcp://p1:3333,w1,poolpw")
+                               << usual << true;
+        QTest::newRow("v410") << QStringLiteral("setpool|root,s3cret,1,stratum+tcp://p1:3333,w1,poolpw") << usual << true;
+        QTest::newRow("antminer") << QStringLiteral("{\n              \"command\": \"addpool\",\n              \"parameter\": \"stratum+tcp://p1:3333,w1,poolpw\"\n            }")
+                                  << QStringList{QStringLiteral("poolpw")} << true;
+        // A comma inside a password shifts the fields: nothing of them is shown.
+        QTest::newRow("comma in the pool password")
+            << QStringLiteral("ascset|0,setpool,root,s3cret,0,stratum+tcp://p1:3333,w1,xq7,zk\"9")
+            << QStringList{QStringLiteral("xq7"), QStringLiteral("zk\"9"), QStringLiteral("s3cret")} << false;
+        QTest::newRow("comma in the administrator password")
+            << QStringLiteral("ascset|0,setpool,root,xq7,zk9,0,stratum+tcp://p1:3333,w1,poolpw")
+            << QStringList{QStringLiteral("xq7"), QStringLiteral("zk9"), QStringLiteral("poolpw")} << false;
+        QTest::newRow("comma in the antminer pool password")
+            << QStringLiteral("{\"command\":\"addpool\",\"parameter\":\"stratum+tcp://p1:3333,w1,xq7,zk9\"}")
+            << QStringList{QStringLiteral("xq7"), QStringLiteral("zk9")} << false;
     }
 
     void forLogMasksCredentials()
     {
         QFETCH(QString, command);
+        QFETCH(QStringList, secrets);
+        QFETCH(bool, urlShown);
         const QString shown = CommandWorker::forLog(command);
-        QVERIFY2(!shown.contains(QLatin1String("s3cret")) && !shown.contains(QLatin1String("poolpw"))
-                     && !shown.contains(QLatin1String("root")),
-                 qPrintable(shown));
-        QVERIFY2(shown.contains(QLatin1String("stratum+tcp://p1:3333")), qPrintable(shown));
+        for (const QString &secret : secrets)
+            QVERIFY2(!shown.contains(secret), qPrintable(shown));
+        QCOMPARE(shown.contains(QLatin1String("stratum+tcp://p1:3333")), urlShown);
     }
 
 private:

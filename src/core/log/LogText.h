@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+
+// Text that came from outside (a miner's reply, a value it reported) made safe for one log
+// line: control characters are escaped, so a line break cannot forge a line of its own, and
+// a long text is cut, with its full length noted.
+class LogText
+{
+public:
+    static constexpr qsizetype maxChars = 2000;
+
+    static QString outside(const QString &text);
+};

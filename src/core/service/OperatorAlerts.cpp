@@ -1,0 +1,30 @@
+#include "OperatorAlerts.h"
+
+#include "core/log/Logger.h"
+
+#include <QMetaMethod>
+
+#include <utility>
+
+OperatorAlerts &OperatorAlerts::instance()
+{
+    static OperatorAlerts alerts;
+    return alerts;
+}
+
+void OperatorAlerts::raiseOnce(const QString &kind, const QString &message)
+{
+    if (m_kinds.contains(kind))
+        return;
+    m_kinds.insert(kind);
+    logger.i(QStringLiteral(u"[提示操作员] ") + message);
+    if (isSignalConnected(QMetaMethod::fromSignal(&OperatorAlerts::raised)))
+        emit raised(message);
+    else
+        m_pending.append(message);
+}
+
+QStringList OperatorAlerts::takePending()
+{
+    return std::exchange(m_pending, {});
+}

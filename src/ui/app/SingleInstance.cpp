@@ -1,0 +1,73 @@
+#include "SingleInstance.h"
+
+#include "core/log/Logger.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QLockFile>
+
+namespace {
+constexpr int kConnectMs = 2000;
+const QByteArray kActivate = QByteArrayLiteral("activate\n");
+} // namespace
+
+SingleInstance::SingleInstance(QString dataFolder, QObject *parent)
+    : QObject(parent)
+    , m_dataFolder(std::move(dataFolder))
+{
+}
+
+SingleInstance::~SingleInstance() = default;
+
+QString SingleInstance::serverName() const
+{
+    // Named after the profile, so copies for other users or profiles never meet.
+    const QByteArray folder = QDir(m_dataFolder).absolutePath().toUtf8();
+    return QStringLiteral("dorvik-")
+        + QString::fromLatin1(QCryptographicHash::hash(folder, QCryptographicHash::Sha256).toHex().left(24));
+}
+
+bool SingleInstance::acquire()
+{
+    QDir().mkpath(m_dataFolder);
+    m_lock = std::make_unique<QLockFile>(QDir(m_dataFolder).filePath(QStringLiteral("dorvik.lock")));
+    // Held for the whole run, so age never makes it stale; a lock whose process is gone is
+    // taken over.
+    m_lock->setStaleLockTime(0);
+    if (!m_lock->tryLock(0)) {
+        m_lock.reset();
+        return false;
+    }
+    m_server = new QLocalServer(this);
+    m_server->setSocketOptions(QLocalServer::UserAccessOption);
+    // A socket left by a crashed copy would refuse the name.
+    QLocalServer::removeServer(serverName());
+    if (!m_server->listen(serverName()))
+        logger.i(QStringLiteral("single instance: cannot listen for later starts: ") + m_server->errorString());
+    connect(m_server, &QLocalServer::newConnection, this, [this] {
+        while (QLocalSocket *socket = m_server->nextPendingConnection()) {
+            connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+            connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
+                // Only the one known request is acted on; anything else is dropped.
+                if (socket->readAll().startsWith(kActivate))
+                    emit activationRequested();
+                socket->disconnectFromServer();
+            });
+        }
+    });
+    return true;
+}
+
+bool SingleInstance::notifyRunning() const
+{
+    QLocalSocket socket;
+    socket.connectToServer(serverName());
+    if (!socket.waitForConnected(kConnectMs))
+        return false;
+    socket.write(kActivate);
+    const bool sent = socket.waitForBytesWritten(kConnectMs);
+    socket.disconnectFromServer();
+    return sent;
+}

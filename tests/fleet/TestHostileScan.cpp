@@ -1,0 +1,100 @@
+#include "FleetTestServices.h"
+
+#include "core/db/MachineLogDao.h"
+#include "core/service/DbService.h"
+#include "core/util/Timeouts.h"
+#include "fleet/PcHomeController.h"
+#include "miner/worker/FanOut.h"
+#include "support/FakeFarm.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTest>
+
+namespace {
+
+// This executable's block of loopback addresses (see tests/support/README.md).
+const QString kBase = QStringLiteral("127.100.0.1");
+const QString kSegment = QStringLiteral("127.100.0.1-254");
+
+// The process's resident memory, now and at its peak, in bytes.
+qint64 statusBytes(const char *field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    const QRegularExpression line(QStringLiteral("^%1:\\s*(\\d+) kB").arg(QLatin1String(field)),
+                                  QRegularExpression::MultilineOption);
+    const QRegularExpressionMatch match = line.match(QString::fromLatin1(status.readAll()));
+    return match.hasMatch() ? match.captured(1).toLongLong() * 1024 : -1;
+}
+
+} // namespace
+
+// A scan over a farm where some miners send without end, send far too much, or reset the
+// connection midway: the scan ends, the sound miners are stored, memory stays bounded.
+class TestHostileScan : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        Timeouts::shortenForTests();
+        QVERIFY(FleetTestServices::setUp());
+        QVERIFY2(m_farm.start({.tarsio = 4, .antminer = 2, .base = kBase}), qPrintable(m_farm.error()));
+    }
+
+    void cleanupTestCase()
+    {
+        QVERIFY(FanOut::endAllWorkers(10000));
+        FleetTestServices::tearDown();
+    }
+
+    void scanOutlivesHostileMiners()
+    {
+        FakeMinerBehaviour endless;
+        endless.answer = FakeMinerBehaviour::Answer::Flood;
+        FakeMinerBehaviour huge = endless;
+        huge.floodBytes = 100 * 1024 * 1024;
+        FakeMinerBehaviour reset;
+        reset.answer = FakeMinerBehaviour::Answer::ResetMidway;
+        m_farm.setBehaviour(1, endless);
+        m_farm.setBehaviour(2, huge);
+        m_farm.setBehaviour(3, reset);
+        m_farm.setBehaviour(5, endless); // an Antminer
+        FleetTestServices::clearTables();
+        FleetTestServices::storeAddresses(kSegment, m_farm.addresses());
+        const qint64 residentBefore = statusBytes("VmRSS");
+        QVERIFY(residentBefore > 0);
+
+        FakeFleetView view;
+        PcHomeController controller;
+        controller.setView(&view);
+        controller.onInit();
+        controller.onReady();
+        controller.reScan();
+        QTRY_VERIFY_WITH_TIMEOUT(!controller.isScanning(), 120000);
+
+        const QList<MachineLogModel> stored = FleetTestServices::db()
+                                                  .machineDao()
+                                                  .getMachineLogList(FleetTestServices::currentPlaceId(), 1, 100)
+                                                  .valueOr({});
+        QSet<QString> addresses;
+        for (const MachineLogModel &record : stored)
+            addresses.insert(record.ip.value_or(QString()));
+        QCOMPARE(addresses, (QSet<QString>{m_farm.address(0), m_farm.address(4)}));
+#ifndef __SANITIZE_ADDRESS__
+        // Not under the address sanitizer: its quarantine holds freed memory back on purpose.
+        const qint64 growth = statusBytes("VmHWM") - residentBefore;
+        QVERIFY2(growth < 100 * 1024 * 1024, qPrintable(QStringLiteral("peak grew by %1 bytes").arg(growth)));
+#endif
+    }
+
+private:
+    FakeFarm m_farm;
+};
+
+QTEST_GUILESS_MAIN(TestHostileScan)
+#include "TestHostileScan.moc"

@@ -1,0 +1,45 @@
+#include "FloodWriter.h"
+
+#include <QObject>
+#include <QTcpSocket>
+
+#include <algorithm>
+#include <memory>
+
+#include <sys/socket.h>
+
+namespace {
+// Kept small so the stream never sits in this process's memory.
+constexpr qint64 kChunk = 64 * 1024;
+constexpr qint64 kQueued = 4 * kChunk;
+} // namespace
+
+void FloodWriter::start(QTcpSocket *socket, qint64 total, std::function<void()> done)
+{
+    const QByteArray filler(kChunk, 'x');
+    auto sent = std::make_shared<qint64>(0);
+    auto finished = std::make_shared<bool>(false);
+    auto pump = [socket, total, filler, sent, finished, done = std::move(done)] {
+        if (*finished)
+            return;
+        while (socket->bytesToWrite() < kQueued && (total == 0 || *sent < total)) {
+            const qint64 size = total == 0 ? kChunk : std::min(kChunk, total - *sent);
+            socket->write(filler.constData(), size);
+            *sent += size;
+        }
+        if (total != 0 && *sent >= total && socket->bytesToWrite() == 0) {
+            *finished = true;
+            done();
+        }
+    };
+    QObject::connect(socket, &QTcpSocket::bytesWritten, socket, pump);
+    pump();
+}
+
+void FloodWriter::reset(QTcpSocket *socket)
+{
+    // A zero linger time makes the close a reset.
+    const linger immediate{1, 0};
+    ::setsockopt(static_cast<int>(socket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &immediate, sizeof(immediate));
+    socket->abort();
+}

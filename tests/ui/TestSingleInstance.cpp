@@ -1,0 +1,92 @@
+#include "ui/app/SingleInstance.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr char kHoldArgument[] = "--hold-instance";
+
+// Run as a second process: the running copy of a profile. Says "ready" once it holds the
+// profile, "activated" when a later start asks for the window, and ends when stdin closes.
+int holdInstance(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    SingleInstance instance(QString::fromLocal8Bit(argv[2]));
+    if (!instance.acquire())
+        return 2;
+    QObject::connect(&instance, &SingleInstance::activationRequested, [] {
+        std::fputs("activated\n", stdout);
+        std::fflush(stdout);
+    });
+    std::fputs("ready\n", stdout);
+    std::fflush(stdout);
+    return app.exec();
+}
+
+} // namespace
+
+class TestSingleInstance : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // A second start on the same profile is refused and raises the first, across processes.
+    void secondStartRaisesTheFirst()
+    {
+        QTemporaryDir profile;
+        QVERIFY(profile.isValid());
+        QProcess first;
+        first.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(kHoldArgument), profile.path()});
+        QVERIFY(first.waitForStarted());
+        QVERIFY2(first.waitForReadyRead(10000), "the first copy did not start");
+        QCOMPARE(first.readLine(), QByteArray("ready\n"));
+
+        SingleInstance second(profile.path());
+        QVERIFY(!second.acquire());
+        QVERIFY(second.notifyRunning());
+        QVERIFY2(first.waitForReadyRead(10000), "the first copy was not raised");
+        QCOMPARE(first.readLine(), QByteArray("activated\n"));
+
+        first.kill();
+        QVERIFY(first.waitForFinished(5000));
+        // Its process is gone: the profile is free again.
+        SingleInstance after(profile.path());
+        QVERIFY(after.acquire());
+    }
+
+    // Other profiles never meet; a refused start finds nobody to raise when none listens.
+    void profilesAreSeparate()
+    {
+        QTemporaryDir one;
+        QTemporaryDir other;
+        SingleInstance a(one.path());
+        SingleInstance b(other.path());
+        QVERIFY(a.acquire());
+        QVERIFY(b.acquire());
+        QSignalSpy raised(&a, &SingleInstance::activationRequested);
+        SingleInstance c(one.path());
+        QVERIFY(!c.acquire());
+        QVERIFY(c.notifyRunning());
+        QTRY_COMPARE(raised.size(), 1);
+        QTemporaryDir empty;
+        QVERIFY(!SingleInstance(empty.path()).notifyRunning());
+    }
+};
+
+int main(int argc, char **argv)
+{
+    if (argc == 3 && std::strcmp(argv[1], kHoldArgument) == 0)
+        return holdInstance(argc, argv);
+    QCoreApplication app(argc, argv);
+    TestSingleInstance test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "TestSingleInstance.moc"
