@@ -1,0 +1,46 @@
+#include "PcSettingShared.h"
+
+#include <QUuid>
+
+#include "core/i18n/Translator.h"
+#include "core/service/ServiceRegistry.h"
+#include "fleet/PcHomeController.h"
+
+namespace PcSettingShared {
+
+QString requiredKey()
+{
+    return QStringLiteral(u"该字段为必填项");
+}
+
+PcHomeController *homeController()
+{
+    return ServiceRegistry::instance().find<PcHomeController>();
+}
+
+QString newId()
+{
+    return QUuid::createUuid().toString(QUuid::WithoutBraces).remove(QLatin1Char('-'));
+}
+
+namespace {
+
+QString inLanguage(const QString &chinese, const QString &english)
+{
+    return Translator::instance().language().startsWith(QStringLiteral("zh")) ? chinese : english;
+}
+
+} // namespace
+
+QString controlCharacterMessage()
+{
+    return inLanguage(QStringLiteral(u"不能包含换行、制表符或其他控制字符"),
+                      QStringLiteral("Must not contain line breaks, tabs or other control characters"));
+}
+
+QString fieldSeparatorMessage()
+{
+    return inLanguage(QStringLiteral(u"不能包含 \",\" 或 \"|\""), QStringLiteral("Must not contain \",\" or \"|\""));
+}
+
+} // namespace PcSettingShared
