@@ -24,7 +24,11 @@ void FloodWriter::start(QTcpSocket *socket, qint64 total, std::function<void()> 
             return;
         while (socket->bytesToWrite() < kQueued && (total == 0 || *sent < total)) {
             const qint64 size = total == 0 ? kChunk : std::min(kChunk, total - *sent);
-            socket->write(filler.constData(), size);
+            // The client went away: stop, or an endless stream would spin here.
+            if (socket->state() != QAbstractSocket::ConnectedState || socket->write(filler.constData(), size) < 0) {
+                *finished = true;
+                return;
+            }
             *sent += size;
         }
         if (total != 0 && *sent >= total && socket->bytesToWrite() == 0) {

@@ -289,8 +289,9 @@ private slots:
         const qsizetype mark = logFile().size();
         const Timeouts &t = Timeouts::current();
 
+        // A reply time-out long enough that the size bound is what ends a stream.
         const TcpUtils::Reply result = onWorkerThread(
-            [&] { return TcpUtils::sendTcpRequest(kMinerAddress, 4028, kCommand, t.tcpReplyMs, t.tcpConnectMs); });
+            [&] { return TcpUtils::sendTcpRequest(kMinerAddress, 4028, kCommand, 60000, t.tcpConnectMs); });
 
         QCOMPARE(result.has_value() ? result->size() : qint64(-1), replySize);
         if (!log.isEmpty()) {
