@@ -91,8 +91,13 @@ Result<QList<MachineLogModel>> MachineLogDao::getMachineLogList(const QString &p
             for (const QString &item : items)
                 values.append(item);
         } else {
-            sql += QStringLiteral(" AND ip LIKE ?");
-            values.append(u'%' + searchIp + u'%');
+            // The operator's "%" and "_" are plain characters, not wildcards.
+            sql += QStringLiteral(" AND ip LIKE ? ESCAPE '\\'");
+            QString escaped = searchIp;
+            escaped.replace(u'\\', QStringLiteral("\\\\"))
+                .replace(u'%', QStringLiteral("\\%"))
+                .replace(u'_', QStringLiteral("\\_"));
+            values.append(u'%' + escaped + u'%');
         }
     }
     sql += u' ' + kAlarmFirst + QStringLiteral(" LIMIT ? OFFSET ?");
