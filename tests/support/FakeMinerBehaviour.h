@@ -33,4 +33,5 @@ struct FakeMinerBehaviour
     int closeFirst = 0;  // the next n connections are closed at once, then `answer` applies
     qint64 floodBytes = 0; // Flood: how much to send; 0 streams until the client goes
     std::optional<QString> fixedReply; // every command gets this text instead of its reply
+    int dropAfterPackets = -1; // >= 0: once this many firmware packets came, connections close at once
 };
