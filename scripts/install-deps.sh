@@ -9,6 +9,7 @@ packages=(
     pkg-config
     qt6-base-dev
     qt6-charts-dev
+    qt6-svg-dev
     libqt6sql6-sqlite
     libgl-dev
     libqt6opengl6-dev
@@ -18,6 +19,7 @@ packages=(
     libxlsxwriter-dev
     libsodium-dev
     fonts-noto-cjk
+    xvfb
 )
 
 missing=()
