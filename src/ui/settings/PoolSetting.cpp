@@ -14,6 +14,7 @@
 #include "core/service/PlaceService.h"
 #include "core/service/ServiceRegistry.h"
 #include "settings/PcSettingController.h"
+#include "ui/settings/ElidedLabel.h"
 #include "ui/settings/PasswordField.h"
 #include "ui/settings/PoolSettingsSheetPage.h"
 #include "ui/settings/SettingTable.h"
@@ -22,15 +23,10 @@
 
 namespace {
 
+// Every text keeps to one line and ends in an ellipsis when it does not fit.
 QLabel *plainLabel(const QString &text, QWidget *parent)
 {
-    auto *label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setText(text);
-    label->setWordWrap(false);
-    label->setMinimumWidth(0);
-    label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    return label;
+    return new ElidedLabel(text, parent);
 }
 
 QToolButton *iconButton(const QString &name, const QString &icon, const QString &label, QWidget *parent)
