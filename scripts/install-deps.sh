@@ -11,6 +11,7 @@ packages=(
     qt6-charts-dev
     qt6-svg-dev
     libqt6sql6-sqlite
+    libsqlite3-dev
     libgl-dev
     libqt6opengl6-dev
     libxkbcommon-dev
