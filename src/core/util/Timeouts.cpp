@@ -31,6 +31,9 @@ void Timeouts::shortenForTests()
     t.homeProbeMs = 1000;
     t.loadingMarkMs = 200;
     t.autoScanMinuteMs = 100;
+    t.clockCheckMs = 200;
+    t.scheduleScanWaitMs = 100;
+    t.themeFadeMs = 100;
 }
 
 void Timeouts::replace(const Timeouts &values)
