@@ -144,6 +144,35 @@ public:
     void resetLoginCredentialsSheetPage();
     void doDelLoginCredentials(const QString &machineType);
 
+    // --- Schedules ---
+    // The schedules the panel shows: those of the picked farm, else the current farm's.
+    QList<ScheduleModel> shownScheduleList() const;
+    // The add button's guard: true when the sheet may open; otherwise the view shows why
+    // (auto scan off, or the current farm's records older than one auto-scan interval).
+    bool scheduleAddGuard();
+    // Whether the current farm's oldest stored record is at most one auto-scan interval old
+    // at nowMs (both ends count); no record is not fresh, a record without a time is.
+    bool isTimeDifferenceWithinRange(qint64 nowMs) const;
+    // The translation key of what is wrong with the typed machine count; empty when it may
+    // be saved. Its whole-number part must be at least 1 and fit an int.
+    static QString validateScheduleCount(const QString &text);
+    // The cron text "m h * * days", "*" for all seven days.
+    static QString buildScheduleCode(int hour, int minute, const QStringList &days);
+    // The Repeat column: "每天" for all seven days, else the day labels joined by ", ",
+    // translated.
+    static QString showRepeatValue(const QStringList &days);
+    // The schedule of the sheet's choices for the shown farm; none when the count is refused
+    // or no day is chosen (then the view alerts).
+    std::optional<ScheduleModel> buildSchedule(const QString &action, int hour, int minute, const QStringList &days,
+                                               const QString &count) const;
+    // Stores the schedule and starts its job; false when there is no farm to add to.
+    bool scheduleCheckAndSave(const ScheduleModel &schedule);
+    void resetScheduleSheetPage();
+    void doDelSchedule(const ScheduleModel &schedule);
+    void doEnableSchedule(const ScheduleModel &schedule, bool value);
+    double threadDelay() const;
+    void changeThreadDelay(double seconds);
+
     // --- General ---
     const QString &selectedTheme() const { return m_selectedTheme; }
     const QStringList &themeList() const { return m_themeList; }

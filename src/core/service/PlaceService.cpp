@@ -171,6 +171,12 @@ void PlaceService::initSetting()
     }
     logger.i(QStringLiteral(u"初始化线程延迟:") + DecimalText::withFraction(m_threadDelay));
 
+    if (!_scheduleList.isEmpty()) {
+        logger.i(QStringLiteral(u"[PlaceService] - scheduleList 不为空"));
+        for (const ScheduleModel &schedule : std::as_const(_scheduleList))
+            _startScheduleJob(schedule);
+    }
+
     logger.i(QStringLiteral(u"PlaceService  初始化完毕"));
     emit changed();
 }
@@ -309,8 +315,15 @@ Result<bool> PlaceService::doDelPlace(const Place &place)
     m_triggerList.removeIf([&placeId](const TriggerModel &each) { return sameText(each.placeId, placeId); });
     _storeTriggers();
     // A schedule of a deleted farm would act on records that no longer belong to any farm.
+    QStringList scheduleIds;
+    for (const ScheduleModel &schedule : std::as_const(_scheduleList)) {
+        if (sameText(schedule.placeId, placeId))
+            scheduleIds.append(schedule.id.value_or(QString()));
+    }
     if (_scheduleList.removeIf([&placeId](const ScheduleModel &each) { return sameText(each.placeId, placeId); }) > 0)
-        m_cache.setString(PrefKeys::scheduleSettingKey, RecordListJson<ScheduleModel>::write(_scheduleList));
+        _storeSchedules();
+    for (const QString &id : std::as_const(scheduleIds))
+        _closeScheduleJob(id);
     saveSettingConfig();
     emit changed();
     return Result<bool>::ok(true);

@@ -2,6 +2,7 @@
 
 #include "core/model/AppSettingModel.h"
 #include "core/model/CustomField.h"
+#include "core/model/KeyValueModel.h"
 #include "core/model/NetworkSegment.h"
 #include "core/model/NetworkSegmentMap.h"
 #include "core/model/Place.h"
@@ -12,8 +13,10 @@
 #include "core/util/Result.h"
 
 #include <QHash>
+#include <QFuture>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -22,6 +25,8 @@
 #include <memory>
 #include <optional>
 
+class Clock;
+class CronJob;
 class HiCache;
 class ScanIpDao;
 
@@ -91,8 +96,9 @@ public:
     void doAddPlace(const Place &place);
     // Makes that farm current; an identifier of no farm changes nothing.
     void changeCurrentPlace(const QString &placeId);
-    // Deletes the farm with its segments, their stored addresses and its triggers. The
-    // addresses go first: when that fails, nothing of the farm has been removed.
+    // Deletes the farm with its segments, their stored addresses, its triggers and its
+    // schedules with their jobs. The addresses go first: when that fails, nothing of the farm
+    // has been removed.
     Result<bool> doDelPlace(const Place &place);
     void saveSettingConfig();
 
@@ -115,6 +121,18 @@ public:
     void delTrigger(const TriggerModel &trigger);
     void enableTrigger(const QString &id, bool enable);
 
+    // Schedules; the whole list is stored after every change. Each schedule has one cron job,
+    // from its addition (or the start) until it or its farm is deleted; a job reads the
+    // schedule's enable flag when it fires.
+    void addSchedule(const ScheduleModel &schedule);
+    void delSchedule(const ScheduleModel &schedule);
+    void enableSchedule(const QString &id, bool enable);
+    // The running jobs, each under its schedule's id.
+    const QList<KeyValueModel<std::shared_ptr<CronJob>>> &scheduleCronList() const { return m_scheduleCronList; }
+    // The clock of the jobs made from now on; the system's until one is set. The clock must
+    // outlive them.
+    void setClock(Clock &clock);
+
     // Scan settings.
     void updateScanLoop(bool enable);
     void changeAutoScan(int minutes);
@@ -136,6 +154,13 @@ private:
     // Applies a change to the pool list and stores it; a failed store undoes the change.
     Result<bool> _changePools(const std::function<void()> &change);
     void _storeTriggers();
+    void _storeSchedules();
+    void _startScheduleJob(const ScheduleModel &schedule);
+    // Closes and forgets the job filed under the id; false when there is none.
+    bool _closeScheduleJob(const QString &id);
+    // One run of the schedule's job: the enable check here, the rest by the schedule runner.
+    QFuture<void> _doExecCronJob(const QString &id);
+    Clock &clock() const;
 
     static std::atomic<int> s_defaultThreadCount;
 
@@ -147,6 +172,8 @@ private:
     QHash<QString, QString> m_sealedPasswords;
     QList<TriggerModel> m_triggerList;
     QList<ScheduleModel> _scheduleList;
+    QList<KeyValueModel<std::shared_ptr<CronJob>>> m_scheduleCronList;
+    QPointer<Clock> m_clock;
     bool m_enableScanLoop = true;
     int m_autoScanSelectedValue = 5;
     int m_threadCountSelectedValue = 30;

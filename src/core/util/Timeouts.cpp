@@ -35,6 +35,9 @@ void Timeouts::shortenForTests()
     t.httpSendMs = 2000;
     t.httpReceiveMs = 1000;
     t.httpRetryGapMs = 100;
+    t.clockCheckMs = 200;
+    t.scheduleScanWaitMs = 100;
+    t.themeFadeMs = 100;
 }
 
 void Timeouts::replace(const Timeouts &values)

@@ -46,6 +46,13 @@ struct Timeouts
     int httpReceiveMs = 60000;
     int httpRetryGapMs = 2000;
 
+    // Wall clock: how often a jump of the clock (set, or a resume from sleep) is looked for.
+    int clockCheckMs = 30000;
+    // Schedules: the pause before a job looks again whether the fleet scan has ended.
+    int scheduleScanWaitMs = 10000;
+    // The cross-fade of a theme switch.
+    int themeFadeMs = 200;
+
     static const Timeouts &current();
     static void shortenForTests();
     // For a test that needs one value of its own; call it before starting workers.

@@ -6,6 +6,8 @@
 #include "core/service/ConfigService.h"
 #include "core/service/DbService.h"
 #include "core/service/PlaceService.h"
+#include "core/service/ScheduleRunner.h"
+#include "fleet/ScheduleRun.h"
 #include "core/service/ServiceRegistry.h"
 #include "ui/app/MainWindow.h"
 
@@ -74,5 +76,7 @@ void Global::init(MainWindow &window, std::function<void(bool)> done)
 
     // The farm service: farms, segments, pools, triggers, schedules and scan settings.
     ServiceRegistry::instance().put(PlaceService::init(dbService->ipDao()));
+    // What the schedules' jobs hand their runs to.
+    ServiceRegistry::instance().put<ScheduleRunner>(std::make_unique<ScheduleRun>());
     startup->finished(QStringLiteral("PlaceService"), QString());
 }

@@ -17,11 +17,11 @@
 #include "ui/loading/Loading.h"
 #include "ui/settings/BasicSetting.h"
 #include "ui/settings/CategoryButton.h"
-#include "ui/settings/CategoryTitlePanel.h"
 #include "ui/settings/LoginCredentialsSetting.h"
 #include "ui/settings/PlaceSetting.h"
 #include "ui/settings/PoolSetting.h"
 #include "ui/settings/ScanIPSetting.h"
+#include "ui/settings/ScheduleSetting.h"
 #include "ui/settings/WarningSetting.h"
 #include "ui/sheet/ModalSheet.h"
 #include "ui/theme/AppTheme.h"
@@ -81,7 +81,7 @@ PcSettingPage::PcSettingPage(QWidget *parent)
     m_panels->addWidget(new ScanIPSetting(m_controller, m_panels));
     m_panels->addWidget(new PoolSetting(m_controller, m_panels));
     m_panels->addWidget(new WarningSetting(m_controller, m_panels));
-    m_panels->addWidget(new CategoryTitlePanel(m_controller, 5, m_panels));
+    m_panels->addWidget(new ScheduleSetting(m_controller, m_panels));
     m_panels->addWidget(new LoginCredentialsSetting(m_controller, m_panels));
     row->addWidget(m_panels, 1);
 

@@ -1,11 +1,13 @@
 #include "SettingTable.h"
 
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QTableWidget>
 #include <QToolButton>
 
 #include "ui/i18n/TranslationBinding.h"
 #include "ui/settings/ColumnRatio.h"
+#include "ui/settings/SettingSwitch.h"
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
 
@@ -48,4 +50,23 @@ QToolButton *SettingTable::deleteButton(const QString &objectName, QWidget *pare
     button->setAutoRaise(true);
     button->setCursor(Qt::PointingHandCursor);
     return button;
+}
+
+void SettingTable::setSwitchAndDelete(QTableWidget *table, int row, int column, const QString &kind, bool enabled,
+                                      const std::function<void(bool)> &onSwitch, const std::function<void()> &onDelete)
+{
+    auto *actions = new QWidget(table);
+    auto *actionRow = new QHBoxLayout(actions);
+    actionRow->setContentsMargins(4, 0, 4, 0);
+    auto *toggle = new SettingSwitch(actions);
+    toggle->setObjectName(QStringLiteral("enable") + kind);
+    toggle->setChecked(enabled);
+    QObject::connect(toggle, &SettingSwitch::toggled, actions, onSwitch);
+    QToolButton *remove = deleteButton(QStringLiteral("delete") + kind, actions);
+    remove->setFixedSize(25, 25);
+    QObject::connect(remove, &QToolButton::clicked, actions, onDelete);
+    actionRow->addWidget(toggle);
+    actionRow->addWidget(remove);
+    actionRow->addStretch();
+    table->setCellWidget(row, column, actions);
 }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QList>
 #include <QStringList>
+
+#include <functional>
 
 class QTableWidget;
 class QToolButton;
@@ -22,4 +25,7 @@ public:
     // A row's delete button: the cross in the theme's error colour, named for assistive
     // technology.
     static QToolButton *deleteButton(const QString &objectName, QWidget *parent);
+    // A row's switch and delete button (25 px), named "enable" and "delete" followed by `kind`.
+    static void setSwitchAndDelete(QTableWidget *table, int row, int column, const QString &kind, bool enabled,
+                                   const std::function<void(bool)> &onSwitch, const std::function<void()> &onDelete);
 };

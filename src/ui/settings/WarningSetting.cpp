@@ -6,7 +6,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "core/constant/HiConstant.h"
@@ -53,21 +52,10 @@ void WarningSetting::build(QVBoxLayout *content)
         SettingTable::setText(table, row, 0, attribute);
         SettingTable::setText(table, row, 1, PcSettingController::triggerDesc(trigger));
 
-        auto *actions = new QWidget(table);
-        auto *actionRow = new QHBoxLayout(actions);
-        actionRow->setContentsMargins(4, 0, 4, 0);
-        auto *enabled = new SettingSwitch(actions);
-        enabled->setObjectName(QStringLiteral("enableTrigger"));
-        enabled->setChecked(trigger.enable.value_or(false));
-        connect(enabled, &SettingSwitch::toggled, this,
-                [this, trigger](bool value) { controller()->doEnableTrigger(trigger, value); });
-        QToolButton *remove = SettingTable::deleteButton(QStringLiteral("deleteTrigger"), actions);
-        remove->setFixedSize(25, 25);
-        connect(remove, &QToolButton::clicked, this, [this, trigger] { controller()->doDelTrigger(trigger); });
-        actionRow->addWidget(enabled);
-        actionRow->addWidget(remove);
-        actionRow->addStretch();
-        table->setCellWidget(row, 2, actions);
+        SettingTable::setSwitchAndDelete(
+            table, row, 2, QStringLiteral("Trigger"), trigger.enable.value_or(false),
+            [this, trigger](bool value) { controller()->doEnableTrigger(trigger, value); },
+            [this, trigger] { controller()->doDelTrigger(trigger); });
     }
     content->addWidget(table, 1);
 }

@@ -3,6 +3,7 @@
 #include "core/cache/HiCache.h"
 #include "ui/theme/AppStyle.h"
 #include "ui/theme/SystemColorScheme.h"
+#include "ui/theme/ThemeCrossFade.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -40,8 +41,10 @@ void ThemeSwitcher::setThemeMode(ThemeMode mode)
     HiCache::getInstance().setString(ConfigService::themeModeKey, ConfigService::themeModeText(mode));
     const bool wasDark = isDark();
     m_mode = mode;
-    if (wasDark != isDark())
+    if (wasDark != isDark()) {
+        ThemeCrossFade::coverWindows();
         apply();
+    }
 }
 
 void ThemeSwitcher::apply()

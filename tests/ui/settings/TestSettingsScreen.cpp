@@ -50,7 +50,7 @@ private slots:
     void autoScanSwitchStartsTheFleetTimer();
     void monitorLogStopButtonShowsWhileALogRuns();
     void languageSwitchRetranslatesTheScreen();
-    void categoriesWithoutEditorShowTheirTitleOnly();
+    void scheduleCategoryShowsItsPanel();
     void shellShowsTheSettingsPageAndFollowsTheLanguage();
 
 private:
@@ -277,11 +277,12 @@ void TestSettingsScreen::languageSwitchRetranslatesTheScreen()
              QStringLiteral(u"添加矿场可以更方便的管理多个场地"));
 }
 
-void TestSettingsScreen::categoriesWithoutEditorShowTheirTitleOnly()
+void TestSettingsScreen::scheduleCategoryShowsItsPanel()
 {
     openCategory(5);
-    QCOMPARE(panel()->findChild<QLabel *>(QStringLiteral("title"))->text(), QStringLiteral("Schedule"));
-    QVERIFY(panel()->findChildren<QAbstractButton *>().isEmpty());
+    QCOMPARE(panel()->findChild<QLabel *>(QStringLiteral("description"))->text(),
+             QStringLiteral("Add schedule tasks to manage devices sleep and wake"));
+    QVERIFY(panel()->findChild<QPushButton *>(QStringLiteral("addSchedule")));
     QCOMPARE(find<QPushButton>(QStringLiteral("category5"))->isChecked(), true);
     QCOMPARE(find<QPushButton>(QStringLiteral("category0"))->isChecked(), false);
 }

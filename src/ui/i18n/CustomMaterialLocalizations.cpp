@@ -1,0 +1,13 @@
+#include "CustomMaterialLocalizations.h"
+
+#include "core/i18n/Translator.h"
+
+QString CustomMaterialLocalizations::inputTimeModeButtonLabel()
+{
+    return Translator::instance().translate(QStringLiteral(u"切换到输入模式"));
+}
+
+QString CustomMaterialLocalizations::dialModeButtonLabel()
+{
+    return Translator::instance().translate(QStringLiteral(u"切换到表盘模式"));
+}
