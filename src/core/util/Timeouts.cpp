@@ -31,6 +31,8 @@ void Timeouts::shortenForTests()
     t.homeProbeMs = 1000;
     t.loadingMarkMs = 200;
     t.autoScanMinuteMs = 100;
+    t.webLoginRequestMs = 1000;
+    t.webLoginPageLifetimeMs = 300;
 }
 
 void Timeouts::replace(const Timeouts &values)

@@ -39,6 +39,11 @@ struct Timeouts
     // Auto-scan timer: the length of one minute of the scan interval.
     int autoScanMinuteMs = 60000;
 
+    // Web login: the whole request for a V410 board's one-time value, and how long an
+    // auto-login page stays in the temporary folder for the browser to load it.
+    int webLoginRequestMs = 10000;
+    int webLoginPageLifetimeMs = 60000;
+
     static const Timeouts &current();
     static void shortenForTests();
     // For a test that needs one value of its own; call it before starting workers.
