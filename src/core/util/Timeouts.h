@@ -39,6 +39,12 @@ struct Timeouts
     // Auto-scan timer: the length of one minute of the scan interval.
     int autoScanMinuteMs = 60000;
 
+    // HTTP client of the firmware upload: connect, whole-send and reply limits, and the gap
+    // before a retry.
+    int httpConnectMs = 60000;
+    int httpSendMs = 480000;
+    int httpReceiveMs = 60000;
+    int httpRetryGapMs = 2000;
     // Web login: the whole request for a V410 board's one-time value, and how long an
     // auto-login page stays in the temporary folder for the browser to load it.
     int webLoginRequestMs = 10000;
