@@ -7,6 +7,7 @@
 #include "fleet/FleetCellFormat.h"
 #include "fleet/FleetView.h"
 #include "fleet/PcHomeController.h"
+#include "fleet/SafeFileName.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -20,15 +21,10 @@ ExportAction::ExportAction(PcHomeController &controller)
 
 QString ExportAction::fileName(const QString &placeName, qint64 nowMs)
 {
-    QString name = Translator::instance().translate(QStringLiteral(u"机器数据")) + QLatin1Char('_') + placeName
-                   + QLatin1Char('_') + QString::number(nowMs);
-    // Farm names are typed by operators: no separator, drive letter or control character
-    // may reach the path.
-    for (QChar &c : name) {
-        if (!c.isLetterOrNumber() && c != u' ' && c != u'-' && c != u'_' && c != u'.')
-            c = u'_';
-    }
-    return name + QStringLiteral(".xlsx");
+    // Farm names are typed by operators.
+    return SafeFileName::reduce(Translator::instance().translate(QStringLiteral(u"机器数据")) + QLatin1Char('_')
+                                + placeName + QLatin1Char('_') + QString::number(nowMs))
+        + QStringLiteral(".xlsx");
 }
 
 QVariantList ExportAction::rowValues(const GridRow &row, const QStringList &keys, const QStringList &headers)

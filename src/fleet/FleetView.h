@@ -67,7 +67,8 @@ public:
     virtual void pickFile(const QString &title, const QStringList &extensions,
                           std::function<void(const QString &path)> picked) = 0;
     virtual void pickFolder(const QString &title, std::function<void(const QString &path)> picked) = 0;
-    // A popup menu at a position of the page; `chosen` gets the chosen item's key.
+    // A popup menu at a position on the screen; `chosen` gets the chosen item's key, and
+    // nothing is called when the menu closes without a choice.
     virtual void showContextMenu(const QPointF &position, const QList<MenuItem> &items,
                                  std::function<void(const QString &key)> chosen) = 0;
 };

@@ -15,9 +15,11 @@
 #include "core/util/Timeouts.h"
 #include "fleet/DataGridController.h"
 #include "fleet/ExportAction.h"
+#include "fleet/MachineDetailAction.h"
 #include "fleet/FleetView.h"
 #include "fleet/PcTableDataSource.h"
 #include "fleet/QuickActions.h"
+#include "fleet/RowMenuAction.h"
 #include "fleet/SendCommandAction.h"
 #include "fleet/TextFieldController.h"
 #include "miner/parse/ScanResultParser.h"
@@ -79,8 +81,11 @@ PcHomeController::PcHomeController(QObject *parent)
     , m_quickActions(new QuickActions(*this))
     , m_sendCommand(new SendCommandAction(*this))
     , m_export(new ExportAction(*this))
+    , m_machineDetail(new MachineDetailAction(*this))
+    , m_rowMenu(new RowMenuAction(*this, {}))
 {
     connect(m_quickActions, &QuickActions::updated, this, &PcHomeController::updated);
+    connect(m_machineDetail, &MachineDetailAction::updated, this, &PcHomeController::updated);
     connect(m_sendCommand, &SendCommandAction::updated, this, &PcHomeController::updated);
     m_quickActions->setOperation(QStringLiteral("6"), [this] { m_sendCommand->_buildSendCommandDialog(); });
     m_quickActions->setOperation(QStringLiteral("14"), [this] { m_export->_export(); });
@@ -106,6 +111,13 @@ void PcHomeController::setView(FleetView *view)
     m_quickActions->setView(view);
     m_sendCommand->setView(view);
     m_export->setView(view);
+    m_rowMenu->setView(view);
+}
+
+void PcHomeController::showContextMenu(const QPointF &position, qint64 id, const QString &ip,
+                                       const std::optional<QString> &cpu)
+{
+    m_rowMenu->showContextMenu(position, id, ip, cpu);
 }
 
 void PcHomeController::onSegmentPressed(const QString &key)
@@ -204,6 +216,7 @@ void PcHomeController::onClose()
     m_quickActions->setView(nullptr);
     m_sendCommand->setView(nullptr);
     m_export->setView(nullptr);
+    m_rowMenu->setView(nullptr);
 }
 
 void PcHomeController::createDirectoryIfNotExists(const QString &path)

@@ -12,6 +12,7 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QPointF>
 #include <QStringList>
 
 #include <optional>
@@ -21,11 +22,13 @@ class DbService;
 class ExportAction;
 class FanOut;
 class FleetView;
+class MachineDetailAction;
 class PcTableDataSource;
 class PlaceService;
 class QDateTime;
 class QTimer;
 class QuickActions;
+class RowMenuAction;
 class SendCommandAction;
 class TextFieldController;
 
@@ -102,6 +105,11 @@ public:
     QuickActions *quickActions() const { return m_quickActions; }
     SendCommandAction *sendCommandAction() const { return m_sendCommand; }
     ExportAction *exportAction() const { return m_export; }
+    // The single-machine refresh of the detail sheet and the log export.
+    MachineDetailAction *machineDetailAction() const { return m_machineDetail; }
+    RowMenuAction *rowMenuAction() const { return m_rowMenu; }
+    // The grid's right click on a row: the menu at that screen position.
+    void showContextMenu(const QPointF &position, qint64 id, const QString &ip, const std::optional<QString> &cpu);
     // The close button of every operation sheet: closes the sheet on top and resets the
     // sheets' state.
     void closeDialog();
@@ -176,4 +184,6 @@ private:
     QuickActions *m_quickActions;
     SendCommandAction *m_sendCommand;
     ExportAction *m_export;
+    MachineDetailAction *m_machineDetail;
+    RowMenuAction *m_rowMenu;
 };

@@ -38,6 +38,8 @@ void Timeouts::shortenForTests()
     t.clockCheckMs = 200;
     t.scheduleScanWaitMs = 100;
     t.themeFadeMs = 100;
+    t.webLoginRequestMs = 1000;
+    t.webLoginPageLifetimeMs = 300;
 }
 
 void Timeouts::replace(const Timeouts &values)

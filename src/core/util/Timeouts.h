@@ -45,6 +45,10 @@ struct Timeouts
     int httpSendMs = 480000;
     int httpReceiveMs = 60000;
     int httpRetryGapMs = 2000;
+    // Web login: the whole request for a V410 board's one-time value, and how long an
+    // auto-login page stays in the temporary folder for the browser to load it.
+    int webLoginRequestMs = 10000;
+    int webLoginPageLifetimeMs = 60000;
 
     // Wall clock: how often a jump of the clock (set, or a resume from sleep) is looked for.
     int clockCheckMs = 30000;

@@ -393,7 +393,6 @@ void FleetGrid::suppressSelectionBriefly()
 
 void FleetGrid::onRightClick(int proxyRow, const QPoint &globalPosition)
 {
-    Q_UNUSED(globalPosition);
     const int sourceRow = m_sortModel->mapToSource(m_sortModel->index(proxyRow, 0)).row();
     if (!m_controller || sourceRow < 0 || sourceRow >= m_controller->dataSource()->rows().size())
         return;
@@ -404,6 +403,9 @@ void FleetGrid::onRightClick(int proxyRow, const QPoint &globalPosition)
     logger.i(QStringLiteral(u"右键cpu = ") + row.text(u"cpu"));
     logger.i(QStringLiteral(u"右键type = ") + row.text(u"type"));
     suppressSelectionBriefly();
+    const QVariant cpu = row.value(u"cpu");
+    m_controller->showContextMenu(QPointF(globalPosition), row.id(), GridRow::bareAddress(row.text(u"ip")),
+                                  cpu.isNull() ? std::nullopt : std::optional<QString>(cpu.toString()));
 }
 
 void FleetGrid::onDoubleClick(int proxyRow)

@@ -33,6 +33,7 @@
 #include "ui/pc_home/FleetSelectionSlot.h"
 #include "ui/pc_home/FleetSnackBar.h"
 #include "ui/pc_home/PcSearchWidget.h"
+#include "ui/pc_home/MachineDetailSheetPage.h"
 #include "ui/pc_home/SendCommandSheetPage.h"
 #include "ui/sheet/ModalSheet.h"
 #include "ui/theme/AppColors.h"
@@ -43,6 +44,7 @@ namespace {
 
 const QString kHomeTooltip = QStringLiteral("home_tooltip");
 constexpr int kProgressSteps = 1000;
+constexpr int kMenuItemHeight = 48;
 
 // The empty-state picture: an open tray, drawn in the theme's muted colour.
 QPixmap emptyPicture(int width, const QColor &color)
@@ -361,6 +363,9 @@ void PcHomePage::openSheet(const SheetRequest &request)
     case Sheet::SendCommand:
         builder = [this] { return SendCommandSheetPage::build(m_controller); };
         break;
+    case Sheet::MachineDetail:
+        builder = [this, id = request.recordId] { return MachineDetailSheetPage::build(m_controller, id); };
+        break;
     default:
         logger.i(QStringLiteral("fleet page: this operation's sheet is not available yet"));
         return;
@@ -413,9 +418,11 @@ void PcHomePage::showContextMenu(const QPointF &position, const QList<MenuItem> 
     auto *menu = new QMenu(this);
     menu->setObjectName(QStringLiteral("rowMenu"));
     menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->setStyleSheet(QStringLiteral("QMenu::item { min-height: %1px; }").arg(kMenuItemHeight));
     for (const MenuItem &item : items) {
         QAction *action = menu->addAction(TranslationBinding::tr(item.value));
+        action->setObjectName(QStringLiteral("rowMenuItem") + item.key);
         connect(action, &QAction::triggered, this, [chosen, key = item.key] { chosen(key); });
     }
-    menu->popup(mapToGlobal(position.toPoint()));
+    menu->popup(position.toPoint());
 }

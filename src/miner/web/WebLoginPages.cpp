@@ -1,0 +1,59 @@
+#include "WebLoginPages.h"
+
+#include "core/util/Timeouts.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryFile>
+#include <QTimer>
+
+const QString WebLoginPages::fileNamePattern = QStringLiteral("varnel_tarsio_miner_Z48_XXXXXX.html");
+
+WebLoginPages::WebLoginPages(QObject *parent)
+    : QObject(parent)
+{
+    if (QCoreApplication *app = QCoreApplication::instance())
+        connect(app, &QCoreApplication::aboutToQuit, this, &WebLoginPages::removeAll);
+}
+
+WebLoginPages::~WebLoginPages()
+{
+    removeAll();
+}
+
+Result<QString> WebLoginPages::write(const QString &html)
+{
+    // A fresh name each time: a file of a fixed name in a shared folder could be another
+    // user's, or a link planted there.
+    QTemporaryFile file(QDir(QDir::tempPath()).filePath(fileNamePattern));
+    file.setAutoRemove(false);
+    if (!file.open())
+        return Result<QString>::fail(file.errorString());
+    const QString path = file.fileName();
+    const QByteArray bytes = html.toUtf8();
+    const bool written = file.setPermissions(QFile::ReadOwner | QFile::WriteOwner)
+        && file.write(bytes) == bytes.size() && file.flush();
+    const QString error = file.errorString();
+    file.close();
+    if (!written) {
+        QFile::remove(path);
+        return Result<QString>::fail(error);
+    }
+    m_paths.append(path);
+    QTimer::singleShot(Timeouts::current().webLoginPageLifetimeMs, this, [this, path] { remove(path); });
+    return Result<QString>::ok(path);
+}
+
+void WebLoginPages::removeAll()
+{
+    for (const QString &path : std::as_const(m_paths))
+        QFile::remove(path);
+    m_paths.clear();
+}
+
+void WebLoginPages::remove(const QString &path)
+{
+    if (m_paths.removeOne(path))
+        QFile::remove(path);
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "core/util/Result.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+// The auto-login pages handed to the browser. Each is a new file in the system's temporary
+// folder that only the user can read and write (it holds the administrator password), removed
+// once the browser has had time to load it, and at the latest when this object goes or the
+// program ends.
+class WebLoginPages : public QObject
+{
+    Q_OBJECT
+
+public:
+    static const QString fileNamePattern; // "varnel_tarsio_miner_Z48_XXXXXX.html"
+
+    explicit WebLoginPages(QObject *parent = nullptr);
+    ~WebLoginPages() override;
+
+    // The path of the new page; fails with the reason when it cannot be written (nothing is
+    // left behind then).
+    Result<QString> write(const QString &html);
+    // The pages not removed yet.
+    const QStringList &paths() const { return m_paths; }
+    void removeAll();
+
+private:
+    void remove(const QString &path);
+
+    QStringList m_paths;
+};

@@ -1,0 +1,367 @@
+#include "FleetTestServices.h"
+
+#include "core/db/MachineLogDao.h"
+#include "core/model/MachineLogModel.h"
+#include "core/service/DbService.h"
+#include "core/service/PlaceService.h"
+#include "core/util/Timeouts.h"
+#include "fleet/FleetUpdateIds.h"
+#include "fleet/MachineDetailAction.h"
+#include "fleet/PcHomeController.h"
+#include "fleet/PcTableDataSource.h"
+#include "fleet/RowMenuAction.h"
+#include "miner/worker/FanOut.h"
+#include "support/FakeFarm.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <optional>
+
+namespace {
+
+const QString kBase = QStringLiteral("127.132.0.1");
+const QString kAntminerLabel = QStringLiteral(u"蚂蚁矿机");
+
+// Runs one refresh to its end.
+std::optional<QString> refreshed(const std::function<void(MachineDetailAction::Done)> &start)
+{
+    std::optional<QString> result;
+    start([&result](const QString &statistics) { result = statistics; });
+    if (!QTest::qWaitFor([&] { return result.has_value(); }, 30000))
+        return std::nullopt;
+    return result;
+}
+
+// A page that records the menus and sheets it was asked for and picks a fixed folder (an
+// empty one cancels).
+class MenuView : public FakeFleetView
+{
+public:
+    QList<QList<MenuItem>> menus;
+    QList<QPointF> positions;
+    std::function<void(const QString &)> chosen;
+    QList<SheetRequest> sheets;
+    QString folder;
+    int picks = 0;
+
+    void showContextMenu(const QPointF &position, const QList<MenuItem> &items,
+                         std::function<void(const QString &)> choose) override
+    {
+        positions.append(position);
+        menus.append(items);
+        chosen = std::move(choose);
+    }
+    void openSheet(const SheetRequest &request) override { sheets.append(request); }
+    void pickFolder(const QString &, std::function<void(const QString &)> picked) override
+    {
+        ++picks;
+        if (!folder.isEmpty())
+            picked(folder);
+    }
+};
+
+} // namespace
+
+// The fleet page's row actions over simulated miners and a fake page: the single-machine
+// refresh, the row menu and the log export.
+class TestFleetRowActions : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        Timeouts::shortenForTests();
+        QVERIFY(FleetTestServices::setUp());
+        QVERIFY2(m_farm.start({.tarsio = 1, .antminer = 1, .base = kBase}), qPrintable(m_farm.error()));
+    }
+
+    void cleanupTestCase()
+    {
+        QVERIFY(FanOut::endAllWorkers(10000));
+        FleetTestServices::tearDown();
+    }
+
+    void init()
+    {
+        FleetTestServices::clearTables();
+        for (int i = 0; i < m_farm.size(); ++i)
+            m_farm.setBehaviour(i, FakeMinerBehaviour());
+        m_farm.clearJournals();
+        m_view = MenuView();
+        m_dir = std::make_unique<QTemporaryDir>();
+        m_view.folder = m_dir->path();
+    }
+
+    // Each family's road replaces the stored record in place, keeps its id, farm and machine
+    // type (also when the current farm is another), reloads the page without the search and
+    // announces the detail sheet, the table and the pager. The maker's entry point hands an
+    // Antminer row to the Antminer road.
+    void refreshReplacesTheRecord_data()
+    {
+        QTest::addColumn<int>("miner");
+        QTest::addColumn<QString>("machineType");
+        QTest::addColumn<bool>("antminerEntry");
+        QTest::addColumn<QString>("firstCommand");
+        QTest::newRow("maker's miner") << 0 << QStringLiteral("Tarsio") << false << QStringLiteral("estats");
+        QTest::newRow("no machine type") << 0 << QString() << false << QStringLiteral("estats");
+        QTest::newRow("antminer by the maker's entry")
+            << 1 << kAntminerLabel << false << QStringLiteral(R"({"command":"stats","new_api":true})");
+        QTest::newRow("antminer entry") << 1 << kAntminerLabel << true
+                                        << QStringLiteral(R"({"command":"stats","new_api":true})");
+    }
+
+    void refreshReplacesTheRecord()
+    {
+        QFETCH(int, miner);
+        QFETCH(QString, machineType);
+        QFETCH(bool, antminerEntry);
+        QFETCH(QString, firstCommand);
+        PcHomeController controller;
+        controller.setView(&m_view);
+        const MachineLogModel stored = store(m_farm.address(miner), machineType, QStringLiteral("other-farm"));
+        controller.onInit();
+        controller.onSubmitted(QStringLiteral("no-such-address"));
+        QVERIFY(controller.dataSource()->rows().isEmpty());
+
+        QSignalSpy updates(&controller, &PcHomeController::updated);
+        MachineDetailAction *detail = controller.machineDetailAction();
+        const auto statistics = refreshed([&](MachineDetailAction::Done done) {
+            if (antminerEntry)
+                detail->getNewMachineDetailAntminer(stored, done);
+            else
+                detail->getNewMachineDetail(stored, done);
+        });
+        QVERIFY(statistics);
+        QVERIFY(!statistics->isEmpty());
+        QCOMPARE(m_farm.journal(miner).value(0), firstCommand);
+
+        const auto record = FleetTestServices::db().machineDao().selectById(*stored.id);
+        QVERIFY2(record.isOk(), qPrintable(record.error()));
+        QCOMPARE(record.value().placeId, std::optional<QString>(QStringLiteral("other-farm")));
+        QCOMPARE(record.value().machineType, stored.machineType);
+        QCOMPARE(record.value().ip, stored.ip);
+        QVERIFY(record.value().updateAt.has_value());
+        QVERIFY(record.value().dna.value_or(QString()).startsWith(m_farm.state(miner).dna));
+        QCOMPARE(FleetTestServices::db().machineDao().selectCount().value(), 1);
+        QVERIFY(updates.contains(QVariantList{QStringList{MachineDetailAction::detailUpdateId,
+                                                          FleetUpdateIds::dataTable, FleetUpdateIds::dataPager}}));
+        // The page is the current farm's without the search: this record is elsewhere.
+        QVERIFY(controller.dataSource()->rows().isEmpty());
+    }
+
+    // A miner that does not answer, or whose statistics cannot be read, changes nothing.
+    void unusableRefreshChangesNothing_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QString>("fixedReply");
+        QTest::newRow("silent") << int(FakeMinerBehaviour::Answer::Never) << QString();
+        QTest::newRow("no GHSspd") << int(FakeMinerBehaviour::Answer::Normal) << QStringLiteral("STATUS=S|GHSavg[2]");
+    }
+
+    void unusableRefreshChangesNothing()
+    {
+        QFETCH(int, answer);
+        QFETCH(QString, fixedReply);
+        FakeMinerBehaviour behaviour;
+        behaviour.answer = FakeMinerBehaviour::Answer(answer);
+        if (!fixedReply.isEmpty())
+            behaviour.fixedReply = fixedReply;
+        m_farm.setBehaviour(0, behaviour);
+        PcHomeController controller;
+        controller.setView(&m_view);
+        const MachineLogModel stored = store(m_farm.address(0), QStringLiteral("Tarsio"), FleetTestServices::currentPlaceId());
+        QSignalSpy updates(&controller, &PcHomeController::updated);
+
+        const auto statistics = refreshed(
+            [&](MachineDetailAction::Done done) { controller.machineDetailAction()->getNewMachineDetail(stored, done); });
+        QCOMPARE(statistics, std::optional<QString>(QString()));
+        QCOMPARE(FleetTestServices::db().machineDao().selectById(*stored.id).value(), stored);
+        QVERIFY(updates.isEmpty());
+    }
+
+    // The menu at the pointer with its three entries; "0" opens the detail sheet of the
+    // record, "2" the web page of the address without its alarm suffix; no choice does nothing.
+    void menuEntriesAndTheirActions()
+    {
+        QList<std::pair<QString, std::optional<QString>>> opened;
+        PcHomeController controller;
+        RowMenuAction menu(controller, [&opened](const QString &ip, const std::optional<QString> &cpu) {
+            opened.append({ip, cpu});
+        });
+        menu.setView(&m_view);
+
+        menu.showContextMenu(QPointF(30, 40), 7, QStringLiteral("127.132.0.1-temp"), QStringLiteral("V410"));
+        QCOMPARE(m_view.positions, QList<QPointF>{QPointF(30, 40)});
+        const QList<FleetView::MenuItem> expected{{QStringLiteral("0"), QStringLiteral(u"详情")},
+                                                  {QStringLiteral("1"), QStringLiteral(u"导出日志")},
+                                                  {QStringLiteral("2"), QStringLiteral(u"使用浏览器打开")}};
+        QCOMPARE(m_view.menus.value(0), expected);
+
+        m_view.chosen(QStringLiteral("0"));
+        QCOMPARE(m_view.sheets.size(), 1);
+        const FleetView::SheetRequest &sheet = m_view.sheets.first();
+        QCOMPARE(sheet.sheet, FleetView::Sheet::MachineDetail);
+        QCOMPARE(sheet.recordId, 7);
+        QCOMPARE(sheet.maxWidth, 700.0);
+        QCOMPARE(sheet.minWidth, 700.0);
+        QCOMPARE(sheet.maxHeightShare, 0.9);
+        QCOMPARE(sheet.minHeightShare, 0.9);
+
+        m_view.chosen(QStringLiteral("2"));
+        QCOMPARE(opened.size(), 1);
+        QCOMPARE(opened.first().first, QStringLiteral("127.132.0.1"));
+        QCOMPARE(opened.first().second, std::optional<QString>(QStringLiteral("V410")));
+
+        menu.showContextMenu(QPointF(1, 2), 8, QStringLiteral("127.132.0.2-pool"), std::nullopt);
+        m_view.chosen(QStringLiteral("2"));
+        QCOMPARE(opened.last().first, QStringLiteral("127.132.0.2"));
+        QCOMPARE(opened.last().second, std::nullopt);
+        QCOMPARE(m_view.sheets.size(), 1);
+        QCOMPARE(m_view.picks, 0);
+    }
+
+    // "导出日志" refreshes the machine by its family's road, then asks for the folder and
+    // writes the statistics reply into TarsioMinerLog_<ip>_<dna>_<ms>.txt.
+    void logExportWritesTheFreshReply_data()
+    {
+        QTest::addColumn<int>("miner");
+        QTest::addColumn<QString>("machineType");
+        QTest::addColumn<QString>("firstCommand");
+        QTest::newRow("maker's miner") << 0 << QStringLiteral("Tarsio") << QStringLiteral("estats");
+        QTest::newRow("antminer") << 1 << kAntminerLabel << QStringLiteral(R"({"command":"stats","new_api":true})");
+    }
+
+    void logExportWritesTheFreshReply()
+    {
+        QFETCH(int, miner);
+        QFETCH(QString, machineType);
+        QFETCH(QString, firstCommand);
+        PcHomeController controller;
+        controller.setView(&m_view);
+        const MachineLogModel stored = store(m_farm.address(miner), machineType, FleetTestServices::currentPlaceId());
+        const qint64 before = QDateTime::currentMSecsSinceEpoch();
+
+        controller.rowMenuAction()->_exportLog(*stored.id);
+        QTRY_COMPARE_WITH_TIMEOUT(m_view.alerts.size(), 1, 30000);
+        QCOMPARE(m_farm.journal(miner).value(0), firstCommand);
+        QCOMPARE(m_view.picks, 1);
+        const QStringList files = QDir(m_dir->path()).entryList(QDir::Files);
+        QCOMPARE(files.size(), 1);
+        const QString prefix = QStringLiteral("TarsioMinerLog_") + m_farm.address(miner) + QStringLiteral("_stored-dna_");
+        QVERIFY2(files.first().startsWith(prefix) && files.first().endsWith(QStringLiteral(".txt")),
+                 qPrintable(files.first()));
+        const qint64 stamp = files.first().mid(prefix.size()).chopped(4).toLongLong();
+        QVERIFY(stamp >= before && stamp <= QDateTime::currentMSecsSinceEpoch());
+        const QString path = QDir(m_dir->path()).filePath(files.first());
+        QCOMPARE(m_view.alerts.first(), QStringLiteral(u"导出成功|File Path: ") + path);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString content = QString::fromUtf8(file.readAll());
+        QVERIFY(content.contains(m_farm.state(miner).dna));
+        // The refresh stored the fresh record before the export.
+        QVERIFY(FleetTestServices::db().machineDao().selectById(*stored.id).value().dna
+                    .value_or(QString()).startsWith(m_farm.state(miner).dna));
+    }
+
+    // What the export does when something is missing or fails: a record gone since the menu
+    // opened, a cancelled folder, a silent miner (an empty file), a folder that cannot be
+    // written (an error, never success).
+    void logExportFailures_data()
+    {
+        QTest::addColumn<QString>("the_case");
+        QTest::addColumn<int>("picks");
+        QTest::addColumn<int>("files");
+        QTest::addColumn<QString>("alert"); // its start; empty: none
+        QTest::newRow("record gone") << "gone" << 0 << 0 << QStringLiteral(u"错误|请重新扫描之后在尝试设置");
+        QTest::newRow("cancelled") << "cancel" << 1 << 0 << QString();
+        QTest::newRow("silent miner") << "silent" << 1 << 1 << QStringLiteral(u"导出成功|");
+        QTest::newRow("unwritable folder") << "unwritable" << 1 << 0 << QStringLiteral(u"错误|导出失败");
+    }
+
+    void logExportFailures()
+    {
+        QFETCH(QString, the_case);
+        QFETCH(int, picks);
+        QFETCH(int, files);
+        QFETCH(QString, alert);
+        PcHomeController controller;
+        controller.setView(&m_view);
+        const MachineLogModel stored = store(m_farm.address(0), QStringLiteral("Tarsio"), FleetTestServices::currentPlaceId());
+        qint64 id = *stored.id;
+        if (the_case == u"gone")
+            id += 1000;
+        if (the_case == u"cancel")
+            m_view.folder.clear();
+        if (the_case == u"silent") {
+            FakeMinerBehaviour silent;
+            silent.answer = FakeMinerBehaviour::Answer::CloseAtOnce;
+            m_farm.setBehaviour(0, silent);
+        }
+        if (the_case == u"unwritable")
+            m_view.folder = QDir(m_dir->path()).filePath(QStringLiteral("missing/folder"));
+
+        controller.rowMenuAction()->_exportLog(id);
+        QTRY_COMPARE_WITH_TIMEOUT(m_view.picks, picks, 30000);
+        if (!alert.isEmpty()) {
+            QTRY_COMPARE_WITH_TIMEOUT(m_view.alerts.size(), 1, 30000);
+            QVERIFY2(m_view.alerts.first().startsWith(alert), qPrintable(m_view.alerts.first()));
+        } else {
+            QTest::qWait(100);
+            QVERIFY(m_view.alerts.isEmpty());
+        }
+        const QStringList written = QDir(m_dir->path()).entryList(QDir::Files);
+        QCOMPARE(written.size(), files);
+        if (files == 1)
+            QCOMPARE(QFileInfo(QDir(m_dir->path()).filePath(written.first())).size(), 0);
+    }
+
+    void logFileNameStaysInsideTheFolder_data()
+    {
+        QTest::addColumn<QString>("ip");
+        QTest::addColumn<QString>("dna");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("plain") << "127.0.0.9" << "ab12" << "TarsioMinerLog_127.0.0.9_ab12_5.txt";
+        QTest::newRow("separators") << "../../etc" << "a/b\\c:d" << "TarsioMinerLog_.._.._etc_a_b_c_d_5.txt";
+        QTest::newRow("no dna") << "127.0.0.9" << "" << "TarsioMinerLog_127.0.0.9__5.txt";
+    }
+
+    void logFileNameStaysInsideTheFolder()
+    {
+        QFETCH(QString, ip);
+        QFETCH(QString, dna);
+        QFETCH(QString, expected);
+        const QString name = RowMenuAction::logFileName(ip, dna, 5);
+        QCOMPARE(name, expected);
+        const QDir folder(m_dir->path());
+        QCOMPARE(QFileInfo(folder.filePath(name)).absolutePath(), folder.absolutePath());
+    }
+
+private:
+    MachineLogModel store(const QString &ip, const QString &machineType, const QString &placeId)
+    {
+        MachineLogModel record = FleetTestServices::machine(placeId, ip, QStringLiteral("stored-dna"));
+        if (machineType.isEmpty())
+            record.machineType.reset();
+        else
+            record.machineType = machineType;
+        record.ver = QStringLiteral("old");
+        const auto id = FleetTestServices::db().machineDao().saveMachineLog(record);
+        if (!id)
+            qFatal("%s", qPrintable(id.error()));
+        return FleetTestServices::db().machineDao().selectById(id.value()).value();
+    }
+
+    FakeFarm m_farm;
+    MenuView m_view;
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+QTEST_GUILESS_MAIN(TestFleetRowActions)
+#include "TestFleetRowActions.moc"

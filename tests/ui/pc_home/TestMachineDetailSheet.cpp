@@ -1,0 +1,190 @@
+#include "ui/pc_home/PcHomePage.h"
+
+#include "fleet/FleetTestServices.h"
+#include "support/FakeFarm.h"
+#include "core/db/MachineLogDao.h"
+#include "core/i18n/Translator.h"
+#include "core/model/MachineLogModel.h"
+#include "core/service/DbService.h"
+#include "core/util/Timeouts.h"
+#include "fleet/PcHomeController.h"
+#include "fleet/PcTableDataSource.h"
+#include "miner/worker/FanOut.h"
+#include "ui/pc_home/FleetGrid.h"
+#include "ui/pc_home/FleetGridView.h"
+#include "ui/pc_home/FleetSortModel.h"
+#include "ui/pc_home/MachineDetailContent.h"
+#include "ui/sheet/ModalSheet.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+const QString kBase = QStringLiteral("127.134.0.1");
+
+// The value shown for a field of the sheet's list, or a null text when it has no such row.
+QString shownValue(const QTableWidget *fields, const QString &name)
+{
+    for (int row = 0; row < fields->rowCount(); ++row) {
+        if (fields->item(row, 0)->text() == name)
+            return fields->item(row, 1)->text();
+    }
+    return QString();
+}
+
+} // namespace
+
+// The row menu and the machine detail sheet on the real fleet page, over simulated miners.
+class TestMachineDetailSheet : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        Timeouts::shortenForTests();
+        QVERIFY(FleetTestServices::setUp());
+        Translator::instance().setLanguage(QStringLiteral("en"));
+        QVERIFY2(m_farm.start({.tarsio = 1, .antminer = 1, .base = kBase}), qPrintable(m_farm.error()));
+    }
+
+    void cleanupTestCase()
+    {
+        m_page.reset();
+        QVERIFY(FanOut::endAllWorkers(10000));
+        FleetTestServices::tearDown();
+    }
+
+    void init()
+    {
+        m_page.reset();
+        FleetTestServices::clearTables();
+        const QString placeId = FleetTestServices::currentPlaceId();
+        MachineLogModel tarsio = FleetTestServices::machine(placeId, m_farm.address(0), QStringLiteral("stored-0"));
+        tarsio.ver = QStringLiteral("stored-version");
+        MachineLogModel antminer = FleetTestServices::machine(placeId, m_farm.address(1), QStringLiteral("stored-1"));
+        antminer.machineType = QStringLiteral(u"蚂蚁矿机");
+        antminer.execType = QStringLiteral("2");
+        antminer.ver = QStringLiteral("stored-version");
+        QVERIFY(FleetTestServices::db().machineDao().saveBatchMachineLog({tarsio, antminer}).isOk());
+        m_page = std::make_unique<PcHomePage>();
+        m_page->resize(1400, 900);
+        m_page->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_page.get()));
+        QTRY_COMPARE(m_page->controller()->dataSource()->rows().size(), qsizetype(2));
+    }
+
+    // A right click on the alarmed row opens the three-entry menu; "Detail" opens the sheet
+    // with the stored values, and RAW asks the miner by its own family's road and shows the raw
+    // reply; "Format" then lists the fresh record's values.
+    void detailSheetShowsAndRefreshes_data()
+    {
+        QTest::addColumn<int>("miner");
+        QTest::addColumn<QString>("firstCommand");
+        QTest::newRow("maker's miner") << 0 << QStringLiteral("estats");
+        QTest::newRow("antminer, alarmed") << 1 << QStringLiteral(R"({"command":"stats","new_api":true})");
+    }
+
+    void detailSheetShowsAndRefreshes()
+    {
+        QFETCH(int, miner);
+        QFETCH(QString, firstCommand);
+        QMenu *menu = rightClick(m_farm.address(miner));
+        QVERIFY(menu);
+        QStringList labels;
+        for (QAction *action : menu->actions())
+            labels.append(action->text());
+        QCOMPARE(labels, (QStringList{"Detail", "Export Log", "Open with default browser"}));
+        menu->findChild<QAction *>(QStringLiteral("rowMenuItem0"))->trigger();
+        menu->close();
+
+        QPointer<ModalSheet> sheet;
+        QTRY_VERIFY((sheet = ModalSheet::top(m_page.get())));
+        auto *content = sheet->page()->findChild<MachineDetailContent *>();
+        QVERIFY(content);
+        QTRY_VERIFY(!content->isLoading());
+        auto *fields = content->findChild<QTableWidget *>(QStringLiteral("detailFields"));
+        QVERIFY(fields && fields->isVisible());
+        QCOMPARE(fields->rowCount(), 118);
+        QCOMPARE(shownValue(fields, QStringLiteral("ver")), QStringLiteral(": stored-version"));
+        QCOMPARE(shownValue(fields, QStringLiteral("dna")), QStringLiteral(": stored-") + QString::number(miner));
+        QCOMPARE(content->button()->text(), QStringLiteral("RAW"));
+        QCOMPARE(content->button()->toolTip(), QStringLiteral("Get the latest machine data"));
+
+        m_farm.clearJournals();
+        QTest::mouseClick(content->button(), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!content->rawText().isEmpty(), 20000);
+        QCOMPARE(m_farm.journal(miner).value(0), firstCommand);
+        auto *raw = content->findChild<QPlainTextEdit *>(QStringLiteral("detailRaw"));
+        QVERIFY(raw->isVisible());
+        QVERIFY(raw->toPlainText().contains(m_farm.state(miner).dna));
+        QCOMPARE(content->button()->text(), QStringLiteral("Format"));
+
+        QTest::mouseClick(content->button(), Qt::LeftButton);
+        QVERIFY(fields->isVisible());
+        QVERIFY(shownValue(fields, QStringLiteral("ver")) != QStringLiteral(": stored-version"));
+        QVERIFY(shownValue(fields, QStringLiteral("dna")).startsWith(QStringLiteral(": ") + m_farm.state(miner).dna));
+        sheet->close();
+    }
+
+    // A miner that no longer answers: the list stays with the stored values.
+    void silentMinerKeepsTheList()
+    {
+        FakeMinerBehaviour silent;
+        silent.answer = FakeMinerBehaviour::Answer::CloseAtOnce;
+        m_farm.setBehaviour(0, silent);
+        QMenu *menu = rightClick(m_farm.address(0));
+        QVERIFY(menu);
+        menu->findChild<QAction *>(QStringLiteral("rowMenuItem0"))->trigger();
+        menu->close();
+        QPointer<ModalSheet> sheet;
+        QTRY_VERIFY((sheet = ModalSheet::top(m_page.get())));
+        auto *content = sheet->page()->findChild<MachineDetailContent *>();
+        QTRY_VERIFY(content && !content->isLoading());
+        m_farm.clearJournals();
+        QTest::mouseClick(content->button(), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_farm.journal(0).isEmpty() || m_farm.connectionCount(0) > 0, 10000);
+        QTest::qWait(300);
+        QVERIFY(content->rawText().isEmpty());
+        QCOMPARE(content->button()->text(), QStringLiteral("RAW"));
+        auto *fields = content->findChild<QTableWidget *>(QStringLiteral("detailFields"));
+        QCOMPARE(shownValue(fields, QStringLiteral("ver")), QStringLiteral(": stored-version"));
+        m_farm.setBehaviour(0, FakeMinerBehaviour());
+        sheet->close();
+    }
+
+private:
+    // Right-clicks the grid row of that address and gives the menu that opened.
+    QMenu *rightClick(const QString &address)
+    {
+        PcHomeController *controller = m_page->controller();
+        const int ip = static_cast<int>(controller->columnOrder().indexOf(QStringLiteral("ip")));
+        FleetSortModel *model = m_page->grid()->sortModel();
+        FleetGridView *view = ip < FleetGrid::frozenColumns ? m_page->grid()->frozenView() : m_page->grid()->mainView();
+        for (int row = 0; row < model->rowCount(); ++row) {
+            if (!model->index(row, ip).data().toString().startsWith(address))
+                continue;
+            const QRect cell = view->visualRect(model->index(row, ip));
+            QTest::mouseClick(view->viewport(), Qt::RightButton, {}, cell.center());
+            QMenu *menu = nullptr;
+            if (!QTest::qWaitFor([&] { return (menu = m_page->findChild<QMenu *>(QStringLiteral("rowMenu"))); }, 5000))
+                return nullptr;
+            return menu;
+        }
+        return nullptr;
+    }
+
+    FakeFarm m_farm;
+    std::unique_ptr<PcHomePage> m_page;
+};
+
+QTEST_MAIN(TestMachineDetailSheet)
+#include "TestMachineDetailSheet.moc"
