@@ -19,6 +19,7 @@
 #include "fleet/QuickActions.h"
 #include "fleet/SendCommandAction.h"
 #include "fleet/TextFieldController.h"
+#include "fleet/UpgradeAction.h"
 #include "miner/parse/ScanResultParser.h"
 #include "miner/worker/FanOut.h"
 #include "miner/worker/ScanWorker.h"
@@ -78,7 +79,10 @@ PcHomeController::PcHomeController(QObject *parent)
     , m_quickActions(new QuickActions(*this))
     , m_sendCommand(new SendCommandAction(*this))
     , m_export(new ExportAction(*this))
+    , m_upgrade(new UpgradeAction(*this))
 {
+    connect(m_upgrade, &UpgradeAction::updated, this, &PcHomeController::updated);
+    m_quickActions->setOperation(QStringLiteral("9"), [this] { m_upgrade->_buildUpgradeDialog(); });
     connect(m_quickActions, &QuickActions::updated, this, &PcHomeController::updated);
     connect(m_sendCommand, &SendCommandAction::updated, this, &PcHomeController::updated);
     m_quickActions->setOperation(QStringLiteral("6"), [this] { m_sendCommand->_buildSendCommandDialog(); });
@@ -105,6 +109,7 @@ void PcHomeController::setView(FleetView *view)
     m_quickActions->setView(view);
     m_sendCommand->setView(view);
     m_export->setView(view);
+    m_upgrade->setView(view);
 }
 
 void PcHomeController::onSegmentPressed(const QString &key)
@@ -118,6 +123,7 @@ void PcHomeController::closeDialog()
     if (m_view)
         m_view->closeTopSheet();
     m_sendCommand->reset();
+    m_upgrade->reset();
 }
 
 PlaceService *PcHomeController::placeService() const
@@ -209,6 +215,7 @@ void PcHomeController::onClose()
     m_quickActions->setView(nullptr);
     m_sendCommand->setView(nullptr);
     m_export->setView(nullptr);
+    m_upgrade->setView(nullptr);
 }
 
 void PcHomeController::createDirectoryIfNotExists(const QString &path)

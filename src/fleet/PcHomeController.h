@@ -28,6 +28,7 @@ class QTimer;
 class QuickActions;
 class SendCommandAction;
 class TextFieldController;
+class UpgradeAction;
 
 // The state behind the desktop fleet page: the page of machine rows, the columns, the
 // selection across pages, paging and search, the auto-scan timer and the scans with their
@@ -102,6 +103,7 @@ public:
     QuickActions *quickActions() const { return m_quickActions; }
     SendCommandAction *sendCommandAction() const { return m_sendCommand; }
     ExportAction *exportAction() const { return m_export; }
+    UpgradeAction *upgradeAction() const { return m_upgrade; }
     // The close button of every operation sheet: closes the sheet on top and resets the
     // sheets' state.
     void closeDialog();
@@ -176,4 +178,5 @@ private:
     QuickActions *m_quickActions;
     SendCommandAction *m_sendCommand;
     ExportAction *m_export;
+    UpgradeAction *m_upgrade;
 };
