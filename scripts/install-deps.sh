@@ -9,6 +9,7 @@ packages=(
     pkg-config
     qt6-base-dev
     qt6-charts-dev
+    qt6-svg-dev
     libqt6sql6-sqlite
     libsqlite3-dev
     libgl-dev
@@ -19,6 +20,7 @@ packages=(
     libxlsxwriter-dev
     libsodium-dev
     fonts-noto-cjk
+    xvfb
 )
 
 missing=()

@@ -4,6 +4,7 @@
 #include "core/log/Logger.h"
 #include "core/service/PlaceService.h"
 #include "fleet/ExcelExporter.h"
+#include "fleet/FleetCellFormat.h"
 #include "fleet/FleetView.h"
 #include "fleet/PcHomeController.h"
 
@@ -43,6 +44,8 @@ QVariantList ExportAction::rowValues(const GridRow &row, const QStringList &keys
         // A scan time that is no number stays its text rather than becoming a wrong date.
         if (j < headers.size() && headers.at(j) == scanTime && isNumber)
             values.append(QDateTime::fromMSecsSinceEpoch(ms).toLocalTime());
+        else if (keys.at(j) == u"machineType" && !value.isNull())
+            values.append(FleetCellFormat::displayText(keys.at(j), value));
         else
             values.append(text);
     }

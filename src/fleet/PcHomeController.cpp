@@ -202,15 +202,9 @@ void PcHomeController::_initData()
 
 void PcHomeController::onClose()
 {
+    // Only the timer stops: a scan still running goes on saving its results (the page's
+    // owner keeps this controller until it ends).
     cancelScanTimer();
-    // A scan still running ends here; its late messages change nothing.
-    if (m_scanFanOut->isRunning() || m_isScanning) {
-        m_scanFanOut->stop();
-        m_pendingBatches.clear();
-        m_donePending = false;
-        m_pageRefreshTimer->stop();
-        _endScan();
-    }
     m_view = nullptr;
     m_quickActions->setView(nullptr);
     m_sendCommand->setView(nullptr);
@@ -667,6 +661,8 @@ void PcHomeController::refreshDataSource()
     logger.i(QStringLiteral(u"触发刷新数据源  pageIndex = ") + QString::number(m_pageIndex)
              + QStringLiteral(", rowsPerPage = ") + QString::number(m_rowsPerPage) + QStringLiteral("  "));
     readTempUnit();
+    // The current farm may have changed: the pager counts the farm now shown.
+    m_totalCount = countRecords();
     m_dataSource->fetchInitialData(m_pageIndex, m_rowsPerPage);
     m_multipleMap.clear();
     reSelect();

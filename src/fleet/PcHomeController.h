@@ -36,8 +36,8 @@ class UpgradeAction;
 // page (a FleetView) for alerts and sheets.
 //
 // Life cycle: the constructor sets the fields only; onInit() is the start-up work, onReady()
-// runs after the first frame, onClose() at removal (it stops the scan timer and ends a
-// running scan, whose late messages then change nothing).
+// runs after the first frame, onClose() at removal (it stops the scan timer; a running scan
+// goes on and saves its results, see RetiredController).
 class PcHomeController : public QObject
 {
     Q_OBJECT

@@ -179,6 +179,31 @@ private slots:
         QCOMPARE(QFileInfo(folder.filePath(name)).absolutePath(), folder.absolutePath());
     }
 
+    // The machine type is written as the table shows it, in the interface's language; the
+    // other texts stay as stored.
+    void writesTheMachineTypeAsShown_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("antminer in english") << "en" << QStringLiteral(u"蚂蚁矿机") << "Antminer";
+        QTest::newRow("antminer in chinese") << "zh" << QStringLiteral(u"蚂蚁矿机") << QStringLiteral(u"蚂蚁矿机");
+        QTest::newRow("no translation") << "en" << "Tarsio" << "Tarsio";
+    }
+
+    void writesTheMachineTypeAsShown()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, stored);
+        QFETCH(QString, written);
+        Translator::instance().setLanguage(language);
+        GridRow row;
+        row.cells = {{QStringLiteral("worker"), stored}, {QStringLiteral("machineType"), stored}};
+        const QVariantList values = ExportAction::rowValues(row, {QStringLiteral("worker"), QStringLiteral("machineType")},
+                                                            {QStringLiteral("Worker"), QStringLiteral("Machine Type")});
+        QCOMPARE(values, (QVariantList{stored, written}));
+    }
+
 private:
     // Stores one record per address under the current farm (the first with a pool alarm and
     // no firmware version) and selects the rows at `chosen`, in that order.

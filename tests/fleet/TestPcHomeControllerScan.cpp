@@ -258,23 +258,26 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!controller.isScanning(), 30000);
     }
 
-    void closeEndsARunningScan()
+    // Removal stops the auto-scan timer only: a scan still running goes on and saves.
+    void closeLeavesARunningScanSaving()
     {
-        FakeMinerBehaviour mute;
-        mute.answer = FakeMinerBehaviour::Answer::Never;
-        m_farm.setBehaviourAll(mute);
+        FakeMinerBehaviour slow;
+        slow.delayMs = 300;
+        m_farm.setBehaviourAll(slow);
+        FleetTestServices::places().updateScanLoop(true);
         FleetTestServices::storeAddresses(kSegment, m_farm.addresses());
         auto controller = std::make_unique<PcHomeController>();
         controller->onInit();
+        QVERIFY(controller->hasScanTimer());
         controller->reScan();
         QVERIFY(controller->isScanning());
 
         controller->onClose();
 
-        QVERIFY(!controller->isScanning());
-        QVERIFY(FanOut::endAllWorkers(5000)); // the workers stop waiting at once
-        QTest::qWait(50);
-        QCOMPARE(currentFarmRecords().size(), 0);
+        QVERIFY(!controller->hasScanTimer());
+        QVERIFY(controller->isScanning());
+        QTRY_VERIFY_WITH_TIMEOUT(!controller->isScanning(), 30000);
+        QCOMPARE(currentFarmRecords().size(), m_farm.size());
     }
 
 private:

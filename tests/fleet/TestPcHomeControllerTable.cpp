@@ -6,6 +6,7 @@
 #include "core/db/MachineLogDao.h"
 #include "core/model/MachineLogModel.h"
 #include "core/service/DbService.h"
+#include "core/service/PlaceService.h"
 #include "fleet/DataGridController.h"
 #include "fleet/PcHomeController.h"
 #include "fleet/PcTableDataSource.h"
@@ -180,6 +181,37 @@ private slots:
         QVERIFY(HiCache::getInstance().get<QString>(PrefKeys::customColumnKey).value_or(QString()).contains(QStringLiteral("\"columnPool\":true")));
         QCOMPARE(controller.tempUnit(), QStringLiteral(" °C "));
         QCOMPARE(controller.totalCount(), 5);
+    }
+
+    // A switch of the current farm (the settings console refreshes the table) counts the
+    // new farm's records for the pager, both ways.
+    void pagerCountsTheFarmSwitchedTo()
+    {
+        PlaceService &places = FleetTestServices::places();
+        const QString first = FleetTestServices::currentPlaceId();
+        Place second;
+        second.id = QStringLiteral("pager-farm");
+        second.placeName = QStringLiteral("pager farm");
+        places.doAddPlace(second);
+        QList<MachineLogModel> records;
+        for (int i = 1; i <= 3; ++i)
+            records.append(FleetTestServices::machine(*second.id, QStringLiteral("10.2.0.%1").arg(i), QStringLiteral("s%1").arg(i)));
+        QVERIFY(FleetTestServices::db().machineDao().saveBatchMachineLog(records).isOk());
+
+        PcHomeController controller;
+        controller.onInit();
+        controller.onReady();
+        QCOMPARE(controller.totalCount(), 5);
+
+        places.changeCurrentPlace(*second.id);
+        controller.refreshDataSource();
+        QCOMPARE(controller.dataSource()->rows().size(), 3);
+        QCOMPARE(controller.totalCount(), 3);
+
+        places.changeCurrentPlace(first);
+        controller.refreshDataSource();
+        QCOMPARE(controller.totalCount(), 5);
+        QVERIFY(places.doDelPlace(second).isOk());
     }
 
     void unreadableColumnSwitchesAreKeptAside()

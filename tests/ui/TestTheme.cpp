@@ -7,7 +7,38 @@
 #include "ui/theme/ThemeSwitcher.h"
 
 #include <QFrame>
+
+#include <algorithm>
+#include <cmath>
 #include <QPalette>
+
+namespace {
+
+// WCAG 2 relative luminance and contrast ratio.
+double luminance(const QColor &colour)
+{
+    const auto channel = [](double value) {
+        return value <= 0.03928 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) + 0.0722 * channel(colour.blueF());
+}
+
+double contrast(const QColor &a, const QColor &b)
+{
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// A half-transparent colour as it shows over an opaque one.
+QColor over(const QColor &top, const QColor &below)
+{
+    const double a = top.alphaF();
+    return QColor::fromRgbF(top.redF() * a + below.redF() * (1 - a), top.greenF() * a + below.greenF() * (1 - a),
+                            top.blueF() * a + below.blueF() * (1 - a));
+}
+
+} // namespace
 
 class TestTheme : public QObject
 {
@@ -34,6 +65,52 @@ private slots:
         const QColor divider = AppColors::navigationVerticalDividerColor(scheme);
         QCOMPARE(divider.alpha(), 128);
         QCOMPARE(divider.rgb(), scheme.tertiary.rgb());
+    }
+
+    // Text reads at 4.5:1 at least and icons at 3:1 on every ground they stand on, in both
+    // themes: the page, the surfaces, the panels and the sheets.
+    void coloursMeetTheContrastMinimum_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<QString>("role");
+        QTest::addColumn<double>("minimum");
+        for (const bool dark : {false, true}) {
+            const char *theme = dark ? "dark" : "light";
+            for (const char *role : {"text", "hint", "error text", "on variant"})
+                QTest::addRow("%s %s", theme, role) << dark << QString::fromLatin1(role) << 4.5;
+            for (const char *role : {"error icon", "icon", "border"})
+                QTest::addRow("%s %s", theme, role) << dark << QString::fromLatin1(role) << 3.0;
+        }
+    }
+
+    void coloursMeetTheContrastMinimum()
+    {
+        QFETCH(bool, dark);
+        QFETCH(QString, role);
+        QFETCH(double, minimum);
+        const ColorScheme &s = dark ? AppTheme::darkTheme().scheme : AppTheme::lightTheme().scheme;
+        const QColor panel = over(AppColors::settingPageMainBackgroundColor(s), s.background);
+        QList<QColor> grounds{s.background, s.surface, s.dialog, panel};
+        QColor colour;
+        if (role == u"text" || role == u"icon")
+            colour = s.onSurface;
+        else if (role == u"hint" || role == u"border")
+            colour = s.outline;
+        else if (role == u"error text")
+            colour = s.errorText;
+        else if (role == u"error icon")
+            colour = s.error;
+        else if (role == u"on variant") {
+            colour = s.onSurfaceVariant;
+            grounds = {s.surfaceVariant};
+        }
+        for (const QColor &ground : grounds) {
+            const double ratio = contrast(colour, ground);
+            QVERIFY2(ratio >= minimum, qPrintable(QStringLiteral("%1 on %2: %3").arg(colour.name(), ground.name()).arg(ratio)));
+        }
+        // The strong colours and what is drawn on them.
+        QVERIFY(contrast(s.onPrimary, s.primary) >= 4.5);
+        QVERIFY(contrast(s.onTertiary, s.tertiary) >= 4.5);
     }
 
     void keyColoursOfEachTheme()

@@ -69,6 +69,19 @@ public:
         return m_entries.count(std::type_index(typeid(T))) != 0;
     }
 
+    // Takes the object held for T out of the registry and hands it over; T is no longer
+    // registered. Null when no object was held.
+    template<typename T>
+    std::shared_ptr<T> take()
+    {
+        const auto it = m_entries.find(std::type_index(typeid(T)));
+        if (it == m_entries.end())
+            return nullptr;
+        std::shared_ptr<void> object = std::move(it->second.object);
+        m_entries.erase(it);
+        return std::static_pointer_cast<T>(object);
+    }
+
     // Destroys the object held for T and forgets its factory; false when T was not
     // registered.
     template<typename T>

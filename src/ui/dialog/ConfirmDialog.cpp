@@ -3,8 +3,10 @@
 #include "ui/dialog/AlertDialog.h"
 #include "ui/i18n/TranslationBinding.h"
 
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSpacerItem>
 
 void ConfirmDialog::open(QWidget *context, const QString &title, const QString &message, const QString &okLabel,
                          const QString &cancelLabel, std::function<void(bool)> answer)
@@ -17,9 +19,20 @@ void ConfirmDialog::open(QWidget *context, const QString &title, const QString &
     cancel->setObjectName(QStringLiteral("confirmCancel"));
     box->setDefaultButton(cancel);
     box->setEscapeButton(cancel);
+    keepWidth(box);
     QObject::connect(box, &QMessageBox::finished, box, [box, ok, answer = std::move(answer)](int) {
         if (answer)
             answer(box->clickedButton() == ok);
     });
     box->open();
+}
+
+void ConfirmDialog::keepWidth(QMessageBox *box, int width)
+{
+    auto *grid = qobject_cast<QGridLayout *>(box->layout());
+    if (!grid)
+        return;
+    const QMargins margins = grid->contentsMargins();
+    grid->addItem(new QSpacerItem(width - margins.left() - margins.right(), 0, QSizePolicy::Fixed, QSizePolicy::Minimum),
+                  grid->rowCount(), 0, 1, grid->columnCount());
 }

@@ -4,6 +4,7 @@
 
 #include <functional>
 
+class QMessageBox;
 class QWidget;
 
 // An OK/Cancel confirmation over the window. It never waits: `answer` gets true for OK,
@@ -15,4 +16,9 @@ public:
 
     static void open(QWidget *context, const QString &title, const QString &message, const QString &okLabel,
                      const QString &cancelLabel, std::function<void(bool)> answer);
+    // Confirmations are at least this wide.
+    static constexpr int minimumWidth = 400;
+    // A message box lays itself out to its texts and ignores a minimum width: a spacer in
+    // its grid holds it open. Call it once every text and button is set.
+    static void keepWidth(QMessageBox *box, int width = minimumWidth);
 };

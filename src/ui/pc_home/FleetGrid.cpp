@@ -1,11 +1,14 @@
 #include "FleetGrid.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QTimer>
+#include <QVBoxLayout>
 
 #include "core/log/Logger.h"
 #include "fleet/DataGridController.h"
@@ -21,15 +24,30 @@ constexpr int kSuppressMs = 300;
 // Room beside a header's text for the sort arrow.
 constexpr int kHeaderExtra = 24;
 
-QSet<int> rowsOf(const QItemSelection &selection)
+// The rows of a selection in the order the grid shows them, so a selection made at once
+// (select-all, a range) keeps the table's order.
+QList<int> rowsOf(const QItemSelection &selection)
 {
-    QSet<int> rows;
+    QList<int> rows;
     for (const QItemSelectionRange &range : selection) {
         for (int row = range.top(); row <= range.bottom(); ++row)
-            rows.insert(row);
+            rows.append(row);
     }
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
     return rows;
 }
+
+// The page's tick box: the grid sets its state from the selection, a click only asks for
+// select-all or clear.
+class SelectAllBox : public QCheckBox
+{
+public:
+    using QCheckBox::QCheckBox;
+
+protected:
+    void nextCheckState() override {}
+};
 
 } // namespace
 
@@ -40,12 +58,15 @@ FleetGrid::FleetGrid(PcHomeController *controller, QWidget *parent)
     , m_frozen(new FleetGridView(this))
     , m_main(new FleetGridView(this))
     , m_checks(new CheckHeaderView(m_frozen))
-    , m_selectAll(new QCheckBox(m_frozen))
+    // A child of the grid, not of the view, so assistive technology finds it beside the
+    // table; it stands over the check column's header.
+    , m_selectAll(new SelectAllBox(this))
 {
     setObjectName(QStringLiteral("fleetGrid"));
     m_frozen->setObjectName(QStringLiteral("frozenView"));
     m_main->setObjectName(QStringLiteral("mainView"));
     m_selectAll->setObjectName(QStringLiteral("selectAll"));
+    m_selectAll->setAccessibleName(QStringLiteral("Select all"));
 
     m_sortModel->setSourceModel(controller->dataSource());
     m_frozen->setModel(m_sortModel);
@@ -66,7 +87,6 @@ FleetGrid::FleetGrid(PcHomeController *controller, QWidget *parent)
     m_frozen->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_main->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_main->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    m_frozen->setBottomMargin(m_main->horizontalScrollBar()->sizeHint().height());
     m_frozen->setFrameShape(QFrame::NoFrame);
     m_main->setFrameShape(QFrame::NoFrame);
 
@@ -104,11 +124,25 @@ FleetGrid::FleetGrid(PcHomeController *controller, QWidget *parent)
         autoSizeColumns();
     });
     connect(m_selectAll, &QCheckBox::clicked, this, &FleetGrid::onSelectAllClicked);
+    // Assistive technology toggles the box directly.
+    connect(m_selectAll, &QCheckBox::toggled, this, &FleetGrid::onSelectAllClicked);
+
+    // The frozen rows end where the scrolled ones do: above the main view's horizontal
+    // scroll bar, so both views have the same height of rows and scroll alike.
+    auto *frozenColumn = new QVBoxLayout;
+    frozenColumn->setContentsMargins(0, 0, 0, 0);
+    frozenColumn->setSpacing(0);
+    frozenColumn->addWidget(m_frozen, 1);
+    m_frozenFooter = new QWidget(this);
+    m_frozenFooter->setObjectName(QStringLiteral("frozenFooter"));
+    frozenColumn->addWidget(m_frozenFooter);
+    m_main->horizontalScrollBar()->installEventFilter(this);
+    updateFrozenFooter();
 
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    row->addWidget(m_frozen);
+    row->addLayout(frozenColumn);
     row->addWidget(m_main, 1);
 
     applyTheme();
@@ -129,6 +163,12 @@ void FleetGrid::applyColumns()
         m_main->setColumnHidden(i, !(visible && !isFrozen(i)));
     }
     m_adjustingColumns = false;
+    int checkColumn = -1;
+    for (int i = 0; i < frozenColumns && i < m_sortModel->columnCount() && checkColumn < 0; ++i) {
+        if (!m_frozen->isColumnHidden(i))
+            checkColumn = i;
+    }
+    m_sortModel->setCheckColumn(checkColumn, m_frozen->selectionModel());
 
     // The sorted column follows its key to its new place.
     if (!m_sortKey.isEmpty()) {
@@ -192,6 +232,25 @@ void FleetGrid::updateFrozenWidth()
             width += m_frozen->columnWidth(i);
     }
     m_frozen->setFixedWidth(width + 2 * m_frozen->frameWidth());
+    updateFrozenFooter();
+}
+
+bool FleetGrid::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_main->horizontalScrollBar()
+        && (event->type() == QEvent::Resize || event->type() == QEvent::Show || event->type() == QEvent::Hide))
+        updateFrozenFooter();
+    return QWidget::eventFilter(watched, event);
+}
+
+void FleetGrid::updateFrozenFooter()
+{
+    if (!m_frozenFooter)
+        return;
+    const QScrollBar *bar = m_main->horizontalScrollBar();
+    // Before the first layout the bar has no height of its own yet.
+    const int height = bar->isVisibleTo(m_main) ? (bar->height() > 1 ? bar->height() : bar->sizeHint().height()) : 0;
+    m_frozenFooter->setFixedHeight(height);
 }
 
 void FleetGrid::resizeEvent(QResizeEvent *event)
@@ -278,12 +337,13 @@ void FleetGrid::applyControllerSelection()
 void FleetGrid::onSelectionChanged(const QItemSelection &selected, const QItemSelection &deselected)
 {
     updateSelectAll();
+    m_sortModel->checksChanged(rowsOf(selected) + rowsOf(deselected));
     if (m_applyingSelection || !m_controller)
         return;
     const QList<GridRow> &rows = m_controller->dataSource()->rows();
     const auto gridRows = [&](const QItemSelection &selection) {
         QList<GridRow> result;
-        const QSet<int> proxyRows = rowsOf(selection);
+        const QList<int> proxyRows = rowsOf(selection);
         for (int proxyRow : proxyRows) {
             // A row partly still selected (another column of it) has not changed.
             if (m_frozen->selectionModel()->isRowSelected(proxyRow, {}) == (&selection == &deselected))

@@ -45,6 +45,7 @@ public:
     bool selectionSuppressed() const { return m_suppressSelection; }
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
@@ -56,6 +57,7 @@ private:
     void onSectionResized(QHeaderView *header, int logical, int newSize);
     void autoSizeColumns();
     void updateFrozenWidth();
+    void updateFrozenFooter();
     void updateSelectAll();
     void onSelectAllClicked();
     void onRightClick(int row, const QPoint &globalPosition);
@@ -67,6 +69,7 @@ private:
     FleetGridView *m_frozen;
     FleetGridView *m_main;
     CheckHeaderView *m_checks;
+    QWidget *m_frozenFooter = nullptr;
     QCheckBox *m_selectAll;
     bool m_applyingSelection = false;
     bool m_adjustingColumns = false;

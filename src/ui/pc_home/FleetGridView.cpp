@@ -1,16 +1,24 @@
 #include "FleetGridView.h"
 
+#include <QAccessible>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
 
+#include "ui/pc_home/FleetGridAccessible.h"
 #include "ui/pc_home/FleetRowDelegate.h"
 
 FleetGridView::FleetGridView(QWidget *parent)
     : QTableView(parent)
 {
+    // Assistive technology sees the columns this view shows, not every column of the model.
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(&FleetGridAccessible::factory);
+        return true;
+    }();
+    Q_UNUSED(factoryInstalled);
     setSelectionMode(QAbstractItemView::MultiSelection);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setEditTriggers(QAbstractItemView::NoEditTriggers);

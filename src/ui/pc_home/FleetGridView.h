@@ -18,8 +18,6 @@ public:
 
     void setSelectionAllowed(std::function<bool()> allowed) { m_selectionAllowed = std::move(allowed); }
     bool selectionAllowed() const { return !m_selectionAllowed || m_selectionAllowed(); }
-    // Room under the rows, so that both views end at the same height.
-    void setBottomMargin(int margin) { setViewportMargins(0, 0, 0, margin); }
     int hoveredRow() const { return m_hoveredRow; }
     // The widest cell of the column among the rows in view.
     int contentWidth(int column) const { return sizeHintForColumn(column); }

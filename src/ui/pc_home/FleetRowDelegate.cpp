@@ -24,3 +24,9 @@ void FleetRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
     }
     QStyledItemDelegate::paint(painter, cell, index);
 }
+
+void FleetRowDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const
+{
+    QStyledItemDelegate::initStyleOption(option, index);
+    option->features &= ~QStyleOptionViewItem::HasCheckIndicator;
+}

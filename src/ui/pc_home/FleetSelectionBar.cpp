@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVariantAnimation>
@@ -37,7 +38,7 @@ FleetSelectionBar::FleetSelectionBar(std::function<void(const QString &key)> pre
         const QString radius = i == 0 ? QStringLiteral("border-top-left-radius: 16px; border-bottom-left-radius: 16px;")
             : i == actions.size() - 1 ? QStringLiteral("border-top-right-radius: 16px; border-bottom-right-radius: 16px;")
                                       : QString();
-        button->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid palette(mid); %1 %2 padding: 4px 10px;"
+        button->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid palette(mid); border-radius: 0px; %1 %2 padding: 4px 10px;"
                                              " background: palette(base); min-height: 24px; }"
                                              "QPushButton:hover { background: palette(alternate-base); }"
                                              "QPushButton:pressed { background: palette(midlight); }")
@@ -78,12 +79,12 @@ FleetSelectionBar::FleetSelectionBar(std::function<void(const QString &key)> pre
     TranslationBinding::bind(this, [this] { retranslate(); });
 }
 
-int FleetSelectionBar::openHeight() const
+int FleetSelectionBar::openHeight(int width) const
 {
     int height = std::max(m_buttonRow->sizeHint().height(), m_label->sizeHint().height());
     // Room for the sideways scroll bar when the strip does not fit.
     const QMargins margins = layout()->contentsMargins();
-    const int room = width() - margins.left() - margins.right() - m_label->sizeHint().width() - layout()->spacing();
+    const int room = width - margins.left() - margins.right() - m_label->sizeHint().width() - layout()->spacing();
     if (room < m_buttonRow->minimumSizeHint().width())
         height += m_scroll->horizontalScrollBar()->sizeHint().height();
     return height + 10;
@@ -92,8 +93,10 @@ int FleetSelectionBar::openHeight() const
 void FleetSelectionBar::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    if (m_count > 0 && m_animation->state() != QAbstractAnimation::Running && height() != openHeight())
-        setFixedHeight(openHeight());
+    if (m_count > 0 && m_animation->state() != QAbstractAnimation::Running && height() != openHeight(width()))
+        setFixedHeight(openHeight(width()));
+    if (event->oldSize().width() != event->size().width())
+        emit openHeightChanged();
 }
 
 void FleetSelectionBar::setCount(qsizetype count)
@@ -105,7 +108,7 @@ void FleetSelectionBar::setCount(qsizetype count)
         return;
     m_animation->stop();
     m_animation->setStartValue(height());
-    m_animation->setEndValue(count > 0 ? openHeight() : 0);
+    m_animation->setEndValue(count > 0 ? openHeight(width()) : 0);
     if (count > 0)
         show();
     m_animation->start();
@@ -118,5 +121,6 @@ void FleetSelectionBar::retranslate()
         m_buttons.at(i)->setText(TranslationBinding::tr(actions.at(i).value));
     m_label->setText(TranslationBinding::tr(QStringLiteral(u"已选择")) + QStringLiteral(": ") + QString::number(m_count));
     if (m_count > 0 && m_animation->state() != QAbstractAnimation::Running)
-        setFixedHeight(openHeight());
+        setFixedHeight(openHeight(width()));
+    emit openHeightChanged();
 }

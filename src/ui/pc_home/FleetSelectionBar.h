@@ -27,13 +27,18 @@ public:
     bool isOpen() const { return m_count > 0; }
     QLabel *countLabel() const { return m_label; }
     const QList<QPushButton *> &buttons() const { return m_buttons; }
+    // The height the open bar takes at that width (more when the strip must scroll).
+    int openHeight(int width) const;
+
+signals:
+    // The label's text or the width changed what the open bar needs.
+    void openHeightChanged();
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
     void retranslate();
-    int openHeight() const;
 
     QLabel *m_label;
     QScrollArea *m_scroll;

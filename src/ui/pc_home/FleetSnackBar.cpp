@@ -8,6 +8,8 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include "ui/theme/AppIcons.h"
+
 FleetSnackBar *FleetSnackBar::show(QWidget *context, const FleetView::SnackBar &snackBar)
 {
     QWidget *host = context ? context->window() : nullptr;
@@ -52,7 +54,8 @@ FleetSnackBar::FleetSnackBar(QWidget *host, const FleetView::SnackBar &snackBar)
     }
     auto *close = new QToolButton(this);
     close->setObjectName(QStringLiteral("snackBarClose"));
-    close->setText(QStringLiteral("✕"));
+    close->setIcon(AppIcons::icon(QStringLiteral("close"), Qt::white, 16));
+    close->setAccessibleName(QStringLiteral("Close"));
     connect(close, &QToolButton::clicked, this, &FleetSnackBar::dismiss);
     row->addWidget(close);
 

@@ -34,8 +34,34 @@ QString FleetSortModel::keyOf(int sourceColumn) const
     return sourceModel()->headerData(sourceColumn, Qt::Horizontal, Qt::DisplayRole).toString();
 }
 
+void FleetSortModel::setCheckColumn(int column, const QItemSelectionModel *selection)
+{
+    m_checkColumn = column;
+    m_selection = selection;
+}
+
+void FleetSortModel::checksChanged(const QList<int> &rows)
+{
+    if (m_checkColumn < 0 || m_checkColumn >= columnCount())
+        return;
+    for (const int row : rows) {
+        const QModelIndex cell = index(row, m_checkColumn);
+        emit dataChanged(cell, cell, {Qt::CheckStateRole});
+    }
+}
+
+Qt::ItemFlags FleetSortModel::flags(const QModelIndex &index) const
+{
+    Qt::ItemFlags flags = QSortFilterProxyModel::flags(index);
+    if (index.isValid() && index.column() == m_checkColumn)
+        flags |= Qt::ItemIsUserCheckable;
+    return flags;
+}
+
 QVariant FleetSortModel::data(const QModelIndex &index, int role) const
 {
+    if (role == Qt::CheckStateRole && index.isValid() && index.column() == m_checkColumn && m_selection)
+        return m_selection->isRowSelected(index.row(), {}) ? Qt::Checked : Qt::Unchecked;
     if (role == Qt::BackgroundRole && index.isValid()) {
         const QModelIndex source = mapToSource(index);
         if (FleetCellFormat::hasAlarm(keyOf(source.column()), source.data(PcTableDataSource::RawValueRole)))

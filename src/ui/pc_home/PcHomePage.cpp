@@ -21,6 +21,7 @@
 #include "core/service/ServiceRegistry.h"
 #include "fleet/PcHomeController.h"
 #include "fleet/PcTableDataSource.h"
+#include "fleet/RetiredController.h"
 #include "fleet/RowSelection.h"
 #include "ui/dialog/ConfirmDialog.h"
 #include "ui/i18n/TranslationBinding.h"
@@ -29,6 +30,7 @@
 #include "ui/pc_home/CustomDataPager.h"
 #include "ui/pc_home/FleetGrid.h"
 #include "ui/pc_home/FleetSelectionBar.h"
+#include "ui/pc_home/FleetSelectionSlot.h"
 #include "ui/pc_home/FleetSnackBar.h"
 #include "ui/pc_home/PcSearchWidget.h"
 #include "ui/pc_home/SendCommandSheetPage.h"
@@ -121,8 +123,8 @@ PcHomePage::PcHomePage(QWidget *parent)
     header->addWidget(m_customColumns);
     panel->addLayout(header);
 
-    m_selectionBar = new FleetSelectionBar([c](const QString &key) { c->onSegmentPressed(key); }, m_panel);
-    panel->addWidget(m_selectionBar);
+    m_selectionBar = new FleetSelectionBar([c](const QString &key) { c->onSegmentPressed(key); });
+    panel->addWidget(new FleetSelectionSlot(m_selectionBar, m_panel));
 
     m_tableStack = new QStackedWidget(m_panel);
     m_tableStack->setObjectName(QStringLiteral("tableStack"));
@@ -192,7 +194,7 @@ PcHomePage::~PcHomePage()
         // The grid and the pager let go of the data source before it goes.
         delete m_grid;
         delete m_pager;
-        registry.remove<PcHomeController>();
+        RetiredController::keepUntilIdle(registry.take<PcHomeController>());
     } else if (registry.find<PcHomeController>() == m_controller) {
         m_controller->setView(nullptr);
     }

@@ -10,6 +10,7 @@
 
 #include "fleet/TextFieldController.h"
 #include "ui/i18n/TranslationBinding.h"
+#include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
 
 PcSearchWidget::PcSearchWidget(Fields fields, QWidget *parent)
@@ -41,7 +42,7 @@ PcSearchWidget::PcSearchWidget(Fields fields, QWidget *parent)
     m_field->setFrame(false);
     m_clear = new QToolButton(m_box);
     m_clear->setObjectName(QStringLiteral("searchClear"));
-    m_clear->setText(QStringLiteral(u"✕"));
+    m_clear->setAccessibleName(QStringLiteral("Clear"));
     m_clear->setAutoRaise(true);
     m_clear->setFocusPolicy(Qt::NoFocus);
     m_clear->setVisible(false);
@@ -63,7 +64,8 @@ PcSearchWidget::PcSearchWidget(Fields fields, QWidget *parent)
         showText(m_controller->text());
         connect(m_controller, &TextFieldController::textChanged, this, &PcSearchWidget::showText);
     }
-    connect(m_field, &QLineEdit::textEdited, this, [this](const QString &text) {
+    // Any change counts, typed or set from outside (assistive technology sets the text).
+    connect(m_field, &QLineEdit::textChanged, this, [this](const QString &text) {
         if (m_controller)
             m_controller->setText(text);
         m_clear->setVisible(!text.isEmpty());
@@ -128,4 +130,5 @@ void PcSearchWidget::applyHintColour()
         return;
     palette.setColor(QPalette::PlaceholderText, outline);
     m_field->setPalette(palette);
+    m_clear->setIcon(AppIcons::icon(QStringLiteral("close"), AppTheme::currentScheme().onSurfaceVariant, 16));
 }

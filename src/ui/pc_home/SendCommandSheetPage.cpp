@@ -157,7 +157,7 @@ QWidget *SendCommandSheetPage::build(PcHomeController *controller)
         body->updateGeometry();
     };
     const ColorScheme &scheme = AppTheme::currentScheme();
-    commandError->setStyleSheet(QStringLiteral("color: %1;").arg(scheme.error.name()));
+    commandError->setStyleSheet(QStringLiteral("color: %1;").arg(scheme.errorText.name()));
     TranslationBinding::bind(body, refresh);
     QObject::connect(controller, &PcHomeController::updated, body, [refresh](const QStringList &ids) {
         if (ids.contains(SendCommandAction::updateId))

@@ -3,7 +3,7 @@
 #include "fleet/PcNavigatorController.h"
 #include "ui/i18n/TranslationBinding.h"
 #include "ui/pc_navigator/RailDestinationButton.h"
-#include "ui/pc_navigator/RailIcons.h"
+#include "ui/theme/AppIcons.h"
 #include "ui/theme/AppColors.h"
 #include "ui/theme/AppTheme.h"
 
@@ -44,10 +44,17 @@ PcNavigationRail::PcNavigationRail(const QList<PcDestination> &destinations, QWi
             button->setText(TranslationBinding::tr(key));
             button->updateGeometry();
         });
-        connect(button, &QAbstractButton::clicked, this, [this, i]() {
-            // The controller decides what is selected; the button shows only what it says.
+        // The controller decides what is selected; the button shows only what it says.
+        connect(button, &QAbstractButton::clicked, this, [this, i]() { emit destinationTapped(i); });
+        // Assistive technology toggles the check state directly: checking a destination
+        // chooses it, and the state goes back to what the controller says.
+        connect(button, &QAbstractButton::toggled, this, [this, i](bool checked) {
+            if (checked == (i == m_selectedIndex))
+                return;
+            const QSignalBlocker blocker(m_buttons[i]);
             m_buttons[i]->setChecked(i == m_selectedIndex);
-            emit destinationTapped(i);
+            if (checked)
+                emit destinationTapped(i);
         });
         layout->addWidget(button, 0, Qt::AlignHCenter);
         m_buttons.append(button);
@@ -91,8 +98,8 @@ void PcNavigationRail::setSelectedIndex(int index)
 void PcNavigationRail::refreshIcons()
 {
     const QColor ink = AppTheme::currentScheme().onSurfaceVariant;
-    m_shop->setIcon(RailIcons::icon(QStringLiteral("cart-outline"), ink, actionIconSize));
-    m_help->setIcon(RailIcons::icon(QStringLiteral("help-outline"), ink, actionIconSize));
+    m_shop->setIcon(AppIcons::icon(QStringLiteral("cart-outline"), ink, actionIconSize));
+    m_help->setIcon(AppIcons::icon(QStringLiteral("help-outline"), ink, actionIconSize));
 }
 
 bool PcNavigationRail::event(QEvent *event)

@@ -1,6 +1,6 @@
 #include "RailDestinationButton.h"
 
-#include "ui/pc_navigator/RailIcons.h"
+#include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
 
 #include <QPainter>
@@ -45,7 +45,7 @@ void RailDestinationButton::paintEvent(QPaintEvent *)
     }
     const QColor ink = isChecked() ? scheme.onSecondaryContainer : scheme.onSurfaceVariant;
     const QRectF iconBox(pill.center().x() - glyphSize / 2.0, pill.center().y() - glyphSize / 2.0, glyphSize, glyphSize);
-    RailIcons::paint(p, iconBox, isChecked() ? m_selectedIcon : m_icon, ink);
+    AppIcons::paint(p, iconBox, isChecked() ? m_selectedIcon : m_icon, ink);
 
     QFont f = font();
     f.setWeight(isChecked() ? QFont::DemiBold : QFont::Medium);

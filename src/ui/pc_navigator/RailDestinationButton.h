@@ -15,6 +15,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    // A click leaves the checked state to the rail, which checks the current page only.
+    void nextCheckState() override {}
 
 private:
     QString m_icon;

@@ -1,6 +1,5 @@
 #include "BasicSetting.h"
 
-#include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -10,6 +9,9 @@
 
 #include "core/constant/HiConstant.h"
 #include "settings/PcSettingController.h"
+#include "ui/settings/SettingSwitch.h"
+#include "ui/theme/AppIcons.h"
+#include "ui/theme/AppTheme.h"
 
 namespace {
 
@@ -64,11 +66,11 @@ void BasicSetting::build(QVBoxLayout *content)
     interval->setEnabled(!c->enableScanLoop());
     connect(interval, &QComboBox::activated, this,
             [c, interval](int index) { c->changeAutoScan(interval->itemData(index).toInt()); });
-    auto *loop = new QCheckBox;
+    auto *loop = new SettingSwitch;
     loop->setObjectName(QStringLiteral("autoScanSwitch"));
     loop->setChecked(c->enableScanLoop());
     loop->setToolTip(translated(c->enableScanLoop() ? QStringLiteral(u"启用") : QStringLiteral(u"禁用")));
-    connect(loop, &QCheckBox::toggled, this, [c](bool on) { c->switchAutoScanLoop(on); });
+    connect(loop, &SettingSwitch::toggled, this, [c](bool on) { c->switchAutoScanLoop(on); });
     scanRow->addWidget(interval);
     scanRow->addSpacing(40);
     scanRow->addWidget(loop);
@@ -109,7 +111,8 @@ void BasicSetting::build(QVBoxLayout *content)
     connect(unit, &QComboBox::activated, this, [c, unit](int index) { c->changeTempUnit(unit->itemData(index).toInt()); });
     addRow(grid, QStringLiteral(u"温度单位"), unit);
 
-    auto *logPath = new QPushButton(QIcon::fromTheme(QStringLiteral("folder")), translated(QStringLiteral(u"日志路径")));
+    auto *logPath = new QPushButton(AppIcons::icon(QStringLiteral("folder"), AppTheme::currentScheme().onSurface, 18),
+                                    translated(QStringLiteral(u"日志路径")));
     logPath->setObjectName(QStringLiteral("logPath"));
     logPath->setMinimumSize(155, 48);
     connect(logPath, &QPushButton::clicked, this, [c] { c->openMonitorLogPath(); });

@@ -9,7 +9,6 @@
 
 #include "core/constant/HiConstant.h"
 #include "settings/PcSettingController.h"
-#include "ui/settings/ColumnRatio.h"
 #include "ui/settings/LoginCredentialsSettingsSheetPage.h"
 #include "ui/settings/PasswordField.h"
 #include "ui/settings/SettingTable.h"
@@ -24,8 +23,7 @@ void LoginCredentialsSetting::build(QVBoxLayout *content)
 {
     addDescription(content, QStringLiteral(u"登陆设定描述"));
 
-    auto *add = new QPushButton(QIcon::fromTheme(QStringLiteral("list-add")), translated(QStringLiteral(u"新增")));
-    add->setObjectName(QStringLiteral("addLoginCredentials"));
+    auto *add = addButton(QStringLiteral("addLoginCredentials"));
     connect(add, &QPushButton::clicked, this,
             [this] { LoginCredentialsSettingsSheetPage::open(this, controller()); });
     content->addWidget(add, 0, Qt::AlignLeft);
@@ -37,9 +35,8 @@ void LoginCredentialsSetting::build(QVBoxLayout *content)
     const QList<LoginCredentialsModel> rows = controller()->loginCredentialsList();
     QTableWidget *table = SettingTable::make(
         {QStringLiteral(u"机器类型"), QStringLiteral(u"用户名"), QStringLiteral(u"密码"), QStringLiteral(u"操作")},
-        int(rows.size()), this);
+        int(rows.size()), this, {1, 1, 1, 1});
     table->setObjectName(QStringLiteral("loginCredentialsTable"));
-    ColumnRatio::apply(table, {1, 1, 1, 1});
     table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     for (int row = 0; row < rows.size(); ++row) {
         const LoginCredentialsModel &entry = rows.at(row);
@@ -53,11 +50,7 @@ void LoginCredentialsSetting::build(QVBoxLayout *content)
         SettingTable::setText(table, row, 1, entry.username.value_or(QString()));
         // The password is never shown, nor carried as a tooltip.
         table->setItem(row, 2, new QTableWidgetItem(PasswordField::mask(entry.password.value_or(QString()))));
-        auto *remove = new QToolButton(table);
-        remove->setObjectName(QStringLiteral("deleteLoginCredentials"));
-        remove->setIcon(QIcon::fromTheme(QStringLiteral("edit-delete")));
-        remove->setText(QStringLiteral(u"✕"));
-        remove->setStyleSheet(QStringLiteral("QToolButton { color: red; border: none; }"));
+        QToolButton *remove = SettingTable::deleteButton(QStringLiteral("deleteLoginCredentials"), table);
         connect(remove, &QToolButton::clicked, this, [this, type] { controller()->doDelLoginCredentials(type); });
         table->setCellWidget(row, 3, remove);
     }

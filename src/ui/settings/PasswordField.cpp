@@ -4,6 +4,8 @@
 #include <QLineEdit>
 
 #include "ui/settings/SettingTextField.h"
+#include "ui/theme/AppIcons.h"
+#include "ui/theme/AppTheme.h"
 
 void PasswordField::apply(SettingTextField *field)
 {
@@ -11,12 +13,16 @@ void PasswordField::apply(SettingTextField *field)
     if (!line)
         return;
     line->setEchoMode(QLineEdit::Password);
-    QAction *toggle = line->addAction(QIcon::fromTheme(QStringLiteral("view-reveal")), QLineEdit::TrailingPosition);
+    // An open eye while the text is hidden, a crossed-out one while it is shown.
+    const QColor ink = AppTheme::currentScheme().onSurfaceVariant;
+    QAction *toggle = line->addAction(AppIcons::icon(QStringLiteral("eye"), ink, 15), QLineEdit::TrailingPosition);
     toggle->setObjectName(QStringLiteral("showPassword"));
     toggle->setCheckable(true);
-    toggle->setText(QStringLiteral(u"👁"));
-    QObject::connect(toggle, &QAction::toggled, line, [line](bool shown) {
+    toggle->setText(QStringLiteral("Show password"));
+    QObject::connect(toggle, &QAction::toggled, line, [line, toggle, ink](bool shown) {
         line->setEchoMode(shown ? QLineEdit::Normal : QLineEdit::Password);
+        toggle->setIcon(AppIcons::icon(shown ? QStringLiteral("eye-off") : QStringLiteral("eye"), ink, 15));
+        toggle->setText(shown ? QStringLiteral("Hide password") : QStringLiteral("Show password"));
     });
 }
 

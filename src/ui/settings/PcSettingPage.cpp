@@ -12,9 +12,11 @@
 
 #include "core/service/ServiceRegistry.h"
 #include "settings/PcSettingController.h"
+#include "ui/dialog/ConfirmDialog.h"
 #include "ui/i18n/TranslationBinding.h"
 #include "ui/loading/Loading.h"
 #include "ui/settings/BasicSetting.h"
+#include "ui/settings/CategoryButton.h"
 #include "ui/settings/CategoryTitlePanel.h"
 #include "ui/settings/LoginCredentialsSetting.h"
 #include "ui/settings/PlaceSetting.h"
@@ -22,6 +24,7 @@
 #include "ui/settings/ScanIPSetting.h"
 #include "ui/settings/WarningSetting.h"
 #include "ui/sheet/ModalSheet.h"
+#include "ui/theme/AppTheme.h"
 #include "ui/theme/ThemeSwitcher.h"
 
 namespace {
@@ -49,13 +52,22 @@ PcSettingPage::PcSettingPage(QWidget *parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     for (int index = 0; index < m_controller->categoryList().size(); ++index) {
-        auto *button = new QPushButton(categories);
+        auto *button = new CategoryButton(categories);
         button->setObjectName(QStringLiteral("category%1").arg(index));
-        button->setFlat(true);
         button->setFixedHeight(categoryHeight);
-        button->setCheckable(true);
         connect(button, &QPushButton::clicked, this, [this, index] {
             m_controller->onCategoryTap(index);
+        });
+        // Assistive technology toggles the state directly: checking a category chooses it,
+        // and the state goes back to the shown panel.
+        connect(button, &QPushButton::toggled, this, [this, index, button](bool checked) {
+            const bool shown = index == m_controller->selectedCategoryIndex();
+            if (checked == shown)
+                return;
+            const QSignalBlocker blocker(button);
+            button->setChecked(shown);
+            if (checked)
+                m_controller->onCategoryTap(index);
         });
         column->addWidget(button);
         m_categoryButtons.append(button);
@@ -78,6 +90,8 @@ PcSettingPage::PcSettingPage(QWidget *parent)
             rebuildCategories();
     });
     TranslationBinding::bind(this, [this] { rebuildCategories(); });
+    if (auto *themes = ServiceRegistry::instance().find<ThemeSwitcher>())
+        connect(themes, &ThemeSwitcher::themeChanged, this, &PcSettingPage::rebuildCategories);
 }
 
 PcSettingPage::~PcSettingPage()
@@ -98,10 +112,12 @@ void PcSettingPage::rebuildCategories()
         QPushButton *button = m_categoryButtons.at(index);
         button->setText(TranslationBinding::tr(categories.at(index).name.value_or(QString())));
         button->setChecked(index == selected);
+        // The chosen category on the theme's primary colour, like the rail's selection.
+        const ColorScheme &scheme = AppTheme::currentScheme();
         button->setStyleSheet(index == selected
-                                  ? QStringLiteral("QPushButton { text-align: left; padding-left: 12px; "
-                                                   "background: palette(highlight); color: palette(highlighted-text); "
-                                                   "border: none; }")
+                                  ? QStringLiteral("QPushButton { text-align: left; padding-left: 12px; border-radius: 8px;"
+                                                   " background: %1; color: %2; border: none; }")
+                                        .arg(scheme.primary.name(), scheme.onPrimary.name())
                                   : QStringLiteral("QPushButton { text-align: left; padding-left: 12px; "
                                                    "background: transparent; border: none; }"));
     }
@@ -121,9 +137,9 @@ void PcSettingPage::confirmDelete(const QString &messageKey, std::function<void(
     cancel->setObjectName(QStringLiteral("cancel"));
     QPushButton *ok = box->addButton(TranslationBinding::tr(QStringLiteral(u"确定")), QMessageBox::AcceptRole);
     ok->setObjectName(QStringLiteral("ok"));
-    ok->setStyleSheet(QStringLiteral("color: #d32f2f;"));
+    ok->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::currentScheme().errorText.name()));
     box->setDefaultButton(cancel);
-    box->setMinimumWidth(400);
+    ConfirmDialog::keepWidth(box);
     QPointer<QPushButton> okGuard(ok);
     QPointer<QMessageBox> boxGuard(box);
     connect(box, &QMessageBox::finished, box, [boxGuard, okGuard, answer = std::move(answer)] {

@@ -10,6 +10,8 @@
 #include "settings/PcSettingController.h"
 #include "ui/settings/PlaceSettingsSheetPage.h"
 #include "ui/settings/SettingTable.h"
+#include "ui/theme/AppIcons.h"
+#include "ui/theme/AppTheme.h"
 
 PlaceSetting::PlaceSetting(PcSettingController *controller, QWidget *parent)
     : SettingPanel(controller, QStringLiteral("place_setting"), parent)
@@ -21,8 +23,7 @@ void PlaceSetting::build(QVBoxLayout *content)
 {
     addDescription(content, QStringLiteral(u"创建矿场描述"));
 
-    auto *add = new QPushButton(QIcon::fromTheme(QStringLiteral("list-add")), translated(QStringLiteral(u"新增")));
-    add->setObjectName(QStringLiteral("addPlace"));
+    auto *add = addButton(QStringLiteral("addPlace"));
     connect(add, &QPushButton::clicked, this, [this] { PlaceSettingsSheetPage::open(this, controller()); });
     content->addWidget(add, 0, Qt::AlignLeft);
 
@@ -44,17 +45,19 @@ void PlaceSetting::build(QVBoxLayout *content)
         auto *mark = new QToolButton(actions);
         mark->setObjectName(QStringLiteral("currentMark"));
         mark->setProperty("current", current);
-        mark->setText(current ? QStringLiteral(u"✔") : QString());
+        const ColorScheme &scheme = AppTheme::currentScheme();
+        const QColor markFill = scheme.dark ? scheme.primary : scheme.tertiary;
+        const QColor tick = scheme.dark ? scheme.onPrimary : scheme.onTertiary;
+        if (current)
+            mark->setIcon(AppIcons::icon(QStringLiteral("check"), tick, 16));
+        mark->setAccessibleName(translated(QStringLiteral(u"当前场地")));
         mark->setFixedSize(22, 22);
-        mark->setStyleSheet(current ? QStringLiteral("QToolButton { border-radius: 11px; color: white; "
-                                                     "background: palette(highlight); border: none; }")
-                                    : QStringLiteral("QToolButton { border-radius: 11px; border: 2px solid grey; }"));
+        mark->setStyleSheet(current ? QStringLiteral("QToolButton { border-radius: 11px; background: %1; border: none; }")
+                                          .arg(markFill.name())
+                                    : QStringLiteral("QToolButton { border-radius: 11px; border: 2px solid %1; }")
+                                          .arg(scheme.outline.name()));
         connect(mark, &QToolButton::clicked, this, [this, id] { controller()->changeCurrentPlace(id); });
-        auto *remove = new QToolButton(actions);
-        remove->setObjectName(QStringLiteral("deletePlace"));
-        remove->setIcon(QIcon::fromTheme(QStringLiteral("edit-delete")));
-        remove->setText(QStringLiteral(u"✕"));
-        remove->setStyleSheet(QStringLiteral("QToolButton { color: red; border: none; }"));
+        QToolButton *remove = SettingTable::deleteButton(QStringLiteral("deletePlace"), actions);
         connect(remove, &QToolButton::clicked, this, [this, place] { controller()->delPlace(place); });
         actionRow->addWidget(mark);
         actionRow->addWidget(remove);

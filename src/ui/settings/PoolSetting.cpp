@@ -14,28 +14,28 @@
 #include "core/service/PlaceService.h"
 #include "core/service/ServiceRegistry.h"
 #include "settings/PcSettingController.h"
+#include "ui/settings/ElidedLabel.h"
 #include "ui/settings/PasswordField.h"
 #include "ui/settings/PoolSettingsSheetPage.h"
+#include "ui/settings/SettingTable.h"
+#include "ui/theme/AppIcons.h"
+#include "ui/theme/AppTheme.h"
 
 namespace {
 
+// Every text keeps to one line and ends in an ellipsis when it does not fit.
 QLabel *plainLabel(const QString &text, QWidget *parent)
 {
-    auto *label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setText(text);
-    label->setWordWrap(false);
-    label->setMinimumWidth(0);
-    label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    return label;
+    return new ElidedLabel(text, parent);
 }
 
-QToolButton *iconButton(const QString &name, const QString &icon, const QString &glyph, QWidget *parent)
+QToolButton *iconButton(const QString &name, const QString &icon, const QString &label, QWidget *parent)
 {
     auto *button = new QToolButton(parent);
     button->setObjectName(name);
-    button->setIcon(QIcon::fromTheme(icon));
-    button->setText(glyph);
+    button->setIcon(AppIcons::icon(icon, AppTheme::currentScheme().onSurface, 18));
+    button->setAccessibleName(label);
+    button->setToolTip(button->accessibleName());
     button->setAutoRaise(true);
     return button;
 }
@@ -52,8 +52,7 @@ void PoolSetting::build(QVBoxLayout *content)
 {
     addDescription(content, QStringLiteral(u"创建矿池描述"));
 
-    auto *add = new QPushButton(QIcon::fromTheme(QStringLiteral("list-add")), translated(QStringLiteral(u"新增")));
-    add->setObjectName(QStringLiteral("addPool"));
+    auto *add = addButton(QStringLiteral("addPool"));
     connect(add, &QPushButton::clicked, this,
             [this] { PoolSettingsSheetPage::open(this, controller(), std::nullopt); });
     content->addWidget(add, 0, Qt::AlignLeft);
@@ -116,10 +115,9 @@ QWidget *PoolSetting::card(const PoolModel &pool)
     row->addWidget(surface, 1);
 
     auto *actions = new QVBoxLayout;
-    QToolButton *edit = iconButton(QStringLiteral("editPool"), QStringLiteral("document-edit"), QStringLiteral(u"✎"), card);
-    QToolButton *copyButton = iconButton(QStringLiteral("copyPool"), QStringLiteral("edit-copy"), QStringLiteral(u"❐"), card);
-    QToolButton *remove = iconButton(QStringLiteral("deletePool"), QStringLiteral("edit-delete"), QStringLiteral(u"✕"), card);
-    remove->setStyleSheet(QStringLiteral("QToolButton { color: red; border: none; }"));
+    QToolButton *edit = iconButton(QStringLiteral("editPool"), QStringLiteral("edit"), QStringLiteral("Edit"), card);
+    QToolButton *copyButton = iconButton(QStringLiteral("copyPool"), QStringLiteral("copy"), QStringLiteral("Copy"), card);
+    QToolButton *remove = SettingTable::deleteButton(QStringLiteral("deletePool"), card);
     connect(edit, &QToolButton::clicked, this, [this, pool] { PoolSettingsSheetPage::open(this, controller(), pool); });
     connect(copyButton, &QToolButton::clicked, this, [this, pool] { copy(pool); });
     connect(remove, &QToolButton::clicked, this, [this, pool] { controller()->delPool(pool); });

@@ -1,6 +1,5 @@
 #include "ScanIPSetting.h"
 
-#include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -12,6 +11,7 @@
 #include "core/log/Logger.h"
 #include "settings/PcSettingController.h"
 #include "ui/settings/ScanIpSettingsSheetPage.h"
+#include "ui/settings/SettingSwitch.h"
 #include "ui/settings/SettingTable.h"
 
 ScanIPSetting::ScanIPSetting(PcSettingController *controller, QWidget *parent)
@@ -25,8 +25,7 @@ void ScanIPSetting::build(QVBoxLayout *content)
     addDescription(content, QStringLiteral(u"创建网段描述"));
 
     auto *header = new QHBoxLayout;
-    auto *add = new QPushButton(QIcon::fromTheme(QStringLiteral("list-add")), translated(QStringLiteral(u"新增")));
-    add->setObjectName(QStringLiteral("addSegment"));
+    auto *add = addButton(QStringLiteral("addSegment"));
     connect(add, &QPushButton::clicked, this, [this] { ScanIpSettingsSheetPage::open(this, controller()); });
     header->addWidget(add);
     header->addStretch();
@@ -48,19 +47,15 @@ void ScanIPSetting::build(QVBoxLayout *content)
         auto *actions = new QWidget(table);
         auto *actionRow = new QHBoxLayout(actions);
         actionRow->setContentsMargins(4, 0, 4, 0);
-        auto *enabled = new QCheckBox(actions);
+        auto *enabled = new SettingSwitch(actions);
         enabled->setObjectName(QStringLiteral("enableSegment"));
         enabled->setChecked(entry.enable.value_or(false));
-        connect(enabled, &QCheckBox::toggled, this, [this, text](bool value) {
+        connect(enabled, &SettingSwitch::toggled, this, [this, text](bool value) {
             logger.i(QStringLiteral(u"点击了IP是否启用的开关: ") + text + QStringLiteral(" value : [")
                      + (value ? QStringLiteral("true") : QStringLiteral("false")) + QLatin1Char(']'));
             controller()->enableSegment(text, value);
         });
-        auto *remove = new QToolButton(actions);
-        remove->setObjectName(QStringLiteral("deleteSegment"));
-        remove->setIcon(QIcon::fromTheme(QStringLiteral("edit-delete")));
-        remove->setText(QStringLiteral(u"✕"));
-        remove->setStyleSheet(QStringLiteral("QToolButton { color: red; border: none; }"));
+        QToolButton *remove = SettingTable::deleteButton(QStringLiteral("deleteSegment"), actions);
         connect(remove, &QToolButton::clicked, this, [this, text] { controller()->doDelSegment(text); });
         actionRow->addWidget(enabled);
         actionRow->addWidget(remove);

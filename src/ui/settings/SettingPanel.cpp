@@ -2,11 +2,16 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QPushButton>
 #include <QStringList>
 #include <QVBoxLayout>
 
 #include "core/i18n/Translator.h"
+#include "core/service/ServiceRegistry.h"
 #include "settings/PcSettingController.h"
+#include "ui/theme/AppIcons.h"
+#include "ui/theme/AppTheme.h"
+#include "ui/theme/ThemeSwitcher.h"
 
 SettingPanel::SettingPanel(PcSettingController *controller, const QString &updateId, QWidget *parent)
     : QFrame(parent)
@@ -22,6 +27,17 @@ SettingPanel::SettingPanel(PcSettingController *controller, const QString &updat
             rebuild();
     });
     connect(&Translator::instance(), &Translator::languageChanged, this, [this] { rebuild(); });
+    // Icons are drawn in the theme's colours: a theme switch draws them again.
+    if (auto *themes = ServiceRegistry::instance().find<ThemeSwitcher>())
+        connect(themes, &ThemeSwitcher::themeChanged, this, [this] { rebuild(); });
+}
+
+QPushButton *SettingPanel::addButton(const QString &objectName)
+{
+    auto *add = new QPushButton(AppIcons::icon(QStringLiteral("add"), AppTheme::currentScheme().onSurface, 18),
+                                translated(QStringLiteral(u"新增")));
+    add->setObjectName(objectName);
+    return add;
 }
 
 void SettingPanel::addDescription(QVBoxLayout *content, const QString &key)

@@ -5,6 +5,7 @@
 
 class PcSettingController;
 class QComboBox;
+class QPushButton;
 class QVBoxLayout;
 
 // The frame every settings category panel shares: a rounded box in the settings background
@@ -30,6 +31,8 @@ protected:
     // The farm chooser of the panels that list one farm's entries.
     QComboBox *farmDropdown();
     static QString translated(const QString &key);
+    // The panel's "Add New" button with the program's plus icon.
+    static QPushButton *addButton(const QString &objectName);
 
 private:
     PcSettingController *m_controller;

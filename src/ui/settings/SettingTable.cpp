@@ -2,11 +2,14 @@
 
 #include <QHeaderView>
 #include <QTableWidget>
+#include <QToolButton>
 
 #include "ui/i18n/TranslationBinding.h"
 #include "ui/settings/ColumnRatio.h"
+#include "ui/theme/AppIcons.h"
+#include "ui/theme/AppTheme.h"
 
-QTableWidget *SettingTable::make(const QStringList &titleKeys, int rows, QWidget *parent)
+QTableWidget *SettingTable::make(const QStringList &titleKeys, int rows, QWidget *parent, const QList<int> &ratios)
 {
     auto *table = new QTableWidget(rows, int(titleKeys.size()), parent);
     QStringList titles;
@@ -22,7 +25,7 @@ QTableWidget *SettingTable::make(const QStringList &titleKeys, int rows, QWidget
     table->setShowGrid(false);
     table->setStyleSheet(QStringLiteral("QTableWidget { background: transparent; border: none; }"
                                         "QTableWidget::item { border-bottom: 1px solid palette(mid); }"));
-    ColumnRatio::apply(table, {1, 2, 1});
+    ColumnRatio::apply(table, ratios);
     return table;
 }
 
@@ -33,4 +36,16 @@ void SettingTable::setText(QTableWidget *table, int row, int column, const QStri
     if (!text.isEmpty())
         item->setToolTip(QStringLiteral("<span>%1</span>").arg(text.toHtmlEscaped()));
     table->setItem(row, column, item);
+}
+
+QToolButton *SettingTable::deleteButton(const QString &objectName, QWidget *parent)
+{
+    auto *button = new QToolButton(parent);
+    button->setObjectName(objectName);
+    button->setIcon(AppIcons::icon(QStringLiteral("close"), AppTheme::currentScheme().error, 18));
+    button->setAccessibleName(QStringLiteral("Delete"));
+    button->setToolTip(button->accessibleName());
+    button->setAutoRaise(true);
+    button->setCursor(Qt::PointingHandCursor);
+    return button;
 }

@@ -7,12 +7,14 @@
 
 #include "fleet/TextFieldController.h"
 #include "ui/i18n/TranslationBinding.h"
+#include "ui/theme/AppTheme.h"
 
 SettingTextField::SettingTextField(TextFieldController *text, const QString &labelKey, int lines,
                                    Validator validator, QWidget *parent)
     : QWidget(parent)
     , m_text(text)
     , m_validator(std::move(validator))
+    , m_label(new QLabel(this))
     , m_message(new QLabel(this))
 {
     auto *layout = new QVBoxLayout(this);
@@ -22,7 +24,11 @@ SettingTextField::SettingTextField(TextFieldController *text, const QString &lab
     if (lines <= 1) {
         m_line = new QLineEdit(text->text(), this);
         m_line->setObjectName(QStringLiteral("input"));
-        connect(m_line, &QLineEdit::textEdited, this, [this](const QString &typed) {
+        // Any change counts, typed or set from outside (assistive technology sets the text);
+        // the controller's own changes come back equal and are not checked.
+        connect(m_line, &QLineEdit::textChanged, this, [this](const QString &typed) {
+            if (typed == m_text->text())
+                return;
             m_text->setText(typed);
             check();
         });
@@ -46,18 +52,24 @@ SettingTextField::SettingTextField(TextFieldController *text, const QString &lab
         if (m_lines && m_lines->toPlainText() != value)
             m_lines->setPlainText(value);
     });
+    // The field's name stays above it, also once the field holds text.
+    m_label->setObjectName(QStringLiteral("label"));
+    m_label->setTextFormat(Qt::PlainText);
+    m_label->setBuddy(input);
+    layout->addWidget(m_label);
     layout->addWidget(input);
     m_message->setObjectName(QStringLiteral("message"));
     m_message->setTextFormat(Qt::PlainText);
-    m_message->setStyleSheet(QStringLiteral("color: #d32f2f;"));
+    m_message->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::currentScheme().errorText.name()));
     m_message->hide();
     layout->addWidget(m_message);
     TranslationBinding::bind(this, [this, labelKey] {
         const QString label = TranslationBinding::tr(labelKey);
+        m_label->setText(label);
         if (m_line)
-            m_line->setPlaceholderText(label);
+            m_line->setAccessibleName(label);
         if (m_lines)
-            m_lines->setPlaceholderText(label);
+            m_lines->setAccessibleName(label);
         m_message->setText(m_messageKey.isEmpty() ? QString() : TranslationBinding::tr(m_messageKey));
     });
 }

@@ -10,8 +10,8 @@ class QLineEdit;
 class QPlainTextEdit;
 class TextFieldController;
 
-// An outlined input bound to a controller's text, with its message standing under it. It
-// checks itself whenever the operator edits it, and on validate() (a Save).
+// An outlined input bound to a controller's text, its name above it and its message under
+// it. It checks itself whenever its text changes, and on validate() (a Save).
 class SettingTextField : public QWidget
 {
     Q_OBJECT
@@ -35,6 +35,7 @@ private:
     Validator m_validator;
     QLineEdit *m_line = nullptr;
     QPlainTextEdit *m_lines = nullptr;
+    QLabel *m_label;
     QLabel *m_message;
     QString m_messageKey;
 };

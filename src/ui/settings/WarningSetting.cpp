@@ -1,6 +1,5 @@
 #include "WarningSetting.h"
 
-#include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -12,6 +11,7 @@
 
 #include "core/constant/HiConstant.h"
 #include "settings/PcSettingController.h"
+#include "ui/settings/SettingSwitch.h"
 #include "ui/settings/SettingTable.h"
 #include "ui/settings/TriggerSheetPage.h"
 
@@ -26,8 +26,7 @@ void WarningSetting::build(QVBoxLayout *content)
     addDescription(content, QStringLiteral(u"创建预警描述"));
 
     auto *header = new QHBoxLayout;
-    auto *add = new QPushButton(QIcon::fromTheme(QStringLiteral("list-add")), translated(QStringLiteral(u"新增")));
-    add->setObjectName(QStringLiteral("addTrigger"));
+    auto *add = addButton(QStringLiteral("addTrigger"));
     add->setFixedHeight(30);
     connect(add, &QPushButton::clicked, this, [this] { TriggerSheetPage::open(this, controller()); });
     header->addWidget(add);
@@ -57,17 +56,13 @@ void WarningSetting::build(QVBoxLayout *content)
         auto *actions = new QWidget(table);
         auto *actionRow = new QHBoxLayout(actions);
         actionRow->setContentsMargins(4, 0, 4, 0);
-        auto *enabled = new QCheckBox(actions);
+        auto *enabled = new SettingSwitch(actions);
         enabled->setObjectName(QStringLiteral("enableTrigger"));
         enabled->setChecked(trigger.enable.value_or(false));
-        connect(enabled, &QCheckBox::toggled, this,
+        connect(enabled, &SettingSwitch::toggled, this,
                 [this, trigger](bool value) { controller()->doEnableTrigger(trigger, value); });
-        auto *remove = new QToolButton(actions);
-        remove->setObjectName(QStringLiteral("deleteTrigger"));
-        remove->setIcon(QIcon::fromTheme(QStringLiteral("edit-delete")));
-        remove->setText(QStringLiteral(u"✕"));
+        QToolButton *remove = SettingTable::deleteButton(QStringLiteral("deleteTrigger"), actions);
         remove->setFixedSize(25, 25);
-        remove->setStyleSheet(QStringLiteral("QToolButton { color: red; border: none; }"));
         connect(remove, &QToolButton::clicked, this, [this, trigger] { controller()->doDelTrigger(trigger); });
         actionRow->addWidget(enabled);
         actionRow->addWidget(remove);

@@ -1,5 +1,7 @@
 #include "CircularIconButton.h"
 
+#include "ui/theme/AppIcons.h"
+
 #include <QPainter>
 
 CircularIconButton::CircularIconButton(QWidget *parent)
@@ -28,11 +30,7 @@ void CircularIconButton::paintEvent(QPaintEvent *)
         p.setBrush(Qt::NoBrush);
         p.drawEllipse(QRectF(rect()).adjusted(1, 1, -1, -1));
     }
-    // The close glyph: a cross inside the 24-pixel icon box.
-    const double inset = (diameter - iconSize) / 2.0 + 6.0;
-    QPen pen(Qt::black, 2);
-    pen.setCapStyle(Qt::RoundCap);
-    p.setPen(pen);
-    p.drawLine(QPointF(inset, inset), QPointF(diameter - inset, diameter - inset));
-    p.drawLine(QPointF(diameter - inset, inset), QPointF(inset, diameter - inset));
+    // The close icon, 24 pixels, in the middle.
+    const double inset = (diameter - iconSize) / 2.0;
+    AppIcons::paint(p, QRectF(inset, inset, iconSize, iconSize), QStringLiteral("close"), Qt::black);
 }

@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
@@ -101,6 +102,11 @@ ModalSheet::ModalSheet(QWidget *host, QWidget *page, Options options)
     layout->setSpacing(0);
     page->setParent(m_panel);
     layout->addWidget(page);
+    // A message under a field or a reply that arrives changes the content's height: the
+    // sheet follows it within its bounds.
+    auto *sheetPage = qobject_cast<SheetPage *>(page);
+    m_content = sheetPage ? sheetPage->body() : page;
+    m_content->installEventFilter(this);
     m_panel->installEventFilter(this);
     host->installEventFilter(this);
     setGeometry(host->rect());
@@ -190,6 +196,16 @@ bool ModalSheet::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_host) {
         if (event->type() == QEvent::Resize)
             relayout();
+        return false;
+    }
+    if (watched == m_content) {
+        if (event->type() == QEvent::LayoutRequest && !m_relayoutQueued) {
+            m_relayoutQueued = true;
+            QTimer::singleShot(0, this, [this] {
+                m_relayoutQueued = false;
+                relayout();
+            });
+        }
         return false;
     }
     if (watched != m_panel)

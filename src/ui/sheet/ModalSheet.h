@@ -81,6 +81,8 @@ private:
     QWidget *m_host;
     QWidget *m_panel;
     QPointer<QWidget> m_page;
+    QPointer<QWidget> m_content; // watched for changes of its height
+    bool m_relayoutQueued = false;
     Options m_options;
     ModalType m_type = ModalType::dialog;
     double m_opening = 1.0; // 0 closed .. 1 open

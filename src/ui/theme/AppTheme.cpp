@@ -57,7 +57,7 @@ ColorScheme AppTheme::buildScheme(bool dark)
     const QColor base = dark ? QColor(0xFF121212u) : QColor(0xFFFFFFFFu);
     s.surface = mix(base, s.primary, surfaceBlend);
     // Dialogs stand one level above the surfaces; in the dark theme that means lighter.
-    s.dialog = dark ? mix(QColor(0xFF303236u), s.primary, surfaceBlend) : s.surface;
+    s.dialog = dark ? mix(QColor(0xFF26282Bu), s.primary, surfaceBlend) : s.surface;
     s.background = mix(base, s.primary, backgroundBlend);
     s.surfaceVariant = mix(dark ? QColor(0xFF2A2A2Eu) : QColor(0xFFE4E3EAu), s.primary, variantBlend);
 
@@ -73,7 +73,9 @@ ColorScheme AppTheme::buildScheme(bool dark)
     s.onSurface = onColour(s.surface, true);
     s.onSurfaceVariant = mix(s.onSurface, s.surfaceVariant, 0.25);
 
-    s.outline = mix(s.onSurface, s.surface, 0.55);
+    // Strong enough for hint text (4.5:1) and field borders on every surface.
+    s.outline = mix(s.onSurface, s.surface, 0.35);
+    s.errorText = dark ? mix(s.error, Qt::white, 0.35) : s.error;
     s.inverseSurface = dark ? QColor(0xFFE6E1E5u) : QColor(0xFF313033u);
     s.onInverseSurface = onColour(s.inverseSurface, false);
     s.inversePrimary = dark ? mix(s.primary, Qt::black, 0.5) : mix(s.primary, Qt::white, 0.5);

@@ -21,6 +21,9 @@ struct ColorScheme
     QColor onTertiaryContainer;
     QColor error;
     QColor onError;
+    // Error text (a field's message) on the surfaces and dialogs: the error colour, made
+    // lighter in the dark theme until it reads at 4.5:1.
+    QColor errorText;
 
     QColor surface;
     QColor onSurface;

@@ -1,6 +1,7 @@
 #include "ThemeSwitcher.h"
 
 #include "core/cache/HiCache.h"
+#include "ui/theme/AppStyle.h"
 #include "ui/theme/SystemColorScheme.h"
 
 #include <QApplication>
@@ -50,6 +51,7 @@ void ThemeSwitcher::apply()
         QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     QApplication::setPalette(theme().palette);
     QApplication::setFont(theme().font);
+    qApp->setStyleSheet(AppStyle::sheet(theme().scheme));
     // A style sheet resolves its palette() colours when it is set, so widgets styled by one
     // would keep the old theme's colours: set each sheet again.
     const QList<QWidget *> widgets = QApplication::allWidgets();

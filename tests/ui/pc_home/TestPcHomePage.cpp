@@ -12,6 +12,7 @@
 #include "core/util/Timeouts.h"
 #include "fleet/PcHomeController.h"
 #include "fleet/PcTableDataSource.h"
+#include "fleet/SendCommandAction.h"
 #include "ui/pc_home/CheckHeaderView.h"
 #include "ui/pc_home/FleetGrid.h"
 #include "ui/pc_home/FleetGridView.h"
@@ -27,6 +28,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 
@@ -138,6 +140,92 @@ private slots:
         QTRY_VERIFY(customColumns->mapTo(m_page.get(), QPoint(customColumns->width(), 0)).x() <= m_page->width());
         QVERIFY(m_page->grid()->mapTo(m_page.get(), QPoint(m_page->grid()->width(), 0)).x() <= m_page->width());
         QVERIFY(m_page->minimumSizeHint().width() < 1000);
+    }
+
+    // Scrolled to the end both ways, the frozen rows stand level with the scrolled ones and
+    // end above the horizontal scroll bar, in a tall and in a short window.
+    void frozenRowsLineUpAtTheBottom_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("tall") << QSize(1400, 900);
+        QTest::newRow("short") << QSize(1000, 500);
+    }
+    void frozenRowsLineUpAtTheBottom()
+    {
+        QFETCH(QSize, size);
+        openPage(storedMachines(FleetTestServices::currentPlaceId()));
+        m_page->resize(size);
+        FleetGridView *frozen = m_page->grid()->frozenView();
+        FleetGridView *main = m_page->grid()->mainView();
+        QScrollBar *vertical = main->verticalScrollBar();
+        QTRY_VERIFY(vertical->maximum() > 0);
+        vertical->setValue(vertical->maximum());
+        main->horizontalScrollBar()->setValue(main->horizontalScrollBar()->maximum());
+        QCOMPARE(frozen->verticalScrollBar()->value(), vertical->value());
+
+        const int last = m_page->grid()->sortModel()->rowCount() - 1;
+        const auto rowTop = [this, last](FleetGridView *view, int column) {
+            return view->viewport()->mapTo(m_page->grid(), view->visualRect(view->model()->index(last, column)).topLeft()).y();
+        };
+        int mainColumn = FleetGrid::frozenColumns;
+        while (main->isColumnHidden(mainColumn))
+            ++mainColumn;
+        QCOMPARE(rowTop(frozen, 2), rowTop(main, mainColumn));
+        const auto bottomOf = [this](QWidget *widget) { return widget->mapTo(m_page->grid(), QPoint(0, widget->height())).y(); };
+        QCOMPARE(bottomOf(frozen->viewport()), bottomOf(main->viewport()));
+        QVERIFY(bottomOf(frozen->viewport()) <= main->horizontalScrollBar()->mapTo(m_page->grid(), QPoint(0, 0)).y());
+    }
+
+    // The first tick opens the selection bar without moving the rows: the next click lands
+    // on the row under the pointer.
+    void firstTickLeavesTheRowsInPlace()
+    {
+        openPage(storedMachines(FleetTestServices::currentPlaceId()));
+        FleetGridView *main = m_page->grid()->mainView();
+        const auto rowTops = [this, main] {
+            QList<int> tops;
+            for (int row : {0, 3, 10})
+                tops.append(main->viewport()->mapTo(m_page.get(), main->visualRect(main->model()->index(row, 6)).topLeft()).y());
+            return tops;
+        };
+        const QList<int> before = rowTops();
+        auto *bar = m_page->findChild<FleetSelectionBar *>(QStringLiteral("selectionBar"));
+
+        clickCheckBox(0);
+        QTRY_VERIFY(bar->isVisible());
+        QTest::qWait(FleetSelectionBar::animationMs + 50);
+        QCOMPARE(rowTops(), before);
+        QVERIFY(bar->height() > 0);
+
+        clickCheckBox(3);
+        QCOMPARE(selectedRows(), (QList<int>{0, 3}));
+    }
+
+    // Select-all takes the page in the order the table shows it, here sorted descending, so
+    // the send-to line and the commands follow that order.
+    void selectAllKeepsTheTableOrder()
+    {
+        const QString place = FleetTestServices::currentPlaceId();
+        QList<MachineLogModel> records;
+        for (int i = 1; i <= 40; ++i)
+            records.append(FleetTestServices::machine(place, QStringLiteral("10.9.0.%1").arg(i), QStringLiteral("o%1").arg(i)));
+        openPage(records);
+        FleetGridView *frozen = m_page->grid()->frozenView();
+        const int ip = static_cast<int>(m_page->controller()->columnOrder().indexOf(QStringLiteral("ip")));
+        QHeaderView *header = frozen->horizontalHeader();
+        const QPoint section(header->sectionViewportPosition(ip) + header->sectionSize(ip) / 2, header->height() / 2);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, section);
+        QTest::qWait(QApplication::doubleClickInterval() + 50);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, section);
+        const QStringList shown = shownColumn(ip);
+        QCOMPARE(shown.first(), QStringLiteral("10.9.0.40"));
+
+        m_page->grid()->selectAllBox()->click();
+        QStringList selected;
+        for (const GridRow &row : m_page->controller()->multipleMap().rows())
+            selected.append(row.text(u"ip"));
+        QCOMPARE(selected, shown);
+        QCOMPARE(m_page->controller()->sendCommandAction()->selectedAddresses(), shown);
     }
 
     void rightAndDoubleClickLeaveTheSelection()

@@ -225,6 +225,11 @@ void TestPoolAndLoginPanels::loginCredentialsPanelRoad()
     QCOMPARE(table->item(0, 0)->text(), QStringLiteral("Antminer"));
     QCOMPARE(table->item(0, 1)->text(), QStringLiteral("root"));
     QVERIFY(!table->item(0, 2)->text().isEmpty() && !table->item(0, 2)->text().contains(QStringLiteral("pw")));
+    // The four columns share the width: the delete button stands inside the table.
+    QTRY_COMPARE(table->columnViewportPosition(3) + table->columnWidth(3) <= table->viewport()->width(), true);
+    QWidget *remove = table->cellWidget(0, 3);
+    QVERIFY(remove->mapTo(table->viewport(), QPoint(remove->width(), 0)).x() <= table->viewport()->width());
+    QVERIFY(table->columnWidth(3) > 0);
 
     // The same type again only warns. The sheet's choice goes back to the first type
     // a moment after the save.

@@ -1,12 +1,13 @@
 #include <QAbstractButton>
 #include <QApplication>
-#include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSqlDatabase>
 #include <QStackedWidget>
 #include <QTableWidget>
@@ -162,6 +163,8 @@ void TestSettingsScreen::farmAndSegmentRoad()
     QTest::mouseClick(farms->cellWidget(1, 2)->findChild<QAbstractButton *>(QStringLiteral("deletePlace")), Qt::LeftButton);
     QMessageBox *confirm = nullptr;
     QTRY_VERIFY((confirm = m_root->findChild<QMessageBox *>(QStringLiteral("confirmDelete"))));
+    QTRY_VERIFY(confirm->isVisible());
+    QVERIFY2(confirm->width() >= 400, qPrintable(QString::number(confirm->width())));
     QCOMPARE(confirm->informativeText(),
              QStringLiteral("The IP segments associated with \nthe farm will also be deleted"));
     QTest::mouseClick(confirm->findChild<QPushButton *>(QStringLiteral("ok")), Qt::LeftButton);
@@ -202,6 +205,15 @@ void TestSettingsScreen::sheetsRefuseBadInput()
     ModalSheet *sheet = ModalSheet::top(m_root.get());
     QVERIFY(sheet); // stays open
     QCOMPARE(sheet->findChild<SettingTextField *>(field)->message(), message);
+    // The field's name stays shown over its text.
+    auto *label = sheet->findChild<SettingTextField *>(field)->findChild<QLabel *>(QStringLiteral("label"));
+    QVERIFY(label && label->isVisible() && !label->text().isEmpty());
+    // The sheet grows with the message: Save stays whole, no scroll bar appears.
+    auto *save = sheet->findChild<QPushButton *>(QStringLiteral("save"));
+    auto *body = sheet->findChild<QScrollArea *>(QStringLiteral("sheetBody"));
+    QTRY_VERIFY2(body->viewport()->rect().contains(QRect(save->mapTo(body->viewport(), QPoint(0, 0)), save->size()))
+                     && !body->verticalScrollBar()->isVisible(),
+                 qPrintable(QStringLiteral("sheet %1 high, body %2 in %3").arg(sheet->panel()->height()).arg(body->widget()->height()).arg(body->viewport()->height())));
     QCOMPARE(HiCache::getInstance().get<QString>(PrefKeys::settingKey).value_or(QString()), storedBefore);
     QCOMPARE(m_root->loadingOverlay()->isBlocking(), false);
 }
@@ -210,14 +222,14 @@ void TestSettingsScreen::autoScanSwitchStartsTheFleetTimer()
 {
     auto *home = ServiceRegistry::instance().put(std::make_unique<PcHomeController>());
     openCategory(0);
-    auto *loop = panel()->findChild<QCheckBox *>(QStringLiteral("autoScanSwitch"));
+    auto *loop = panel()->findChild<QAbstractButton *>(QStringLiteral("autoScanSwitch"));
     QVERIFY(panel()->findChild<QComboBox *>(QStringLiteral("autoScanInterval"))->isEnabled());
     loop->click();
     QVERIFY(home->hasScanTimer());
     QTRY_VERIFY(!panel()->findChild<QComboBox *>(QStringLiteral("autoScanInterval"))->isEnabled());
-    QCOMPARE(panel()->findChild<QCheckBox *>(QStringLiteral("autoScanSwitch"))->toolTip(), QStringLiteral("Enable"));
+    QCOMPARE(panel()->findChild<QAbstractButton *>(QStringLiteral("autoScanSwitch"))->toolTip(), QStringLiteral("Enable"));
 
-    panel()->findChild<QCheckBox *>(QStringLiteral("autoScanSwitch"))->click();
+    panel()->findChild<QAbstractButton *>(QStringLiteral("autoScanSwitch"))->click();
     QVERIFY(!home->hasScanTimer());
     QTRY_VERIFY(panel()->findChild<QComboBox *>(QStringLiteral("autoScanInterval"))->isEnabled());
 }

@@ -1,0 +1,227 @@
+// Walks the window through every page and sheet that stands, in light and dark, English and
+// Chinese, and writes a PNG of each into the folder given on the command line. A tool for
+// looking, run by scripts/screenshots.sh under a virtual display; it asserts nothing.
+
+#include "core/i18n/Translator.h"
+#include "core/service/ConfigService.h"
+#include "core/service/PlaceService.h"
+#include "core/service/ServiceRegistry.h"
+#include "fleet/PcHomeController.h"
+#include "fleet/PcNavigatorController.h"
+#include "fleet/PcTableDataSource.h"
+#include "settings/PcSettingController.h"
+#include "support/FakeFarm.h"
+#include "ui/app/MainWindow.h"
+#include "ui/app/MyApp.h"
+#include "ui/pc_home/CustomColumnsSheetPage.h"
+#include "ui/pc_home/FleetGrid.h"
+#include "ui/pc_home/PcHomePage.h"
+#include "ui/settings/LoginCredentialsSettingsSheetPage.h"
+#include "ui/settings/PcSettingPage.h"
+#include "ui/settings/PlaceSettingsSheetPage.h"
+#include "ui/settings/PoolSettingsSheetPage.h"
+#include "ui/settings/ScanIpSettingsSheetPage.h"
+#include "ui/settings/TriggerSheetPage.h"
+#include "ui/sheet/ModalSheet.h"
+#include "ui/theme/ThemeSwitcher.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QMessageBox>
+#include <QTextStream>
+#include <QTimer>
+
+#include <functional>
+
+namespace {
+
+void settle(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+bool waitFor(const std::function<bool()> &condition, int ms)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition()) {
+        if (clock.elapsed() > ms)
+            return false;
+        settle(50);
+    }
+    return true;
+}
+
+class Tour
+{
+public:
+    Tour(MainWindow &window, QDir folder)
+        : m_window(window)
+        , m_folder(std::move(folder))
+    {
+    }
+
+    // Closes what a step left open (an alert), so the next shot shows the window.
+    static void closeAlerts()
+    {
+        while (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget()))
+            box->done(QMessageBox::Cancel);
+    }
+
+    void shoot(const QString &name)
+    {
+        settle(400);
+        const QString file = m_folder.filePath(QStringLiteral("%1-%2-%3-%4.png")
+                                                   .arg(m_count++, 2, 10, QLatin1Char('0'))
+                                                   .arg(name, m_theme, m_language));
+        // A message box is a window of its own: it is shot alone.
+        QWidget *shown = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : &m_window;
+        shown->grab().save(file);
+        QTextStream(stdout) << file << '\n';
+    }
+
+    void run(const QString &theme, const QString &language)
+    {
+        m_theme = theme;
+        m_language = language;
+        ServiceRegistry::instance().find<ThemeSwitcher>()->setThemeMode(theme == u"dark" ? ConfigService::ThemeMode::Dark
+                                                                                        : ConfigService::ThemeMode::Light);
+        Translator::instance().setLanguage(language);
+        m_window.resize(1400, 900);
+        closeAlerts();
+        home();
+        auto *fleet = m_window.findChild<PcHomePage *>();
+        if (!fleet)
+            return;
+        PcHomeController *controller = fleet->controller();
+        shoot(QStringLiteral("fleet"));
+
+        fleet->grid()->selectAllBox()->click();
+        shoot(QStringLiteral("fleet-selected"));
+        CustomColumnsSheetPage::open(fleet, controller);
+        shoot(QStringLiteral("sheet-columns"));
+        ModalSheet::closeTop(fleet);
+        controller->onSegmentPressed(QStringLiteral("6"));
+        shoot(QStringLiteral("sheet-command"));
+        controller->closeDialog();
+        fleet->grid()->selectAllBox()->click();
+
+        settings();
+        auto *page = m_window.findChild<PcSettingPage *>();
+        auto *settingsController = ServiceRegistry::instance().find<PcSettingController>();
+        if (!page || !settingsController)
+            return;
+        for (int category = 0; category < 7; ++category) {
+            if (auto *button = page->findChild<QAbstractButton *>(QStringLiteral("category%1").arg(category)))
+                button->click();
+            shoot(QStringLiteral("settings-%1").arg(category));
+        }
+        const QList<std::pair<QString, std::function<void()>>> sheets = {
+            {QStringLiteral("sheet-farm"), [&] { PlaceSettingsSheetPage::open(page, settingsController); }},
+            {QStringLiteral("sheet-segment"), [&] { ScanIpSettingsSheetPage::open(page, settingsController); }},
+            {QStringLiteral("sheet-pool"), [&] { PoolSettingsSheetPage::open(page, settingsController, std::nullopt); }},
+            {QStringLiteral("sheet-trigger"), [&] { TriggerSheetPage::open(page, settingsController); }},
+            {QStringLiteral("sheet-login"), [&] { LoginCredentialsSettingsSheetPage::open(page, settingsController); }},
+        };
+        for (const auto &[name, open] : sheets) {
+            open();
+            shoot(name);
+            // The form's messages, as after a Save with empty fields.
+            if (ModalSheet *sheet = ModalSheet::top(page)) {
+                if (auto *save = sheet->findChild<QAbstractButton *>(QStringLiteral("save")))
+                    save->click();
+                shoot(name + QStringLiteral("-messages"));
+                sheet->close();
+            }
+        }
+        if (auto *button = page->findChild<QAbstractButton *>(QStringLiteral("category1")))
+            button->click();
+        settle(200);
+        if (auto *remove = page->findChild<QAbstractButton *>(QStringLiteral("deletePlace"))) {
+            remove->click();
+            settle(300);
+            shoot(QStringLiteral("confirm-delete"));
+            closeAlerts();
+        }
+
+        m_window.resize(500, 900);
+        shoot(QStringLiteral("compact"));
+        m_window.resize(1400, 900);
+        home();
+    }
+
+private:
+    void home() { navigate(0); }
+    void settings() { navigate(1); }
+    void navigate(int index)
+    {
+        if (auto *button = m_window.findChild<QAbstractButton *>(QStringLiteral("railDestination%1").arg(index)))
+            button->click();
+        settle(300);
+    }
+
+    MainWindow &m_window;
+    QDir m_folder;
+    QString m_theme;
+    QString m_language;
+    int m_count = 1;
+};
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication::setAttribute(Qt::AA_Use96Dpi);
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("DorvikTour"));
+    QApplication::setOrganizationName(QStringLiteral("DorvikTour"));
+    if (argc < 2) {
+        QTextStream(stderr) << "usage: screenshot_tour <folder>\n";
+        return 2;
+    }
+    QDir folder(QString::fromLocal8Bit(argv[1]));
+    if (!folder.mkpath(QStringLiteral(".")))
+        return 1;
+
+    // A small farm of simulated miners on loopback, scanned once so the table has rows.
+    FakeFarm farm;
+    if (!farm.start({.tarsio = 12, .antminer = 6, .base = QStringLiteral("127.0.10.1")})) {
+        QTextStream(stderr) << farm.error() << '\n';
+        return 1;
+    }
+    MainWindow window;
+    MyApp::launch(window);
+    if (!waitFor([] { return ServiceRegistry::instance().find<PcHomeController>() != nullptr; }, 20000))
+        return 1;
+    PlaceService *places = PlaceService::to();
+    if (places && places->currentEnableSegment().isEmpty() && places->currentPlace()) {
+        // Through the settings console, which also stores the segment's addresses.
+        if (auto *rail = window.findChild<QAbstractButton *>(QStringLiteral("railDestination1")))
+            rail->click();
+        waitFor([] { return ServiceRegistry::instance().find<PcSettingController>() != nullptr; }, 5000);
+        if (auto *settings = ServiceRegistry::instance().find<PcSettingController>()) {
+            settings->segmentController().setText(QStringLiteral("127.0.10.1-18"));
+            settings->doAddSegment();
+        }
+        settle(2500);
+        if (auto *rail = window.findChild<QAbstractButton *>(QStringLiteral("railDestination0")))
+            rail->click();
+    }
+    PcHomeController *controller = ServiceRegistry::instance().find<PcHomeController>();
+    controller->reScan();
+    waitFor([controller] { return !controller->isScanning(); }, 60000);
+    Tour::closeAlerts();
+
+    Tour tour(window, folder);
+    for (const QString &language : {QStringLiteral("en"), QStringLiteral("zh")}) {
+        for (const QString &theme : {QStringLiteral("light"), QStringLiteral("dark")})
+            tour.run(theme, language);
+    }
+    return 0;
+}

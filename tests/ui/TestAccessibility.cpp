@@ -1,0 +1,230 @@
+#include "ShellFixture.h"
+
+#include "core/db/MachineLogDao.h"
+#include "core/i18n/Translator.h"
+#include "core/model/MachineLogModel.h"
+#include "core/service/DbService.h"
+#include "core/service/PlaceService.h"
+#include "core/service/ServiceRegistry.h"
+#include "fleet/PcHomeController.h"
+#include "fleet/PcNavigatorController.h"
+#include "fleet/PcTableDataSource.h"
+#include "ui/pc_home/FleetGrid.h"
+#include "ui/pc_home/FleetGridView.h"
+#include "ui/pc_home/PcHomePage.h"
+#include "ui/pc_navigator/PcNavigatorPage.h"
+#include "ui/settings/PcSettingPage.h"
+#include "ui/settings/SettingTextField.h"
+#include "ui/sheet/ModalSheet.h"
+
+#include <QAbstractButton>
+#include <QAccessible>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPointer>
+#include <QStackedWidget>
+
+namespace {
+
+QAccessibleInterface *accessible(QObject *object)
+{
+    return QAccessible::queryAccessibleInterface(object);
+}
+
+void act(QObject *object, const QString &action)
+{
+    QAccessibleInterface *iface = accessible(object);
+    QVERIFY(iface && iface->actionInterface());
+    QVERIFY2(iface->actionInterface()->actionNames().contains(action), qPrintable(action));
+    iface->actionInterface()->doAction(action);
+}
+
+bool checked(QObject *object)
+{
+    return accessible(object)->state().checked;
+}
+
+// The accessible child of `parent` with that role and name, searched depth first.
+QAccessibleInterface *findAccessible(QAccessibleInterface *parent, QAccessible::Role role, const QString &name)
+{
+    for (int i = 0; parent && i < parent->childCount(); ++i) {
+        QAccessibleInterface *child = parent->child(i);
+        if (!child)
+            continue;
+        if (child->role() == role && child->text(QAccessible::Name) == name)
+            return child;
+        if (child->role() == QAccessible::Table)
+            continue;
+        if (QAccessibleInterface *found = findAccessible(child, role, name))
+            return found;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+// The window through the accessibility interface, as a screen reader or UI automation
+// drives it.
+class TestAccessibility : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        ShellFixture::prepareProcess("TestAccessibility");
+        Translator::instance().setLanguage(QStringLiteral("en"));
+        m_window = std::make_unique<MainWindow>();
+        m_window->resize(1400, 900);
+        MyApp::launch(*m_window);
+        QTRY_VERIFY_WITH_TIMEOUT((m_shell = m_window->findChild<PcNavigatorPage *>()), 10000);
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        QTRY_VERIFY(m_window->findChild<PcHomePage *>());
+    }
+
+    void cleanupTestCase() { m_window.reset(); }
+
+    void init()
+    {
+        if (ModalSheet *open = ModalSheet::top(m_window.get()))
+            open->close();
+        m_window->findChild<QAbstractButton *>(QStringLiteral("railDestination0"))->click();
+        QTRY_COMPARE(m_shell->controller()->selectedIndex(), 0);
+    }
+
+    // The action of a rail destination or a category chooses it; only the current one
+    // reports checked.
+    void railAndCategoriesActOnTheirActions()
+    {
+        const QString action = QAccessibleActionInterface::toggleAction();
+        auto *home = m_window->findChild<QAbstractButton *>(QStringLiteral("railDestination0"));
+        auto *settings = m_window->findChild<QAbstractButton *>(QStringLiteral("railDestination1"));
+        QVERIFY(checked(home));
+        QVERIFY(!checked(settings));
+
+        act(settings, action);
+        QTRY_COMPARE(m_shell->controller()->selectedIndex(), 1);
+        QTRY_VERIFY(checked(settings));
+        QVERIFY(!checked(home));
+        auto *page = m_shell->findChild<PcSettingPage *>();
+        QVERIFY(page);
+
+        act(page->findChild<QAbstractButton *>(QStringLiteral("category2")), action);
+        auto *panels = page->findChild<QStackedWidget *>(QStringLiteral("panels"));
+        QTRY_COMPARE(panels->currentIndex(), 2);
+        for (int index = 0; index < 7; ++index) {
+            auto *category = page->findChild<QAbstractButton *>(QStringLiteral("category%1").arg(index));
+            QCOMPARE(checked(category), index == 2);
+        }
+
+        act(home, action);
+        QTRY_COMPARE(m_shell->controller()->selectedIndex(), 0);
+        QTRY_VERIFY(checked(home));
+        QVERIFY(!checked(settings));
+    }
+
+    // Text set through the interface counts for validation and Save, like typed text; the
+    // password field is a protected text.
+    void fieldsTakeTextSetFromOutside()
+    {
+        openSettings(6, QStringLiteral("addLoginCredentials"));
+        ModalSheet *sheet = ModalSheet::top(m_window.get());
+        auto *password = sheet->findChild<SettingTextField *>(QStringLiteral("password"))->findChild<QLineEdit *>();
+        QAccessibleInterface *passwordField = accessible(password);
+        QVERIFY(passwordField->state().passwordEdit);
+        QCOMPARE(passwordField->role(), QAccessible::EditableText);
+
+        openSettings(1, QStringLiteral("addPlace"));
+        sheet = ModalSheet::top(m_window.get());
+        auto *name = sheet->findChild<SettingTextField *>(QStringLiteral("placeName"));
+        auto *field = name->findChild<QLineEdit *>();
+        QCOMPARE(accessible(field)->text(QAccessible::Name), QStringLiteral("Farms name"));
+        act(sheet->findChild<QAbstractButton *>(QStringLiteral("save")), QAccessibleActionInterface::pressAction());
+        QTRY_VERIFY(!name->message().isEmpty());
+
+        accessible(field)->setText(QAccessible::Value, QStringLiteral("Reader farm"));
+        QVERIFY(name->message().isEmpty());
+        const qsizetype farms = ServiceRegistry::instance().find<PlaceService>()->placeList().size();
+        act(sheet->findChild<QAbstractButton *>(QStringLiteral("save")), QAccessibleActionInterface::pressAction());
+        QTRY_COMPARE(ServiceRegistry::instance().find<PlaceService>()->placeList().size(), farms + 1);
+        QCOMPARE(ServiceRegistry::instance().find<PlaceService>()->placeList().constLast().placeName.value_or(QString()), QStringLiteral("Reader farm"));
+    }
+
+    // Each view of the fleet grid reports the columns it shows, and each row's tick with its
+    // state; select-all is a check box beside the table.
+    void fleetTableShowsItsColumnsAndTicks()
+    {
+        const QString place = ServiceRegistry::instance().find<PlaceService>()->currentPlaceId();
+        QList<MachineLogModel> records;
+        for (int i = 1; i <= 3; ++i) {
+            MachineLogModel record;
+            record.placeId = place;
+            record.ip = QStringLiteral("10.7.0.%1").arg(i);
+            record.dna = QStringLiteral("a11y%1").arg(i);
+            records.append(record);
+        }
+        QVERIFY(ServiceRegistry::instance().find<DbService>()->machineDao().saveBatchMachineLog(records).isOk());
+        auto *page = m_window->findChild<PcHomePage *>();
+        page->controller()->refreshDataSource();
+        QTRY_COMPARE(page->controller()->dataSource()->rows().size(), 3);
+        FleetGrid *grid = page->grid();
+
+        for (FleetGridView *view : {grid->frozenView(), grid->mainView()}) {
+            QAccessibleTableInterface *table = accessible(view)->tableInterface();
+            QVERIFY(table);
+            QStringList shown;
+            for (int column = 0; column < view->model()->columnCount(); ++column) {
+                if (!view->isColumnHidden(column))
+                    shown.append(view->model()->headerData(column, Qt::Horizontal).toString());
+            }
+            QCOMPARE(table->columnCount(), shown.size());
+            QStringList described;
+            for (int column = 0; column < table->columnCount(); ++column)
+                described.append(table->columnDescription(column));
+            QCOMPARE(described, shown);
+            QCOMPARE(table->rowCount(), 3);
+            QCOMPARE(accessible(view)->childCount(), 3 * shown.size());
+        }
+        QAccessibleTableInterface *frozen = accessible(grid->frozenView())->tableInterface();
+        QCOMPARE(frozen->cellAt(0, 1)->text(QAccessible::Name), QStringLiteral("10.7.0.1"));
+
+        QAccessibleInterface *tick = frozen->cellAt(1, 0);
+        QVERIFY(tick->state().checkable);
+        QVERIFY(!tick->state().checked);
+        tick->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+        QVERIFY(frozen->cellAt(1, 0)->state().checked);
+        QCOMPARE(page->controller()->multipleMap().size(), 1);
+
+        QAccessibleInterface *selectAll = findAccessible(accessible(grid), QAccessible::CheckBox, QStringLiteral("Select all"));
+        QVERIFY(selectAll);
+        QCOMPARE(selectAll->state().checkStateMixed, true);
+        selectAll->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+        QTRY_COMPARE(page->controller()->multipleMap().size(), 3);
+        QVERIFY(accessible(grid->selectAllBox())->state().checked);
+    }
+
+private:
+    void openSettings(int category, const QString &addButton)
+    {
+        if (ModalSheet *open = ModalSheet::top(m_window.get()))
+            open->close();
+        act(m_window->findChild<QAbstractButton *>(QStringLiteral("railDestination1")), QAccessibleActionInterface::toggleAction());
+        auto *page = m_shell->findChild<PcSettingPage *>();
+        QTRY_VERIFY(page);
+        act(page->findChild<QAbstractButton *>(QStringLiteral("category%1").arg(category)), QAccessibleActionInterface::toggleAction());
+        auto *panels = page->findChild<QStackedWidget *>(QStringLiteral("panels"));
+        QTRY_COMPARE(panels->currentIndex(), category);
+        // The panel builds its content again after the switch; the button of that content.
+        QTest::qWait(300);
+        QPointer<QAbstractButton> add = panels->currentWidget()->findChild<QAbstractButton *>(addButton);
+        QVERIFY(add);
+        act(add, QAccessibleActionInterface::pressAction());
+        QTRY_VERIFY2(ModalSheet::top(m_window.get()), qPrintable(addButton));
+    }
+
+    std::unique_ptr<MainWindow> m_window;
+    PcNavigatorPage *m_shell = nullptr;
+};
+
+QTEST_MAIN(TestAccessibility)
+#include "TestAccessibility.moc"
