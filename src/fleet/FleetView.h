@@ -63,10 +63,17 @@ public:
     virtual void openSheet(const SheetRequest &request) = 0;
     // Closes the top-most sheet or dialog; nothing when none is open.
     virtual void closeTopSheet() = 0;
-    // `picked` gets the chosen path, or nothing is called when the operator cancels.
+    // `picked` gets the chosen path, or an empty text when the operator cancels. The
+    // extensions narrow the dialog; the caller still checks what was picked.
     virtual void pickFile(const QString &title, const QStringList &extensions,
                           std::function<void(const QString &path)> picked) = 0;
     virtual void pickFolder(const QString &title, std::function<void(const QString &path)> picked) = 0;
+    // The loading overlay: blocks input at once and shows the busy indicator; after delayMs
+    // the success mark; after delayMs hides it and lets input through again. A page
+    // without an overlay ignores them.
+    virtual void showLoading() {}
+    virtual void showSuccess(int delayMs) { Q_UNUSED(delayMs) }
+    virtual void dismissLoading(int delayMs) { Q_UNUSED(delayMs) }
     // A popup menu at a position on the screen; `chosen` gets the chosen item's key, and
     // nothing is called when the menu closes without a choice.
     virtual void showContextMenu(const QPointF &position, const QList<MenuItem> &items,

@@ -22,6 +22,7 @@
 #include "fleet/RowMenuAction.h"
 #include "fleet/SendCommandAction.h"
 #include "fleet/TextFieldController.h"
+#include "fleet/UpgradeAction.h"
 #include "miner/parse/ScanResultParser.h"
 #include "miner/worker/FanOut.h"
 #include "miner/worker/ScanWorker.h"
@@ -83,7 +84,10 @@ PcHomeController::PcHomeController(QObject *parent)
     , m_export(new ExportAction(*this))
     , m_machineDetail(new MachineDetailAction(*this))
     , m_rowMenu(new RowMenuAction(*this, {}))
+    , m_upgrade(new UpgradeAction(*this))
 {
+    connect(m_upgrade, &UpgradeAction::updated, this, &PcHomeController::updated);
+    m_quickActions->setOperation(QStringLiteral("9"), [this] { m_upgrade->_buildUpgradeDialog(); });
     connect(m_quickActions, &QuickActions::updated, this, &PcHomeController::updated);
     connect(m_machineDetail, &MachineDetailAction::updated, this, &PcHomeController::updated);
     connect(m_sendCommand, &SendCommandAction::updated, this, &PcHomeController::updated);
@@ -112,6 +116,7 @@ void PcHomeController::setView(FleetView *view)
     m_sendCommand->setView(view);
     m_export->setView(view);
     m_rowMenu->setView(view);
+    m_upgrade->setView(view);
 }
 
 void PcHomeController::showContextMenu(const QPointF &position, qint64 id, const QString &ip,
@@ -131,6 +136,7 @@ void PcHomeController::closeDialog()
     if (m_view)
         m_view->closeTopSheet();
     m_sendCommand->reset();
+    m_upgrade->reset();
 }
 
 PlaceService *PcHomeController::placeService() const
@@ -217,6 +223,7 @@ void PcHomeController::onClose()
     m_sendCommand->setView(nullptr);
     m_export->setView(nullptr);
     m_rowMenu->setView(nullptr);
+    m_upgrade->setView(nullptr);
 }
 
 void PcHomeController::createDirectoryIfNotExists(const QString &path)

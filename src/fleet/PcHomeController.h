@@ -31,6 +31,7 @@ class QuickActions;
 class RowMenuAction;
 class SendCommandAction;
 class TextFieldController;
+class UpgradeAction;
 
 // The state behind the desktop fleet page: the page of machine rows, the columns, the
 // selection across pages, paging and search, the auto-scan timer and the scans with their
@@ -110,6 +111,7 @@ public:
     RowMenuAction *rowMenuAction() const { return m_rowMenu; }
     // The grid's right click on a row: the menu at that screen position.
     void showContextMenu(const QPointF &position, qint64 id, const QString &ip, const std::optional<QString> &cpu);
+    UpgradeAction *upgradeAction() const { return m_upgrade; }
     // The close button of every operation sheet: closes the sheet on top and resets the
     // sheets' state.
     void closeDialog();
@@ -186,4 +188,5 @@ private:
     ExportAction *m_export;
     MachineDetailAction *m_machineDetail;
     RowMenuAction *m_rowMenu;
+    UpgradeAction *m_upgrade;
 };

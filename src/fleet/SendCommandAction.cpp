@@ -123,14 +123,7 @@ void SendCommandAction::_parseCommandAndSave(const QStringList &batch)
             logger.i(entry.error());
             return;
         }
-        const KeyValueModel<QString> &pair = entry.value();
-        const auto known = m_resultIndex.constFind(pair.key);
-        if (known != m_resultIndex.cend()) {
-            m_commandResults[*known].value = pair.value;
-        } else {
-            m_resultIndex.insert(pair.key, m_commandResults.size());
-            m_commandResults.append(pair);
-        }
+        m_commandResults.set(entry.value().key, entry.value().value);
     }
     emit updated({updateId});
 }
@@ -140,7 +133,6 @@ void SendCommandAction::reset()
     m_commandController->clear();
     m_sendToController->clear();
     m_commandResults.clear();
-    m_resultIndex.clear();
     m_commandError.clear();
     emit updated({updateId});
 }

@@ -2,8 +2,8 @@
 
 #include "core/model/KeyValueModel.h"
 #include "core/model/ScanIpModel.h"
+#include "fleet/KeyedTexts.h"
 
-#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -32,7 +32,7 @@ public:
     TextFieldController *commandController() const { return m_commandController; }
     TextFieldController *sendToController() const { return m_sendToController; }
     // Reply per address, in the order of first arrival.
-    const QList<KeyValueModel<QString>> &commandResults() const { return m_commandResults; }
+    const QList<KeyValueModel<QString>> &commandResults() const { return m_commandResults.entries(); }
     bool isSendingCommand() const { return m_isSendingCommand; }
     // The command field's message (a translation key), empty while the field is valid.
     const QString &commandError() const { return m_commandError; }
@@ -63,8 +63,7 @@ private:
     FleetView *m_view = nullptr;
     TextFieldController *m_commandController;
     TextFieldController *m_sendToController;
-    QList<KeyValueModel<QString>> m_commandResults;
-    QHash<QString, qsizetype> m_resultIndex;
+    KeyedTexts m_commandResults;
     bool m_isSendingCommand = false;
     QString m_commandError;
 };

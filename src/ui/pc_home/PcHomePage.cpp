@@ -394,10 +394,9 @@ void PcHomePage::pickFile(const QString &title, const QStringList &extensions,
     for (const QString &extension : extensions)
         patterns.append(QStringLiteral("*.") + extension);
     dialog->setNameFilter(patterns.join(QLatin1Char(' ')));
-    connect(dialog, &QFileDialog::fileSelected, this, [extensions, picked = std::move(picked)](const QString &path) {
-        // Some platform dialogs match filters case-sensitively, or not at all.
-        if (extensions.contains(QFileInfo(path).suffix().toLower()))
-            picked(path);
+    // The caller checks the extension: some platform dialogs match filters case-sensitively.
+    connect(dialog, &QFileDialog::finished, this, [dialog, picked = std::move(picked)](int result) {
+        picked(result == QDialog::Accepted ? dialog->selectedFiles().value(0) : QString());
     });
     dialog->open();
 }

@@ -1,0 +1,161 @@
+#include "FleetTestServices.h"
+
+#include "core/util/Timeouts.h"
+#include "fleet/GridRow.h"
+#include "fleet/PcHomeController.h"
+#include "fleet/UpgradeAction.h"
+#include "miner/worker/FanOut.h"
+#include "support/FakeFarm.h"
+#include "support/FirmwareReceiver.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+// This executable's block of loopback addresses (see tests/support/README.md).
+const QString kBase = QStringLiteral("127.122.0.1");
+
+class UpgradeView : public FakeFleetView
+{
+public:
+    QString picked;
+    bool ok = true;
+    int confirms = 0;
+
+    void confirm(const QString &, const QString &, const QString &, const QString &, std::function<void(bool)> answer) override
+    {
+        ++confirms;
+        answer(ok);
+    }
+    void pickFile(const QString &, const QStringList &, std::function<void(const QString &)> done) override { done(picked); }
+};
+
+GridRow row(qint64 id, const QString &ip)
+{
+    GridRow r;
+    r.cells = {{QStringLiteral("id"), id},
+               {QStringLiteral("ip"), ip + QStringLiteral("-temp")},
+               {QStringLiteral("cpu"), QStringLiteral("A7")},
+               {QStringLiteral("machineType"), QStringLiteral("Tarsio")}};
+    return r;
+}
+
+} // namespace
+
+class TestUpgradeAction : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        Timeouts::shortenForTests();
+        QVERIFY(FleetTestServices::setUp());
+        QVERIFY(m_dir.isValid());
+        QVERIFY2(m_farm.start({.tarsio = 2, .antminer = 0, .base = kBase}), qPrintable(m_farm.error()));
+    }
+
+    void cleanupTestCase()
+    {
+        FanOut::endAllWorkers(5000);
+        FleetTestServices::tearDown();
+    }
+
+    // A wrong extension is refused for a pick and a drop alike; the case does not matter.
+    void extensions_data()
+    {
+        QTest::addColumn<bool>("drop");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("drop TFW") << true << QStringLiteral("fw.TFW") << true;
+        QTest::newRow("drop bmu") << true << QStringLiteral("fw.bmu") << true;
+        QTest::newRow("drop bin") << true << QStringLiteral("fw.bin") << false;
+        QTest::newRow("pick zip") << false << QStringLiteral("image.zip") << false;
+        QTest::newRow("pick tfw") << false << QStringLiteral("a.b.tfw") << true;
+    }
+    void extensions()
+    {
+        QFETCH(bool, drop);
+        QFETCH(QString, name);
+        QFETCH(bool, accepted);
+        PcHomeController controller;
+        UpgradeView view;
+        controller.setView(&view);
+        UpgradeAction &action = *controller.upgradeAction();
+        const QString path = writeFile(name, 2600);
+        view.picked = path;
+        if (drop)
+            action.dragUploadFile(path, name);
+        else
+            action.uploadFile();
+        if (accepted) {
+            QTRY_COMPARE(action.upgradeCommands().size(), 2);
+            QCOMPARE(action.upgradeFileName(), name);
+            QVERIFY(view.alerts.isEmpty());
+            action.removeUploadFile();
+            QVERIFY(action.upgradeCommands().isEmpty());
+            QVERIFY(action.upgradeFileName().isEmpty());
+        } else {
+            QCOMPARE(view.alerts, QStringList{QStringLiteral(u"错误|升级文件类型有误")});
+            QVERIFY(!action.isLoading());
+        }
+    }
+
+    // A run: both miners get the file, reboot once, and show their last-packet reply; a
+    // second Upgrade while it runs is refused.
+    void run()
+    {
+        PcHomeController controller;
+        UpgradeView view;
+        controller.setView(&view);
+        controller.handleTableListCheckBox({row(1, m_farm.address(0)), row(2, m_farm.address(1))}, {});
+        UpgradeAction &action = *controller.upgradeAction();
+        const QByteArray bytes = content(64 * 1300);
+        const QString path = writeFile(QStringLiteral("fw.tfw"), bytes);
+        action.dragUploadFile(path, QStringLiteral("fw.tfw"));
+        QTRY_COMPARE(action.upgradeCommands().size(), 64);
+        action.doUpgrade();
+        QVERIFY(action.isUpgrading());
+        action.doUpgrade();
+        QCOMPARE(view.alerts, QStringList{QStringLiteral(u"错误|指令正在执行中")});
+        QCOMPARE(view.confirms, 1);
+        QTRY_VERIFY_WITH_TIMEOUT(!action.isUpgrading(), 60000);
+        QCOMPARE(action.upgradeStatus().size(), 2);
+        for (int i = 0; i < 2; ++i) {
+            // The two shards run at once: the order of the addresses is theirs.
+            const auto status = std::find_if(action.upgradeStatus().cbegin(), action.upgradeStatus().cend(),
+                                             [&](const auto &entry) { return entry.key == m_farm.address(i); });
+            QVERIFY(status != action.upgradeStatus().cend());
+            QVERIFY2(status->value.contains(QLatin1String("upgrade image")), qPrintable(status->value));
+            QCOMPARE(m_farm.state(i).received.imageChecksum, FirmwareReceiver::checksum(bytes));
+            QCOMPARE(m_farm.state(i).reboots, 1);
+        }
+        controller.closeDialog();
+        QVERIFY(action.upgradeStatus().isEmpty());
+        QVERIFY(action.upgradeCommands().isEmpty());
+    }
+
+private:
+    static QByteArray content(qsizetype size)
+    {
+        QByteArray bytes(size, '\0');
+        for (qsizetype i = 0; i < size; ++i)
+            bytes[i] = static_cast<char>(i % 253);
+        return bytes;
+    }
+    QString writeFile(const QString &name, qsizetype size) { return writeFile(name, content(size)); }
+    QString writeFile(const QString &name, const QByteArray &bytes)
+    {
+        QFile file(m_dir.filePath(name));
+        file.open(QIODevice::WriteOnly);
+        file.write(bytes);
+        return file.fileName();
+    }
+
+    QTemporaryDir m_dir;
+    FakeFarm m_farm;
+};
+
+QTEST_GUILESS_MAIN(TestUpgradeAction)
+#include "TestUpgradeAction.moc"
