@@ -7,7 +7,6 @@
 #include "miner/net/TcpUtils.h"
 
 #include <QDateTime>
-#include <QRandomGenerator>
 #include <QRegularExpression>
 
 #include <nlohmann/json.hpp>
@@ -96,8 +95,6 @@ CommandWorker::CommandWorker(IsolateMultiMessageData data, QString name)
     , m_connectTimeoutMs(Timeouts::current().tcpConnectMs)
     , m_lastRebootPauseMs(Timeouts::current().lastRebootPauseMs)
     , m_threadDelayFallbackMs(Timeouts::current().threadDelayFallbackMs)
-    , m_stormGuardMinMs(Timeouts::current().stormGuardMinMs)
-    , m_stormGuardMaxMs(Timeouts::current().stormGuardMaxMs)
 {
 }
 
@@ -144,7 +141,7 @@ void CommandWorker::work()
 
 void CommandWorker::_isolateMultiPing()
 {
-    if (!stormGuard())
+    if (!stormGuard(m_data.ips.size(), m_data.cmdList.contains(rebootCommand), kLog))
         return;
     const QList<ScanIpModel> &devices = m_data.ips;
     for (qsizetype from = 0; from < devices.size(); from += windowSize) {
@@ -169,18 +166,6 @@ void CommandWorker::_isolateMultiPing()
         }
         send(WorkerMessage::Results, window);
     }
-}
-
-bool CommandWorker::stormGuard()
-{
-    if (m_data.ips.size() <= 10 || !m_data.cmdList.contains(rebootCommand))
-        return true;
-    const int seconds = QRandomGenerator::global()->bounded(10, 31);
-    logger.i(kLog + QStringLiteral(u"该线程设备数量超过10台(") + QString::number(m_data.ips.size())
-             + QStringLiteral(u"台)且包含重启指令, 线程开始前延时") + QString::number(seconds) + QStringLiteral(u"秒"));
-    // 10 to 30 seconds in production; the same share of the span when shortened.
-    const int span = std::max(m_stormGuardMaxMs - m_stormGuardMinMs, 0);
-    return pause(m_stormGuardMinMs + (seconds - 10) * span / 20);
 }
 
 std::optional<QString> CommandWorker::runDevice(const ScanIpModel &device, bool hasNext, bool &go)

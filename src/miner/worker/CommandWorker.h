@@ -48,13 +48,10 @@ private:
     // The static-address command as it is to be sent, or none when it cannot be sent.
     std::optional<QString> staticCommand(const QString &text, const ScanIpModel &device) const;
     QString antminerPoolRequest(const QString &text) const;
-    bool stormGuard();
 
     const IsolateMultiMessageData m_data;
     const int m_replyTimeoutMs;
     const int m_connectTimeoutMs;
     const int m_lastRebootPauseMs;
     const int m_threadDelayFallbackMs;
-    const int m_stormGuardMinMs;
-    const int m_stormGuardMaxMs;
 };

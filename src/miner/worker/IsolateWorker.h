@@ -30,9 +30,15 @@ protected:
     bool stopRequested() const { return isInterruptionRequested(); }
     // Waits ms milliseconds in short slices; false when a stop request ended the wait.
     bool pause(int ms) const;
+    // A shard of more than 10 devices whose commands reboot them waits 10 to 30 seconds
+    // (picked at random, logged after `logPrefix`) before it starts, so a large batch does
+    // not reboot a farm at once. False when a stop request ended the wait.
+    bool stormGuard(qsizetype devices, bool reboots, const QString &logPrefix) const;
 
 private:
     void run() final;
 
     const QString m_name;
+    const int m_stormGuardMinMs;
+    const int m_stormGuardMaxMs;
 };
