@@ -20,6 +20,7 @@
 #include "fleet/PcTableDataSource.h"
 #include "fleet/QuickActions.h"
 #include "fleet/RowMenuAction.h"
+#include "fleet/ScanSaver.h"
 #include "fleet/SendCommandAction.h"
 #include "fleet/TextFieldController.h"
 #include "fleet/UpgradeAction.h"
@@ -78,6 +79,7 @@ PcHomeController::PcHomeController(QObject *parent)
     , m_dataGridController(new DataGridController(this))
     , m_columnProperties(GridColumns::properties())
     , m_scanFanOut(new FanOut(this))
+    , m_scanSaver(new ScanSaver(this))
     , m_pageRefreshTimer(new QTimer(this))
     , m_quickActions(new QuickActions(*this))
     , m_sendCommand(new SendCommandAction(*this))
@@ -102,6 +104,8 @@ PcHomeController::PcHomeController(QObject *parent)
     connect(m_scanFanOut, &FanOut::resultsReceived, this,
             [this](quint64, const QVariant &payload) { queueBatch(payload.toStringList()); });
     connect(m_scanFanOut, &FanOut::finished, this, [this](quint64) { queueDone(); });
+    connect(m_scanSaver, &ScanSaver::saved, this, &PcHomeController::onBatchSaved);
+    connect(m_scanSaver, &ScanSaver::counted, this, &PcHomeController::onScanCounted);
     m_pageRefreshTimer->setSingleShot(true);
     m_pageRefreshTimer->setInterval(kPageRefreshGapMs);
     connect(m_pageRefreshTimer, &QTimer::timeout, this, &PcHomeController::refreshScanPage);
@@ -404,6 +408,8 @@ void PcHomeController::reScan()
     const QList<QList<ScanIpModel>> shards = FanOut::shards(addresses, PlaceService::defaultThreadCount());
     logger.i(QStringLiteral(u"主线数据已经生成完毕"));
 
+    ++m_scanRun;
+    m_scanSaver->setDatabasePath(db->databasePath());
     if (!_multiPingAction(shards)) {
         _endScan();
         return;
@@ -442,18 +448,23 @@ bool PcHomeController::_parseAndSave(PendingBatch &batch, const QElapsedTimer &s
     }
 
     emit updated({FleetUpdateIds::scanProgress});
-    DbService *db = dbService();
-    if (batch.records.isEmpty() || !db)
+    if (batch.records.isEmpty())
         return true;
     logger.i(QStringLiteral(u"准备解析并入库 ") + QString::number(batch.records.size()));
-    const Result<bool> saved = db->machineDao().saveBatchMachineLog(batch.records);
-    if (!saved) {
-        logger.i(QStringLiteral(u"入库失败 - ") + saved.error());
-        OperatorAlerts::instance().raiseOnce(QStringLiteral("scan save"), QStringLiteral(u"扫描结果无法保存: ") + saved.error());
-        return true;
+    m_scanSaver->save(m_scanRun, batch.records);
+    return true;
+}
+
+void PcHomeController::onBatchSaved(quint64 run, const QString &error)
+{
+    if (run != m_scanRun || !m_isScanning)
+        return;
+    if (!error.isEmpty()) {
+        logger.i(QStringLiteral(u"入库失败 - ") + error);
+        OperatorAlerts::instance().raiseOnce(QStringLiteral("scan save"), QStringLiteral(u"扫描结果无法保存: ") + error);
+        return;
     }
     schedulePageRefresh();
-    return true;
 }
 
 // One result text as a record of the current farm; nothing for an unanswered address or an
@@ -545,9 +556,19 @@ void PcHomeController::refreshScanPage()
 
 void PcHomeController::_onScanDone()
 {
+    m_scanSaver->count(m_scanRun, currentPlaceId());
+}
+
+void PcHomeController::onScanCounted(quint64 run, qint64 count, const QString &error)
+{
+    if (run != m_scanRun || !m_isScanning)
+        return;
     if (m_pageRefreshTimer->isActive())
         refreshScanPage();
-    m_totalCount = countRecords();
+    if (error.isEmpty())
+        m_totalCount = count;
+    else
+        logger.i(QStringLiteral(u"查询机器数量失败: ") + error);
     const qint64 elapsed = QDateTime::currentMSecsSinceEpoch() - m_scanFanOut->startedAtMs();
     logger.i(QStringLiteral(u"tarsio计算完毕 整体结束, 已经kill所有线程. 耗时: [") + QString::number(elapsed)
              + QStringLiteral(u"],共扫描到机器数:[") + QString::number(m_totalCount) + QLatin1Char(']'));

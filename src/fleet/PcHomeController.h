@@ -29,6 +29,7 @@ class QDateTime;
 class QTimer;
 class QuickActions;
 class RowMenuAction;
+class ScanSaver;
 class SendCommandAction;
 class TextFieldController;
 class UpgradeAction;
@@ -135,7 +136,10 @@ private:
     // Works on the batch until it is saved (true) or the slice has ended (false).
     bool _parseAndSave(PendingBatch &batch, const QElapsedTimer &slice);
     std::optional<MachineLogModel> parseEntry(const QString &text) const;
+    // The last worker is done: the count is asked behind the batches' saves.
     void _onScanDone();
+    void onBatchSaved(quint64 run, const QString &error);
+    void onScanCounted(quint64 run, qint64 count, const QString &error);
     // Batches wait here and are handled a slice per turn of the event loop, so a burst of
     // them never holds the loop; the done message is handled after the batches before it.
     void queueBatch(const QStringList &batch);
@@ -178,6 +182,10 @@ private:
     QHash<QString, ColumnPropertiesModel> m_columnProperties;
 
     FanOut *m_scanFanOut;
+    // Saves and the final count of a scan, off the UI thread; answers of an older scan
+    // (another m_scanRun) change nothing.
+    ScanSaver *m_scanSaver;
+    quint64 m_scanRun = 0;
     QList<PendingBatch> m_pendingBatches;
     bool m_drainScheduled = false;
     bool m_donePending = false;

@@ -17,7 +17,8 @@ DbService *DbService::to()
 }
 
 DbService::DbService(const QSqlDatabase &db)
-    : m_machineDao(db)
+    : m_databasePath(db.databaseName())
+    , m_machineDao(db)
     , m_ipDao(db)
     , m_loginCredentialsDao(db)
 {

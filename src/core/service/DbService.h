@@ -22,11 +22,14 @@ public:
     // Builds the stores (creating their tables when missing) over an open connection.
     explicit DbService(const QSqlDatabase &db);
 
+    // The database file, for a connection of another thread.
+    const QString &databasePath() const { return m_databasePath; }
     MachineLogDao &machineDao() { return m_machineDao; }
     ScanIpDao &ipDao() { return m_ipDao; }
     LoginCredentialsDao &loginCredentialsDao() { return m_loginCredentialsDao; }
 
 private:
+    QString m_databasePath;
     MachineLogDao m_machineDao;
     ScanIpDao m_ipDao;
     LoginCredentialsDao m_loginCredentialsDao;

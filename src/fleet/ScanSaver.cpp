@@ -1,0 +1,133 @@
+#include "fleet/ScanSaver.h"
+
+#include "core/db/MachineLogDao.h"
+
+#include <QAtomicInteger>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QThread>
+
+#include <memory>
+
+// Lives on the database thread; opens its connection there at the first request.
+class ScanSaveConnection : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit ScanSaveConnection(QString path)
+        : m_path(std::move(path))
+    {
+        static QAtomicInteger<quint64> connections;
+        m_connection = QStringLiteral("scan-saver-%1").arg(++connections);
+    }
+
+    ~ScanSaveConnection() override
+    {
+        m_dao.reset();
+        if (QSqlDatabase::contains(m_connection)) {
+            QSqlDatabase::database(m_connection, false).close();
+            QSqlDatabase::removeDatabase(m_connection);
+        }
+    }
+
+    void save(quint64 run, const QList<MachineLogModel> &records)
+    {
+        QString error = open();
+        if (error.isEmpty()) {
+            const Result<bool> stored = m_dao->saveBatchMachineLog(records);
+            if (!stored)
+                error = stored.error();
+        }
+        emit saved(run, error);
+    }
+
+    void count(quint64 run, const QString &placeId)
+    {
+        QString error = open();
+        qint64 count = 0;
+        if (error.isEmpty()) {
+            const Result<qint64> counted = m_dao->selectCount(placeId);
+            if (counted)
+                count = counted.value();
+            else
+                error = counted.error();
+        }
+        emit counted(run, count, error);
+    }
+
+signals:
+    void saved(quint64 run, const QString &error);
+    void counted(quint64 run, qint64 count, const QString &error);
+
+private:
+    // The connection's failure, or empty once it is open; tried again at the next request.
+    QString open()
+    {
+        if (m_dao)
+            return {};
+        QSqlDatabase db = QSqlDatabase::contains(m_connection)
+            ? QSqlDatabase::database(m_connection, false)
+            : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
+        db.setDatabaseName(m_path);
+        if (m_path.isEmpty() || !db.open())
+            return QStringLiteral("cannot open the database %1: %2").arg(m_path, db.lastError().text());
+        // Readers on the page's connection then never wait for this writer, nor it for them.
+        QSqlQuery pragma(db);
+        pragma.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+        pragma.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+        m_dao = std::make_unique<MachineLogDao>(db);
+        return {};
+    }
+
+    QString m_path;
+    QString m_connection;
+    std::unique_ptr<MachineLogDao> m_dao;
+};
+
+ScanSaver::ScanSaver(QObject *parent)
+    : QObject(parent)
+{
+}
+
+ScanSaver::~ScanSaver()
+{
+    if (!m_thread)
+        return;
+    // Asked behind the requests still queued, so they run first; the connection goes with
+    // its thread.
+    QThread *thread = m_thread;
+    QMetaObject::invokeMethod(m_worker, [thread] { thread->quit(); }, Qt::QueuedConnection);
+    m_thread->wait();
+}
+
+ScanSaveConnection *ScanSaver::worker()
+{
+    if (m_worker)
+        return m_worker;
+    m_thread = new QThread(this);
+    m_thread->setObjectName(QStringLiteral("ScanSaver"));
+    m_worker = new ScanSaveConnection(m_path);
+    m_worker->moveToThread(m_thread);
+    // Closed on its own thread, once the requests still queued have run.
+    connect(m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
+    connect(m_worker, &ScanSaveConnection::saved, this, &ScanSaver::saved);
+    connect(m_worker, &ScanSaveConnection::counted, this, &ScanSaver::counted);
+    m_thread->start();
+    return m_worker;
+}
+
+void ScanSaver::save(quint64 run, const QList<MachineLogModel> &records)
+{
+    ScanSaveConnection *target = worker();
+    QMetaObject::invokeMethod(target, [target, run, records] { target->save(run, records); }, Qt::QueuedConnection);
+}
+
+void ScanSaver::count(quint64 run, const QString &placeId)
+{
+    ScanSaveConnection *target = worker();
+    QMetaObject::invokeMethod(target, [target, run, placeId] { target->count(run, placeId); }, Qt::QueuedConnection);
+}
+
+#include "ScanSaver.moc"

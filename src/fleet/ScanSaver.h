@@ -1,0 +1,46 @@
+#pragma once
+
+#include "core/model/MachineLogModel.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+
+class QThread;
+class ScanSaveConnection;
+
+// Saves a scan's records on a database thread of its own, over a connection of its own to
+// the program's database file, so the fleet page never waits for the disk while a scan runs.
+// Requests run one at a time in the order they were made, so a count comes after every save
+// asked for before it. The answers arrive as signals on the owner's thread, tagged with the
+// run they were asked for. The thread starts with the first request and ends, after the
+// requests still queued, when the saver is destroyed.
+class ScanSaver : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit ScanSaver(QObject *parent = nullptr);
+    ~ScanSaver() override;
+
+    // The database file the requests go to; set before the first request.
+    void setDatabasePath(const QString &path) { m_path = path; }
+
+    // Stores the records as one batch (MachineLogDao::saveBatchMachineLog).
+    void save(quint64 run, const QList<MachineLogModel> &records);
+    // Counts the farm's records once the saves asked for before are done.
+    void count(quint64 run, const QString &placeId);
+
+signals:
+    // error is empty when the batch was stored.
+    void saved(quint64 run, const QString &error);
+    // error is empty when the count succeeded.
+    void counted(quint64 run, qint64 count, const QString &error);
+
+private:
+    ScanSaveConnection *worker();
+
+    QString m_path;
+    QThread *m_thread = nullptr;
+    ScanSaveConnection *m_worker = nullptr;
+};
