@@ -15,7 +15,9 @@
 #include "fleet/DataGridController.h"
 #include "fleet/ExportAction.h"
 #include "fleet/FleetView.h"
+#include "fleet/ModeSwitchAction.h"
 #include "fleet/PcTableDataSource.h"
+#include "fleet/PoolChangeAction.h"
 #include "fleet/QuickActions.h"
 #include "fleet/SendCommandAction.h"
 #include "fleet/TextFieldController.h"
@@ -78,9 +80,15 @@ PcHomeController::PcHomeController(QObject *parent)
     , m_quickActions(new QuickActions(*this))
     , m_sendCommand(new SendCommandAction(*this))
     , m_export(new ExportAction(*this))
+    , m_poolChange(new PoolChangeAction(*this, *m_quickActions))
+    , m_modeSwitch(new ModeSwitchAction(*this, *m_quickActions))
 {
     connect(m_quickActions, &QuickActions::updated, this, &PcHomeController::updated);
     connect(m_sendCommand, &SendCommandAction::updated, this, &PcHomeController::updated);
+    connect(m_poolChange, &PoolChangeAction::updated, this, &PcHomeController::updated);
+    connect(m_modeSwitch, &ModeSwitchAction::updated, this, &PcHomeController::updated);
+    m_quickActions->setOperation(QStringLiteral("7"), [this] { m_poolChange->_buildChangePoolDialog(); });
+    m_quickActions->setOperation(QStringLiteral("5"), [this] { m_modeSwitch->_buildSwitchModeDialog(); });
     m_quickActions->setOperation(QStringLiteral("6"), [this] { m_sendCommand->_buildSendCommandDialog(); });
     m_quickActions->setOperation(QStringLiteral("14"), [this] { m_export->_export(); });
     m_dataSource->setPageReader([this](int page, int pageSize, const QString &search) {
@@ -105,6 +113,8 @@ void PcHomeController::setView(FleetView *view)
     m_quickActions->setView(view);
     m_sendCommand->setView(view);
     m_export->setView(view);
+    m_poolChange->setView(view);
+    m_modeSwitch->setView(view);
 }
 
 void PcHomeController::onSegmentPressed(const QString &key)
@@ -118,6 +128,8 @@ void PcHomeController::closeDialog()
     if (m_view)
         m_view->closeTopSheet();
     m_sendCommand->reset();
+    m_poolChange->reset();
+    m_modeSwitch->reset();
 }
 
 PlaceService *PcHomeController::placeService() const
@@ -209,6 +221,8 @@ void PcHomeController::onClose()
     m_quickActions->setView(nullptr);
     m_sendCommand->setView(nullptr);
     m_export->setView(nullptr);
+    m_poolChange->setView(nullptr);
+    m_modeSwitch->setView(nullptr);
 }
 
 void PcHomeController::createDirectoryIfNotExists(const QString &path)

@@ -21,8 +21,10 @@ class DbService;
 class ExportAction;
 class FanOut;
 class FleetView;
+class ModeSwitchAction;
 class PcTableDataSource;
 class PlaceService;
+class PoolChangeAction;
 class QDateTime;
 class QTimer;
 class QuickActions;
@@ -102,6 +104,8 @@ public:
     QuickActions *quickActions() const { return m_quickActions; }
     SendCommandAction *sendCommandAction() const { return m_sendCommand; }
     ExportAction *exportAction() const { return m_export; }
+    PoolChangeAction *poolChangeAction() const { return m_poolChange; }
+    ModeSwitchAction *modeSwitchAction() const { return m_modeSwitch; }
     // The close button of every operation sheet: closes the sheet on top and resets the
     // sheets' state.
     void closeDialog();
@@ -176,4 +180,6 @@ private:
     QuickActions *m_quickActions;
     SendCommandAction *m_sendCommand;
     ExportAction *m_export;
+    PoolChangeAction *m_poolChange;
+    ModeSwitchAction *m_modeSwitch;
 };

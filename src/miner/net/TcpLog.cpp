@@ -1,8 +1,13 @@
 #include "TcpLog.h"
 
-QString TcpLog::tryLine(int attempt, const std::optional<QString> &reply)
+QString TcpLog::tryLine(int attempt, const std::optional<QString> &reply, const QStringList &secrets)
 {
-    return QStringLiteral(u"第%1次, 返回值: ").arg(attempt) + reply.value_or(QStringLiteral("null"));
+    QString shown = reply.value_or(QStringLiteral("null"));
+    for (const QString &secret : secrets) {
+        if (!secret.isEmpty())
+            shown.replace(secret, QStringLiteral("******"));
+    }
+    return QStringLiteral(u"第%1次, 返回值: ").arg(attempt) + shown;
 }
 
 QString TcpLog::retriesExhausted()

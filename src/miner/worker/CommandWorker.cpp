@@ -7,7 +7,6 @@
 #include "miner/net/TcpUtils.h"
 
 #include <QDateTime>
-#include <QRandomGenerator>
 #include <QRegularExpression>
 
 #include <nlohmann/json.hpp>
@@ -96,9 +95,42 @@ CommandWorker::CommandWorker(IsolateMultiMessageData data, QString name)
     , m_connectTimeoutMs(Timeouts::current().tcpConnectMs)
     , m_lastRebootPauseMs(Timeouts::current().lastRebootPauseMs)
     , m_threadDelayFallbackMs(Timeouts::current().threadDelayFallbackMs)
-    , m_stormGuardMinMs(Timeouts::current().stormGuardMinMs)
-    , m_stormGuardMaxMs(Timeouts::current().stormGuardMaxMs)
+    , m_secrets(secretsOf(m_data))
 {
+}
+
+QStringList CommandWorker::secretsOf(const IsolateMultiMessageData &data)
+{
+    QStringList secrets;
+    const auto add = [&secrets](const QString &secret) {
+        if (!secret.isEmpty() && !secrets.contains(secret))
+            secrets.append(secret);
+    };
+    add(data.adminUser.value_or(QString()));
+    add(data.adminPassword.value_or(QString()));
+    // user,password,index,url,worker,pool password
+    for (const QString &command : data.cmdList) {
+        const qsizetype at = command.indexOf(kPoolPrefix);
+        if (at < 0)
+            continue;
+        const QStringList fields = command.mid(at + kPoolPrefix.size()).split(QLatin1Char(','));
+        if (fields.size() < 6)
+            continue;
+        add(fields.at(0));
+        add(fields.at(1));
+        add(fields.last());
+    }
+    // The longest first, so a secret inside another is never left half shown.
+    std::sort(secrets.begin(), secrets.end(), [](const QString &a, const QString &b) { return a.size() > b.size(); });
+    return secrets;
+}
+
+QString CommandWorker::redact(const QString &text) const
+{
+    QString masked = text;
+    for (const QString &secret : m_secrets)
+        masked.replace(secret, kMasked);
+    return masked;
 }
 
 QString CommandWorker::resultText(const QString &ip, const QString &value)
@@ -144,7 +176,7 @@ void CommandWorker::work()
 
 void CommandWorker::_isolateMultiPing()
 {
-    if (!stormGuard())
+    if (!stormGuard(kLog, m_data.ips.size(), m_data.cmdList))
         return;
     const QList<ScanIpModel> &devices = m_data.ips;
     for (qsizetype from = 0; from < devices.size(); from += windowSize) {
@@ -169,18 +201,6 @@ void CommandWorker::_isolateMultiPing()
         }
         send(WorkerMessage::Results, window);
     }
-}
-
-bool CommandWorker::stormGuard()
-{
-    if (m_data.ips.size() <= 10 || !m_data.cmdList.contains(rebootCommand))
-        return true;
-    const int seconds = QRandomGenerator::global()->bounded(10, 31);
-    logger.i(kLog + QStringLiteral(u"该线程设备数量超过10台(") + QString::number(m_data.ips.size())
-             + QStringLiteral(u"台)且包含重启指令, 线程开始前延时") + QString::number(seconds) + QStringLiteral(u"秒"));
-    // 10 to 30 seconds in production; the same share of the span when shortened.
-    const int span = std::max(m_stormGuardMaxMs - m_stormGuardMinMs, 0);
-    return pause(m_stormGuardMinMs + (seconds - 10) * span / 20);
 }
 
 std::optional<QString> CommandWorker::runDevice(const ScanIpModel &device, bool hasNext, bool &go)
@@ -248,18 +268,20 @@ std::optional<QString> CommandWorker::runDevice(const ScanIpModel &device, bool 
         }
 
         const TcpUtils::Reply reply = TcpUtils::retryTcpRequest(ip, port, HiUtils::buildSendMessage(text, device),
-                                                                m_replyTimeoutMs, m_connectTimeoutMs);
+                                                                m_replyTimeoutMs, m_connectTimeoutMs, m_secrets);
         if (!present(reply)) {
             logger.i(kLog + QStringLiteral(u"最后一条指令失败: ") + forLog(text) + QStringLiteral(u" 返回值: ")
                      + reply.value_or(QStringLiteral("null")));
             result = noAnswer;
             break;
         }
+        // A miner may echo the command: its secrets leave the worker masked.
+        const QString shown = redact(*reply);
         if (!firstError && hasErrorStatus(*reply))
-            firstError = *reply;
+            firstError = shown;
         if (last)
-            result = *reply;
-        logger.i(kLog + QStringLiteral(u"指令: ") + forLog(text) + QStringLiteral(u" 返回值: ") + *reply);
+            result = shown;
+        logger.i(kLog + QStringLiteral(u"指令: ") + forLog(text) + QStringLiteral(u" 返回值: ") + shown);
     }
 
     if (hasNext && copy.size() == 1 && copy.first() == rebootCommand) {

@@ -4,12 +4,15 @@
 #include "core/util/Timeouts.h"
 
 #include <QDeadlineTimer>
+#include <QRandomGenerator>
 
 #include <algorithm>
 #include <exception>
 
 IsolateWorker::IsolateWorker(QString name)
     : m_name(std::move(name))
+    , m_stormGuardMinMs(Timeouts::current().stormGuardMinMs)
+    , m_stormGuardMaxMs(Timeouts::current().stormGuardMaxMs)
 {
 }
 
@@ -28,6 +31,18 @@ bool IsolateWorker::pause(int ms) const
         QThread::msleep(static_cast<unsigned long>(std::min<qint64>(slice, deadline.remainingTime())));
     }
     return !isInterruptionRequested();
+}
+
+bool IsolateWorker::stormGuard(const QString &logPrefix, qsizetype devices, const QStringList &cmdList) const
+{
+    if (devices <= 10 || !cmdList.contains(QStringLiteral("ascset|0,reboot,1")))
+        return true;
+    const int seconds = QRandomGenerator::global()->bounded(10, 31);
+    logger.i(logPrefix + QStringLiteral(u"该线程设备数量超过10台(") + QString::number(devices)
+             + QStringLiteral(u"台)且包含重启指令, 线程开始前延时") + QString::number(seconds) + QStringLiteral(u"秒"));
+    // 10 to 30 seconds in production; the same share of the span when shortened.
+    const int span = std::max(m_stormGuardMaxMs - m_stormGuardMinMs, 0);
+    return pause(m_stormGuardMinMs + (seconds - 10) * span / 20);
 }
 
 void IsolateWorker::run()

@@ -2,6 +2,7 @@
 
 #include "miner/worker/WorkerMessage.h"
 
+#include <QStringList>
 #include <QThread>
 
 // A background worker: one thread per shard of a fan-out. It owns a copy of its start record,
@@ -30,9 +31,15 @@ protected:
     bool stopRequested() const { return isInterruptionRequested(); }
     // Waits ms milliseconds in short slices; false when a stop request ended the wait.
     bool pause(int ms) const;
+    // A shard of more than 10 devices whose commands include the reboot first waits a random
+    // 10 to 30 seconds (logged under `logPrefix`), so large batches do not restart at once.
+    // False when a stop request ended the wait.
+    bool stormGuard(const QString &logPrefix, qsizetype devices, const QStringList &cmdList) const;
 
 private:
     void run() final;
 
     const QString m_name;
+    const int m_stormGuardMinMs;
+    const int m_stormGuardMaxMs;
 };
