@@ -26,6 +26,7 @@ class ScanIpDao;
 // The state of the settings page, its category panels and their editor sheets. The data
 // it edits lives in the farm service, the preferences and the database; views rebuild the
 // parts whose update ids it announces. It never opens a widget: it asks its view.
+// Each category's definitions live in a file of their own, PcSettingController<Category>.cpp.
 class PcSettingController : public QObject
 {
     Q_OBJECT

@@ -1,0 +1,126 @@
+#include "PcSettingController.h"
+
+#include "PcSettingShared.h"
+#include "PcSettingView.h"
+
+#include <QPointer>
+
+#include "core/i18n/Translator.h"
+#include "core/log/Logger.h"
+#include "core/service/PlaceService.h"
+
+using PcSettingShared::newId;
+using PcSettingShared::requiredKey;
+
+QList<PoolModel> PcSettingController::poolList() const
+{
+    PlaceService *places = placeService();
+    return places ? places->poolList() : QList<PoolModel>();
+}
+
+QString PcSettingController::validatePoolField(const QString &text)
+{
+    if (text.isEmpty())
+        return requiredKey();
+    if (text.contains(QLatin1Char(',')) || text.contains(QLatin1Char('|'))) {
+        // No translation key fits; the text follows the interface language.
+        return Translator::instance().language().startsWith(QStringLiteral("zh"))
+                   ? QStringLiteral(u"不能包含 \",\" 或 \"|\"")
+                   : QStringLiteral("Must not contain \",\" or \"|\"");
+    }
+    return {};
+}
+
+bool PcSettingController::_poolFormValid() const
+{
+    for (const TextFieldController *field : {&m_poolNameController, &m_poolWorkerController, &m_pool1Controller,
+                                             &m_pool2Controller, &m_pool3Controller, &m_poolPasswordController}) {
+        if (!validatePoolField(field->text()).isEmpty())
+            return false;
+    }
+    return true;
+}
+
+PoolModel PcSettingController::_poolFromFields(const QString &id) const
+{
+    PoolModel pool;
+    pool.id = id;
+    pool.name = m_poolNameController.text();
+    pool.worker = m_poolWorkerController.text();
+    pool.pool1 = m_pool1Controller.text();
+    pool.pool2 = m_pool2Controller.text();
+    pool.pool3 = m_pool3Controller.text();
+    pool.password = m_poolPasswordController.text();
+    return pool;
+}
+
+void PcSettingController::_cleanTextController()
+{
+    for (TextFieldController *field : {&m_poolNameController, &m_poolWorkerController, &m_pool1Controller,
+                                       &m_pool2Controller, &m_pool3Controller, &m_poolPasswordController})
+        field->clear();
+}
+
+bool PcSettingController::addPool()
+{
+    if (!_poolFormValid())
+        return false;
+    return _storePool(QStringLiteral("addPool"), newId(), &PlaceService::addPool);
+}
+
+bool PcSettingController::editPool(const PoolModel &model)
+{
+    if (!_poolFormValid())
+        return false;
+    logger.i(QStringLiteral(u"编辑矿池  ") + model.toString());
+    return _storePool(QStringLiteral("editPool"), model.id.value_or(QString()), &PlaceService::editPool);
+}
+
+bool PcSettingController::_storePool(const QString &operation, const QString &id,
+                                     Result<bool> (PlaceService::*store)(const PoolModel &))
+{
+    if (m_view)
+        m_view->showLoading();
+    PlaceService *places = placeService();
+    const Result<bool> stored = places ? (places->*store)(_poolFromFields(id))
+                                       : Result<bool>::fail(QStringLiteral("no farm service"));
+    if (stored) {
+        _cleanTextController();
+        if (m_view)
+            m_view->showSuccess(0);
+        update({QStringLiteral("pool_setting")});
+        if (m_view)
+            m_view->closeSheet();
+    } else {
+        logger.i(operation + QStringLiteral(": ") + stored.error());
+    }
+    if (m_view)
+        m_view->dismissLoading(0);
+    return bool(stored);
+}
+
+void PcSettingController::delPool(const PoolModel &model)
+{
+    if (!m_view)
+        return;
+    QPointer<PcSettingController> self(this);
+    m_view->confirmDelete(QStringLiteral(u"确认删除矿池吗"), [self, model](bool ok) {
+        if (!self || !ok)
+            return;
+        logger.i(QStringLiteral(u"删除矿池  ") + model.toString());
+        if (self->m_view)
+            self->m_view->showLoading();
+        PlaceService *places = self->placeService();
+        const Result<bool> deleted = places ? places->delPool(model)
+                                            : Result<bool>::fail(QStringLiteral("no farm service"));
+        if (deleted) {
+            if (self->m_view)
+                self->m_view->showSuccess(0);
+        } else {
+            logger.i(QStringLiteral(u"删除矿池出现异常    ") + deleted.error());
+        }
+        self->update({QStringLiteral("pool_setting")});
+        if (self->m_view)
+            self->m_view->dismissLoading(0);
+    });
+}
