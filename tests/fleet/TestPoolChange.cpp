@@ -83,6 +83,7 @@ QString settledLog()
 PoolModel preset(const QString &name)
 {
     PoolModel pool;
+    pool.id = QStringLiteral("id-") + name;
     pool.name = name;
     pool.worker = QStringLiteral("w1");
     pool.pool1 = QStringLiteral("stratum+tcp://127.0.0.1:3331");
@@ -286,7 +287,7 @@ private slots:
 
         QCOMPARE(m_view.alerts, QStringList{alert});
         QVERIFY(m_view.confirmations.isEmpty());
-        QVERIFY(!controller.poolChangeAction()->selectedPool());
+        QCOMPARE(controller.poolChangeAction()->selectedPool().has_value(), choose && !deleteChosen);
     }
 
     // With no preset at all the button leads to the settings' pools and closes the sheet.

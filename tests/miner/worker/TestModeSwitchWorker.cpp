@@ -169,7 +169,7 @@ private slots:
             = runShard({device(Plain)}, {QStringLiteral("ascset|0,workmode,2"), QStringLiteral("ascset|0,power-level-set,12")});
 
         QCOMPARE(results.value(m_farm.address(Plain)), kNoAnswer);
-        QCOMPARE(m_farm.connectionCount(Plain), 1);
+        QCOMPARE(m_farm.journal(Plain), QStringList{QStringLiteral("ascset|0,workmode,2")});
     }
 
 private:

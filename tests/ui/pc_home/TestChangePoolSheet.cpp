@@ -78,6 +78,7 @@ private slots:
     void saveChangesThePoolsOfTheSelectedMiners()
     {
         PoolModel pool;
+        pool.id = QStringLiteral("farm-pool");
         pool.name = QStringLiteral("Farm pool");
         pool.worker = QStringLiteral("rig");
         pool.pool1 = QStringLiteral("stratum+tcp://127.0.0.1:3331");
