@@ -1,6 +1,6 @@
 // Saves 10 000 and then 100 000 machine records through the machine-log store's batch save and
-// prints records per second, then times the first page, a one-part address search and a
-// 50-address search over the 100 000 rows. Runs on a throw-away database in a temporary
+// prints records per second, then times the first and the last page, a one-part address
+// search and a 50-address search over the 100 000 rows. Runs on a throw-away database in a temporary
 // folder, with the journal settings the program uses.
 
 #include "core/db/MachineLogDao.h"
@@ -74,11 +74,11 @@ qint64 timeSave(MachineLogDao &dao, int count)
     return rate;
 }
 
-qint64 timeQuery(MachineLogDao &dao, const char *name, const QString &search)
+qint64 timeQuery(MachineLogDao &dao, const char *name, const QString &search, int pageNumber = 1)
 {
     QElapsedTimer timer;
     timer.start();
-    const Result<QList<MachineLogModel>> page = dao.getMachineLogList(kFarm, 1, 20, search);
+    const Result<QList<MachineLogModel>> page = dao.getMachineLogList(kFarm, pageNumber, 20, search);
     const qint64 ms = timer.elapsed();
     if (!page) {
         std::fprintf(stderr, "db_bench: %s failed: %s\n", name, qPrintable(page.error()));
@@ -114,6 +114,7 @@ int main(int argc, char **argv)
     qint64 save10k = 0;
     qint64 save100k = 0;
     qint64 firstPage = 0;
+    qint64 lastPage = 0;
     qint64 searchOne = 0;
     qint64 search50 = 0;
     {
@@ -125,6 +126,7 @@ int main(int argc, char **argv)
         for (int i = 0; i < 50; ++i)
             fifty << addressOf(i * 1999);
         firstPage = timeQuery(dao, "first page", QString());
+        lastPage = timeQuery(dao, "last page", QString(), 100'000 / 20);
         searchOne = timeQuery(dao, "one-part search", QStringLiteral("10.1.7."));
         search50 = timeQuery(dao, "50-address search", fifty.join(u','));
     }
@@ -132,8 +134,9 @@ int main(int argc, char **argv)
     db = QSqlDatabase();
     QSqlDatabase::removeDatabase(QStringLiteral("bench"));
 
-    std::printf("save_10k_per_s=%lld save_100k_per_s=%lld first_page_ms=%lld search_one_ms=%lld search_50_ms=%lld\n",
+    std::printf("save_10k_per_s=%lld save_100k_per_s=%lld first_page_ms=%lld last_page_ms=%lld search_one_ms=%lld "
+                "search_50_ms=%lld\n",
                 static_cast<long long>(save10k), static_cast<long long>(save100k), static_cast<long long>(firstPage),
-                static_cast<long long>(searchOne), static_cast<long long>(search50));
-    return save10k < 0 || save100k < 0 || firstPage < 0 || searchOne < 0 || search50 < 0 ? 1 : 0;
+                static_cast<long long>(lastPage), static_cast<long long>(searchOne), static_cast<long long>(search50));
+    return save10k < 0 || save100k < 0 || firstPage < 0 || lastPage < 0 || searchOne < 0 || search50 < 0 ? 1 : 0;
 }

@@ -1,11 +1,13 @@
-// Start-up time with a stored fleet: seeds 10 000 machine records of the current farm in a
-// throw-away home folder, then starts the program's own start-up path in a fresh process and
-// times it from process start to the window shown with the first page of the fleet table
-// loaded. The maker's pages point at a closed loopback port, so nothing leaves the machine.
+// Start-up time with a stored fleet: seeds 10 000, then 100 000 machine records of the current
+// farm in a throw-away home folder, then starts the program's own start-up path in a fresh
+// process and times it from process start to the window shown with the first page of the
+// fleet table loaded. The maker's pages point at a closed loopback port, so nothing leaves the
+// machine.
 //
-//   startup_bench            seeds, measures, prints startup_ms=N records=10000 last
-//   startup_bench --seed     (child) fills the database
-//   startup_bench --measure  (child) the timed start-up
+//   startup_bench              seeds, measures, prints startup_ms=N records=10000 and then
+//                              startup_ms=N records=100000 last
+//   startup_bench --seed N     (child) fills the database with N records
+//   startup_bench --measure N  (child) the timed start-up
 
 #include "core/cache/HiCache.h"
 #include "core/constant/HiConstant.h"
@@ -25,11 +27,12 @@
 #include <QWindow>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
 
-constexpr int kRecords = 10'000;
+constexpr int kFleets[] = {10'000, 100'000};
 constexpr int kGiveUpMs = 60'000;
 const QString kClosedPort = QStringLiteral("http://127.0.0.1:9/");
 
@@ -45,7 +48,7 @@ QString addressOf(int i)
     return QStringLiteral("10.%1.%2.%3").arg(i / 65536).arg((i / 256) % 256).arg(i % 256);
 }
 
-int seed(int argc, char **argv)
+int seed(int argc, char **argv, int count)
 {
     QCoreApplication app(argc, argv);
     nameTheApplication();
@@ -68,9 +71,13 @@ int seed(int argc, char **argv)
         std::fprintf(stderr, "startup_bench: database failed to open: %s\n", qPrintable(db.error()));
         return 1;
     }
+    if (!db.value()->machineDao().cleanMachineLog()) {
+        std::fprintf(stderr, "startup_bench: the stored records could not be removed\n");
+        return 1;
+    }
     QList<MachineLogModel> records;
-    records.reserve(kRecords);
-    for (int i = 0; i < kRecords; ++i) {
+    records.reserve(count);
+    for (int i = 0; i < count; ++i) {
         MachineLogModel record;
         for (const MachineLogModel::Field &field : MachineLogModel::fields()) {
             if (field.kind == MachineLogModel::Field::Kind::Text)
@@ -90,7 +97,7 @@ int seed(int argc, char **argv)
         std::fprintf(stderr, "startup_bench: seeding failed: %s\n", qPrintable(saved.error()));
         return 1;
     }
-    std::printf("seeded %d records of farm %s\n", kRecords, qPrintable(farm));
+    std::printf("seeded %d records of farm %s\n", count, qPrintable(farm));
     return 0;
 }
 
@@ -111,7 +118,7 @@ bool firstPageShown(const MainWindow &window)
     return false;
 }
 
-int measure(int argc, char **argv)
+int measure(int argc, char **argv, int count)
 {
     QElapsedTimer clock;
     clock.start();
@@ -145,17 +152,17 @@ int measure(int argc, char **argv)
         std::fprintf(stderr, "startup_bench: no fleet table with rows after %d ms\n", kGiveUpMs);
         return 1;
     }
-    std::printf("startup_ms=%lld records=%d\n", static_cast<long long>(shownMs), kRecords);
+    std::printf("startup_ms=%lld records=%d\n", static_cast<long long>(shownMs), count);
     return 0;
 }
 
-int runChild(const QString &mode, const QProcessEnvironment &env, QString *lastLine)
+int runChild(const QString &mode, int count, const QProcessEnvironment &env, QString *lastLine)
 {
     QProcess child;
     child.setProcessEnvironment(env);
     child.setWorkingDirectory(env.value(QStringLiteral("HOME")));
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start(QCoreApplication::applicationFilePath(), {mode});
+    child.start(QCoreApplication::applicationFilePath(), {mode, QString::number(count)});
     if (!child.waitForFinished(kGiveUpMs * 2)) {
         std::fprintf(stderr, "startup_bench: %s did not finish\n", qPrintable(mode));
         child.kill();
@@ -172,8 +179,6 @@ int runChild(const QString &mode, const QProcessEnvironment &env, QString *lastL
         else
             std::printf("%s\n", qPrintable(line));
     }
-    if (!figure.isEmpty())
-        std::printf("%s\n", qPrintable(figure));
     if (lastLine)
         *lastLine = figure;
     return child.exitStatus() == QProcess::NormalExit ? child.exitCode() : 1;
@@ -200,21 +205,30 @@ int orchestrate(int argc, char **argv)
         && !env.contains(QStringLiteral("WAYLAND_DISPLAY")))
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
 
-    if (runChild(QStringLiteral("--seed"), env, nullptr) != 0)
-        return 1;
-    QString figure;
-    const int measured = runChild(QStringLiteral("--measure"), env, &figure);
+    QStringList figures;
+    for (const int count : kFleets) {
+        if (runChild(QStringLiteral("--seed"), count, env, nullptr) != 0)
+            return 1;
+        QString figure;
+        if (runChild(QStringLiteral("--measure"), count, env, &figure) != 0 || figure.isEmpty())
+            return 1;
+        figures.append(figure);
+    }
+    // The figures go last, after everything the children printed.
+    for (const QString &figure : figures)
+        std::printf("%s\n", qPrintable(figure));
     std::fflush(stdout);
-    return measured != 0 || figure.isEmpty() ? 1 : 0;
+    return 0;
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    if (argc > 1 && std::strcmp(argv[1], "--seed") == 0)
-        return seed(argc, argv);
-    if (argc > 1 && std::strcmp(argv[1], "--measure") == 0)
-        return measure(argc, argv);
+    const int count = argc > 2 ? std::atoi(argv[2]) : 0;
+    if (argc > 2 && std::strcmp(argv[1], "--seed") == 0)
+        return seed(argc, argv, count);
+    if (argc > 2 && std::strcmp(argv[1], "--measure") == 0)
+        return measure(argc, argv, count);
     return orchestrate(argc, argv);
 }

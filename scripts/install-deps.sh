@@ -10,6 +10,7 @@ packages=(
     qt6-base-dev
     qt6-charts-dev
     libqt6sql6-sqlite
+    libsqlite3-dev
     libgl-dev
     libqt6opengl6-dev
     libxkbcommon-dev

@@ -1,10 +1,8 @@
 #include "core/db/BatchSave.h"
 
-#include <QSqlQuery>
-
 #include <chrono>
 
-#include "core/db/DbQuery.h"
+#include "core/db/SqliteStatement.h"
 #include "core/log/Logger.h"
 
 namespace {
@@ -16,30 +14,49 @@ qint64 nowMicros()
         .count();
 }
 
-// Runs rows [from, to) in one transaction; rolls back on any failure.
-Result<bool> saveSlice(QSqlDatabase db, QSqlQuery &insert, qsizetype from, qsizetype to,
-                       const std::function<QVariantList(qsizetype)> &rowValues)
+// The statements that open, keep and undo one slice inside the batch's transaction.
+struct SliceMarks
 {
-    if (!db.transaction())
-        return Result<bool>::fail(QStringLiteral("cannot begin a transaction"));
+    SqliteStatement open;
+    SqliteStatement keep;
+    SqliteStatement undo;
+
+    static Result<SliceMarks> prepare(const QSqlDatabase &db)
+    {
+        Result<SqliteStatement> open = SqliteStatement::prepare(db, QStringLiteral("SAVEPOINT batch_slice"));
+        Result<SqliteStatement> keep = SqliteStatement::prepare(db, QStringLiteral("RELEASE batch_slice"));
+        Result<SqliteStatement> undo = SqliteStatement::prepare(db, QStringLiteral("ROLLBACK TO batch_slice"));
+        for (const Result<SqliteStatement> *prepared : {&open, &keep, &undo}) {
+            if (!*prepared)
+                return Result<SliceMarks>::fail(prepared->error());
+        }
+        return Result<SliceMarks>::ok(
+            SliceMarks{std::move(open).value(), std::move(keep).value(), std::move(undo).value()});
+    }
+};
+
+// Runs rows [from, to) as one slice; a failure undoes the slice alone.
+Result<bool> saveSlice(SqliteStatement &insert, SliceMarks &marks, qsizetype from, qsizetype to,
+                       const std::function<void(SqliteStatement &, qsizetype)> &bindRow)
+{
+    if (const Result<bool> opened = marks.open.run(); !opened)
+        return opened;
     for (qsizetype row = from; row < to; ++row) {
-        const Result<bool> done = DbQuery::exec(insert, rowValues(row));
+        bindRow(insert, row);
+        const Result<bool> done = insert.run();
         if (!done) {
-            db.rollback();
+            marks.undo.run();
+            marks.keep.run();
             return done;
         }
     }
-    if (!db.commit()) {
-        db.rollback();
-        return Result<bool>::fail(QStringLiteral("cannot commit the transaction"));
-    }
-    return Result<bool>::ok(true);
+    return marks.keep.run();
 }
 
 } // namespace
 
 Result<bool> BatchSave::run(const QSqlDatabase &db, const QString &tableName, const QString &statement,
-                            qsizetype rowCount, const std::function<QVariantList(qsizetype)> &rowValues)
+                            qsizetype rowCount, const std::function<void(SqliteStatement &, qsizetype)> &bindRow)
 {
     const QString count = QString::number(rowCount);
     logger.i(QStringLiteral(u"准备保存") + tableName + QStringLiteral(u", 数量: [") + count
@@ -47,19 +64,38 @@ Result<bool> BatchSave::run(const QSqlDatabase &db, const QString &tableName, co
     const qint64 start = nowMicros();
 
     if (rowCount > 0) {
-        Result<QSqlQuery> prepared = DbQuery::prepare(db, statement);
-        if (!prepared) {
-            logger.i(QStringLiteral(u"保存数据失败: ") + tableName + QStringLiteral(u", 错误: ") + prepared.error());
-            return Result<bool>::fail(prepared.error());
+        Result<SqliteStatement> prepared = SqliteStatement::prepare(db, statement);
+        Result<SliceMarks> marks =
+            prepared ? SliceMarks::prepare(db) : Result<SliceMarks>::fail(prepared.error());
+        if (!marks) {
+            logger.i(QStringLiteral(u"保存数据失败: ") + tableName + QStringLiteral(u", 错误: ") + marks.error());
+            return Result<bool>::fail(marks.error());
         }
-        QSqlQuery insert = std::move(prepared).value();
-        for (qsizetype from = 0; from < rowCount; from += sliceSize) {
-            const Result<bool> done = saveSlice(db, insert, from, qMin(from + sliceSize, rowCount), rowValues);
-            if (!done) {
-                logger.i(QStringLiteral(u"保存数据失败: ") + tableName + QStringLiteral(u", 自第 [")
-                         + QString::number(from) + QStringLiteral(u"] 条起的分片已回滚, 错误: ") + done.error());
-                return done;
-            }
+        SqliteStatement insert = std::move(prepared).value();
+        SliceMarks sliceMarks = std::move(marks).value();
+        // One transaction for the batch, each slice inside it undone on its own: the pages
+        // touched by many slices are written once, and a failing slice still loses only
+        // itself and what comes after it.
+        QSqlDatabase connection = db;
+        if (!connection.transaction()) {
+            logger.i(QStringLiteral(u"保存数据失败: ") + tableName + QStringLiteral(u", 错误: cannot begin a transaction"));
+            return Result<bool>::fail(QStringLiteral("cannot begin a transaction"));
+        }
+        Result<bool> saved = Result<bool>::ok(true);
+        qsizetype failedFrom = 0;
+        for (qsizetype from = 0; from < rowCount && saved; from += sliceSize) {
+            saved = saveSlice(insert, sliceMarks, from, qMin(from + sliceSize, rowCount), bindRow);
+            failedFrom = from;
+        }
+        if (!connection.commit()) {
+            connection.rollback();
+            saved = Result<bool>::fail(QStringLiteral("cannot commit the transaction"));
+            failedFrom = 0;
+        }
+        if (!saved) {
+            logger.i(QStringLiteral(u"保存数据失败: ") + tableName + QStringLiteral(u", 自第 [")
+                     + QString::number(failedFrom) + QStringLiteral(u"] 条起的分片已回滚, 错误: ") + saved.error());
+            return saved;
         }
     }
 

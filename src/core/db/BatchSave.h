@@ -4,13 +4,15 @@
 
 #include <QSqlDatabase>
 #include <QString>
-#include <QVariantList>
 
 #include <functional>
 
-// The stores' batch save: one prepared statement, run once per row, in slices of 100 rows
-// with one transaction per slice. A failing slice is rolled back and logged, and ends the
-// save; the slices before it stay stored. Logged before and after with the count and the
+class SqliteStatement;
+
+// The stores' batch save: one statement prepared once through SQLite's own interface and
+// reused for every row, in slices of 100 rows, each slice a savepoint inside the batch's one
+// transaction. A failing slice is rolled back and logged, and ends the save; the slices
+// before it stay stored. Logged before and after with the count and the
 // elapsed milliseconds.
 class BatchSave
 {
@@ -19,7 +21,8 @@ public:
 
     BatchSave() = delete;
 
-    // rowValues(i) gives the values bound for row i.
+    // bindRow(statement, i) binds the values of row i; they must stay unchanged until the
+    // save returns.
     static Result<bool> run(const QSqlDatabase &db, const QString &tableName, const QString &statement,
-                            qsizetype rowCount, const std::function<QVariantList(qsizetype)> &rowValues);
+                            qsizetype rowCount, const std::function<void(SqliteStatement &, qsizetype)> &bindRow);
 };

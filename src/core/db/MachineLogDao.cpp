@@ -8,14 +8,11 @@
 
 #include "core/db/BatchSave.h"
 #include "core/db/DbQuery.h"
+#include "core/db/SqliteStatement.h"
 #include "core/log/Logger.h"
 #include "core/model/MachineLogTable.h"
 
 namespace {
-
-// Rows with an alarm string come first on every page.
-const QString kAlarmFirst = QStringLiteral(
-    "ORDER BY CASE WHEN execType IS NOT NULL AND execType <> '' THEN 0 ELSE 1 END, id ASC");
 
 void logSetupFailure(const QString &sql, const QString &error)
 {
@@ -82,20 +79,28 @@ Result<QList<MachineLogModel>> MachineLogDao::_select(const QString &sql, const 
 Result<QList<MachineLogModel>> MachineLogDao::getMachineLogList(const QString &placeId, int page, int pageSize,
                                                                 const QString &searchIp) const
 {
-    QString sql = QStringLiteral("SELECT * FROM ") + m_tableName + QStringLiteral(" WHERE placeId = ?");
-    QVariantList values{placeId};
-    if (!searchIp.isEmpty()) {
-        if (searchIp.contains(u',')) {
-            const QStringList items = searchIp.split(u',');
-            sql += QStringLiteral(" AND ip IN (") + DbQuery::placeholders(items.size()) + u')';
-            for (const QString &item : items)
-                values.append(item);
+    using Filter = MachineLogTable::PageFilter;
+    QString sql;
+    QVariantList values;
+    if (searchIp.isEmpty()) {
+        sql = MachineLogTable::pageStatement(Filter::None);
+        values = {placeId};
+    } else if (searchIp.contains(u',')) {
+        const QStringList items = searchIp.split(u',');
+        sql = MachineLogTable::pageStatement(Filter::Addresses, items.size());
+        values = {placeId};
+        for (const QString &item : items)
+            values.append(item);
+    } else {
+        // "%" and "_" typed in the box are plain characters.
+        if (MachineLogTable::hasAsciiLetter(searchIp)) {
+            sql = MachineLogTable::pageStatement(Filter::Contains);
+            values = {MachineLogTable::containsPattern(searchIp), placeId};
         } else {
-            sql += QStringLiteral(" AND ip LIKE ?");
-            values.append(u'%' + searchIp + u'%');
+            sql = MachineLogTable::pageStatement(Filter::ContainsExactly);
+            values = {searchIp, placeId};
         }
     }
-    sql += u' ' + kAlarmFirst + QStringLiteral(" LIMIT ? OFFSET ?");
     values.append(pageSize);
     values.append(qMax(qint64(0), qint64(pageSize) * (qint64(page) - 1)));
 
@@ -106,16 +111,21 @@ Result<QList<MachineLogModel>> MachineLogDao::getMachineLogList(const QString &p
 Result<bool> MachineLogDao::saveBatchMachineLog(const QList<MachineLogModel> &records)
 {
     return BatchSave::run(m_db, m_tableName, MachineLogTable::insertOrReplaceStatement(), records.size(),
-                          [&records](qsizetype row) { return MachineLogTable::bindValues(records.at(row)); });
+                          [&records](SqliteStatement &insert, qsizetype row) {
+                              MachineLogTable::bindRow(insert, records.at(row));
+                          });
 }
 
 Result<qint64> MachineLogDao::saveMachineLog(const MachineLogModel &record)
 {
-    Result<QSqlQuery> run =
-        DbQuery::run(m_db, MachineLogTable::insertOrReplaceStatement(), MachineLogTable::bindValues(record));
-    if (!run)
-        return Result<qint64>::fail(run.error());
-    return Result<qint64>::ok(run.value().lastInsertId().toLongLong());
+    Result<SqliteStatement> prepared = SqliteStatement::prepare(m_db, MachineLogTable::insertOrReplaceStatement());
+    if (!prepared)
+        return Result<qint64>::fail(prepared.error());
+    SqliteStatement insert = std::move(prepared).value();
+    MachineLogTable::bindRow(insert, record);
+    if (const Result<bool> done = insert.run(); !done)
+        return Result<qint64>::fail(done.error());
+    return Result<qint64>::ok(insert.lastInsertId());
 }
 
 Result<bool> MachineLogDao::cleanMachineLog()

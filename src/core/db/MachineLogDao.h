@@ -21,12 +21,13 @@ public:
     const QString &tableName() const { return m_tableName; }
 
     // One page of the farm's records, alarmed records first, then by id. A search text
-    // without "," matches addresses containing it; with "," it lists exact addresses.
+    // without "," matches addresses containing it ("%" and "_" in it are plain characters);
+    // with "," it lists exact addresses.
     // A page below 1 is the first page.
     Result<QList<MachineLogModel>> getMachineLogList(const QString &placeId, int page, int pageSize = 20,
                                                      const QString &searchIp = {}) const;
 
-    // Stores the records in slices of 100, one transaction each; a record replaces the
+    // Stores the records in slices of 100 (see BatchSave); a record replaces the
     // row with its id or its DNA. A failing slice is rolled back and ends the save; the
     // slices before it stay stored.
     Result<bool> saveBatchMachineLog(const QList<MachineLogModel> &records);

@@ -5,21 +5,8 @@
 
 #include "core/db/BatchSave.h"
 #include "core/db/DbQuery.h"
+#include "core/db/SqliteStatement.h"
 #include "core/log/Logger.h"
-
-namespace {
-
-QVariant boundText(const std::optional<QString> &value)
-{
-    return value ? QVariant(*value) : QVariant();
-}
-
-QVariant boundInteger(const std::optional<qint64> &value)
-{
-    return value ? QVariant::fromValue(*value) : QVariant();
-}
-
-} // namespace
 
 ScanIpDao::ScanIpDao(const QSqlDatabase &db)
     : m_db(db)
@@ -68,13 +55,13 @@ Result<bool> ScanIpDao::saveBatchScanIp(const QList<ScanIpModel> &records)
 {
     return BatchSave::run(m_db, m_tableName,
                           QStringLiteral("INSERT INTO tb_ip_parse (id, placeId, ipSegment, ip, port) VALUES (?, ?, ?, ?, ?)"),
-                          records.size(), [&records](qsizetype row) {
+                          records.size(), [&records](SqliteStatement &insert, qsizetype row) {
                               const ScanIpModel &record = records.at(row);
-                              return QVariantList{boundInteger(record.id),
-                                                  boundText(record.placeId),
-                                                  boundText(record.ipSegment),
-                                                  boundText(record.ip),
-                                                  boundInteger(record.port)};
+                              insert.bindInteger(0, record.id);
+                              insert.bindText(1, record.placeId);
+                              insert.bindText(2, record.ipSegment);
+                              insert.bindText(3, record.ip);
+                              insert.bindInteger(4, record.port);
                           });
 }
 

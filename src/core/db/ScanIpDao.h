@@ -24,7 +24,7 @@ public:
     // in the order they were stored.
     Result<QList<ScanIpModel>> getScanIpList(const QStringList &segments, const QString &placeId) const;
     // Stores the records (without id, target address, mask and gateway) in slices of 100,
-    // one transaction each. A failing slice is rolled back and ends the save; the slices
+    // as BatchSave does. A failing slice is rolled back and ends the save; the slices
     // before it stay stored.
     Result<bool> saveBatchScanIp(const QList<ScanIpModel> &records);
     // Deletes the farm's addresses, only those of one segment when it is given; the number

@@ -3,6 +3,10 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <algorithm>
+
+#include "core/db/SqliteStatement.h"
+
 using Field = MachineLogModel::Field;
 
 QString MachineLogTable::tableName()
@@ -85,7 +89,55 @@ QStringList MachineLogTable::createIndexStatements()
     return {QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS tb_machine_log_dna_idx ON %1 (%2)")
                 .arg(tableName(), quoted(QStringLiteral("dna"))),
             QStringLiteral("CREATE INDEX IF NOT EXISTS tb_machine_log_ip_idx ON %1 (%2)")
-                .arg(tableName(), quoted(QStringLiteral("ip")))};
+                .arg(tableName(), quoted(QStringLiteral("ip"))),
+            QStringLiteral("CREATE INDEX IF NOT EXISTS tb_machine_log_page_idx ON %1 (placeId, (%2), id)")
+                .arg(tableName(), alarmFirstKey())};
+}
+
+QString MachineLogTable::alarmFirstKey()
+{
+    return QStringLiteral("CASE WHEN execType IS NOT NULL AND execType <> '' THEN 0 ELSE 1 END");
+}
+
+QString MachineLogTable::pageStatement(PageFilter filter, qsizetype addressCount)
+{
+    const QString order = QStringLiteral(" ORDER BY %1, id ASC LIMIT ? OFFSET ?").arg(alarmFirstKey());
+    switch (filter) {
+    case PageFilter::None:
+        return QStringLiteral("SELECT * FROM %1 WHERE placeId = ?").arg(tableName()) + order;
+    case PageFilter::Contains:
+    case PageFilter::ContainsExactly:
+        // The address test runs over the address index, far smaller than the rows, and only
+        // the rows it finds are read.
+        return QStringLiteral("SELECT t.* FROM (SELECT id FROM %1 INDEXED BY tb_machine_log_ip_idx WHERE %2) AS found "
+                              "CROSS JOIN %1 AS t ON t.id = found.id WHERE t.placeId = ?")
+                   .arg(tableName(), filter == PageFilter::Contains ? QStringLiteral("ip LIKE ? ESCAPE '\\'")
+                                                                    : QStringLiteral("instr(ip, ?) > 0"))
+               + QStringLiteral(" ORDER BY %1, t.id ASC LIMIT ? OFFSET ?").arg(alarmFirstKey());
+    case PageFilter::Addresses:
+        break;
+    }
+    QStringList marks;
+    for (qsizetype i = 0; i < addressCount; ++i)
+        marks.append(QStringLiteral("?"));
+    // A few addresses: looked up one by one in the address index, then sorted.
+    return QStringLiteral("SELECT * FROM %1 INDEXED BY tb_machine_log_ip_idx WHERE placeId = ? AND ip IN (%2)")
+               .arg(tableName(), marks.join(QLatin1String(", ")))
+           + order;
+}
+
+QString MachineLogTable::containsPattern(const QString &text)
+{
+    QString pattern;
+    pattern.reserve(text.size() + 2);
+    pattern.append(QLatin1Char('%'));
+    for (const QChar c : text) {
+        if (c == u'%' || c == u'_' || c == u'\\')
+            pattern.append(QLatin1Char('\\'));
+        pattern.append(c);
+    }
+    pattern.append(QLatin1Char('%'));
+    return pattern;
 }
 
 QString MachineLogTable::insertOrReplaceStatement()
@@ -97,17 +149,26 @@ QString MachineLogTable::insertOrReplaceStatement()
         .arg(tableName(), columnList(), placeholders.join(QLatin1String(", ")));
 }
 
-QVariantList MachineLogTable::bindValues(const MachineLogModel &record)
+bool MachineLogTable::hasAsciiLetter(const QString &text)
 {
-    QVariantList values;
-    values.reserve(columnOrder().size());
-    for (const Field *field : columnOrder()) {
-        if (field->text == &MachineLogModel::dna && record.dna.value_or(QString()).isEmpty())
-            values.append(QVariant(QMetaType::fromType<QString>()));
+    return std::any_of(text.begin(), text.end(), [](QChar c) {
+        return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+    });
+}
+
+void MachineLogTable::bindRow(SqliteStatement &insert, const MachineLogModel &record)
+{
+    const QList<const Field *> &columns = columnOrder();
+    for (qsizetype i = 0; i < columns.size(); ++i) {
+        const Field &field = *columns[i];
+        const int index = int(i);
+        if (field.kind == Field::Kind::Integer)
+            insert.bindInteger(index, record.*field.integer);
+        else if (field.text == &MachineLogModel::dna && record.dna.value_or(QString()).isEmpty())
+            insert.bindNull(index);
         else
-            values.append(record.value(*field));
+            insert.bindText(index, record.*field.text);
     }
-    return values;
 }
 
 MachineLogTable::RowReader::RowReader(const QSqlRecord &columns)

@@ -3,12 +3,12 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
-#include <QVariantList>
 
 #include "core/model/MachineLogModel.h"
 #include "core/util/Result.h"
 
 class QSqlQuery;
+class SqliteStatement;
 class QSqlRecord;
 
 // The table tb_machine_log, built from the machine record's field table: the statements
@@ -36,14 +36,37 @@ public:
     // Reads the column list; each row's "name" is a column.
     static QString tableInfoStatement();
     static QString addColumnStatement(const QString &column);
-    // The unique index on dna, then the index on ip.
+    // The unique index on dna, the index on ip, and the index the pages and the farm's count
+    // are read from: the farm, the alarm-first key and the id, in page order.
     static QStringList createIndexStatements();
+
+    // The sort key of every page: rows with an alarm string come first.
+    static QString alarmFirstKey();
+
+    enum class PageFilter {
+        None,      // every row of the farm
+        Contains,  // the address matches a LIKE pattern (of containsPattern)
+        // The address holds the text as it is: the same rows as Contains for a text
+        // without ASCII letters, whose case LIKE would fold, and quicker to test.
+        ContainsExactly,
+        Addresses, // the address is one of a list
+    };
+    // One page of a farm's rows, alarmed rows first, then by id. Bound in order: for
+    // Contains the pattern, for ContainsExactly the text, then the farm; otherwise the farm,
+    // then for Addresses each address; last the page size and the rows to skip.
+    static QString pageStatement(PageFilter filter, qsizetype addressCount = 0);
+    // The LIKE pattern (with ESCAPE '\') of addresses containing the text, whose "%", "_"
+    // and "\" stand for themselves.
+    static QString containsPattern(const QString &text);
+    // True when the text holds an ASCII letter, whose case a LIKE match folds.
+    static bool hasAsciiLetter(const QString &text);
 
     // INSERT OR REPLACE of every column, with one positional placeholder per column.
     static QString insertOrReplaceStatement();
-    // The values to bind to insertOrReplaceStatement(), in column order. An empty or
-    // absent dna is bound as NULL, so miners without a DNA never replace one another.
-    static QVariantList bindValues(const MachineLogModel &record);
+    // Binds the record to insertOrReplaceStatement(), in column order; the record must stay
+    // unchanged until the statement has run. An empty or absent dna is bound as NULL, so
+    // miners without a DNA never replace one another.
+    static void bindRow(SqliteStatement &insert, const MachineLogModel &record);
 
     // Reads records from the rows of one query. The columns are looked up once per query,
     // not once per row: a page of 2 000 rows would otherwise cost 118 name searches a row.

@@ -4,6 +4,7 @@
 #include <QSqlRecord>
 #include <QTest>
 
+#include "core/db/SqliteStatement.h"
 #include "core/model/MachineLogTable.h"
 
 namespace {
@@ -41,13 +42,13 @@ private:
 
     bool save(const MachineLogModel &record)
     {
-        QSqlQuery query(db());
-        if (!query.prepare(MachineLogTable::insertOrReplaceStatement()))
+        Result<SqliteStatement> insert = SqliteStatement::prepare(db(), MachineLogTable::insertOrReplaceStatement());
+        if (!insert)
             return false;
-        for (const QVariant &value : MachineLogTable::bindValues(record))
-            query.addBindValue(value);
-        if (!query.exec()) {
-            qWarning("insert: %s", qPrintable(query.lastError().text()));
+        SqliteStatement statement = std::move(insert).value();
+        MachineLogTable::bindRow(statement, record);
+        if (const Result<bool> done = statement.run(); !done) {
+            qWarning("insert: %s", qPrintable(done.error()));
             return false;
         }
         return true;
