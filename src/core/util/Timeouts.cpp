@@ -31,6 +31,10 @@ void Timeouts::shortenForTests()
     t.homeProbeMs = 1000;
     t.loadingMarkMs = 200;
     t.autoScanMinuteMs = 100;
+    t.httpConnectMs = 1000;
+    t.httpSendMs = 2000;
+    t.httpReceiveMs = 1000;
+    t.httpRetryGapMs = 100;
 }
 
 void Timeouts::replace(const Timeouts &values)

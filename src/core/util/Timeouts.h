@@ -39,6 +39,13 @@ struct Timeouts
     // Auto-scan timer: the length of one minute of the scan interval.
     int autoScanMinuteMs = 60000;
 
+    // HTTP client of the firmware upload: connect, whole-send and reply limits, and the gap
+    // before a retry.
+    int httpConnectMs = 60000;
+    int httpSendMs = 480000;
+    int httpReceiveMs = 60000;
+    int httpRetryGapMs = 2000;
+
     static const Timeouts &current();
     static void shortenForTests();
     // For a test that needs one value of its own; call it before starting workers.

@@ -1,5 +1,6 @@
 #include "MyApp.h"
 
+#include "compact/InitialBinding.h"
 #include "core/log/Logger.h"
 #include "core/service/ConfigService.h"
 #include "core/service/ServiceRegistry.h"
@@ -33,7 +34,7 @@ void MyApp::start(MainWindow &window)
         registry.put(std::make_unique<ThemeSwitcher>(config ? config->themeMode() : std::nullopt));
     }
     registry.find<ThemeSwitcher>()->apply();
-    // The compact pages' view models are registered here, lazily, once they exist.
+    InitialBinding::dependencies();
 
     window.root()->navigator()->setInitialRoute(QStringLiteral("/main"), new MainPage);
 }

@@ -1,7 +1,131 @@
 #include "BottomNavigator.h"
 
+#include "compact/MainViewModel.h"
+#include "core/service/ServiceRegistry.h"
+#include "ui/compact/CompactIcons.h"
+#include "ui/compact/HomePage.h"
+#include "ui/compact/ReportPage.h"
+#include "ui/compact/SettingPage.h"
+#include "ui/i18n/TranslationBinding.h"
+#include "ui/theme/AppTheme.h"
+
+#include <QHBoxLayout>
+#include <QResizeEvent>
+#include <QStackedWidget>
+#include <QToolButton>
+
+namespace {
+
+struct Destination
+{
+    const char *icon;
+    const char16_t *label;
+    const char *name;
+};
+
+constexpr Destination kDestinations[] = {
+    {"home", u"主页", "navHome"},
+    {"bar-chart", u"报告", "navReport"},
+    {"settings", u"设置", "navSetting"},
+};
+
+} // namespace
+
 BottomNavigator::BottomNavigator(QWidget *parent)
     : QWidget(parent)
+    , m_model(ServiceRegistry::instance().find<MainViewModel>())
+    , m_pages(new QStackedWidget(this))
+    , m_bar(new QWidget(this))
 {
     setObjectName(QStringLiteral("bottomNavigator"));
+    m_pages->setObjectName(QStringLiteral("compactPages"));
+    for (int index = 0; index < MainViewModel::pageCount; ++index) {
+        auto *slot = new QWidget(m_pages);
+        auto *slotLayout = new QVBoxLayout(slot);
+        slotLayout->setContentsMargins(0, 0, 0, 0);
+        m_pages->addWidget(slot);
+        m_slots.append(slot);
+    }
+
+    m_bar->setObjectName(QStringLiteral("bottomBar"));
+    auto *row = new QHBoxLayout(m_bar);
+    row->setContentsMargins(0, 4, 0, 4);
+    const ColorScheme &scheme = AppTheme::currentScheme();
+    for (int index = 0; index < MainViewModel::pageCount; ++index) {
+        const Destination &destination = kDestinations[index];
+        auto *button = new QToolButton(m_bar);
+        button->setObjectName(QLatin1String(destination.name));
+        button->setCheckable(true);
+        button->setAutoRaise(true);
+        button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        QIcon icon = CompactIcons::icon(QLatin1String(destination.icon), scheme.onSurfaceVariant, 24);
+        icon.addPixmap(CompactIcons::icon(QLatin1String(destination.icon), scheme.primary, 24).pixmap(24, 24),
+                       QIcon::Normal, QIcon::On);
+        button->setIcon(icon);
+        button->setIconSize(QSize(24, 24));
+        button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+        const QString label = QString::fromUtf16(destination.label);
+        TranslationBinding::bind(button, [button, label] { button->setText(TranslationBinding::tr(label)); });
+        connect(button, &QToolButton::clicked, this, [this, index] {
+            // The page changes first; its report then stores the index.
+            showPage(index);
+            if (m_model)
+                m_model->onBottomNavTap(index);
+        });
+        row->addWidget(button);
+        m_destinations.append(button);
+    }
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_pages, 1);
+    layout->addWidget(m_bar);
+
+    if (m_model)
+        connect(m_model.data(), &MainViewModel::currentIndexChanged, this, &BottomNavigator::showPage);
+    showPage(m_model ? m_model->currentIndex() : MainViewModel::homeIndex);
+}
+
+QWidget *BottomNavigator::currentPage() const
+{
+    QWidget *slot = m_pages->currentWidget();
+    const QLayout *slotLayout = slot ? slot->layout() : nullptr;
+    return slotLayout && slotLayout->count() > 0 ? slotLayout->itemAt(0)->widget() : nullptr;
+}
+
+void BottomNavigator::showPage(int index)
+{
+    if (index < 0 || index >= m_slots.size())
+        return;
+    QWidget *slot = m_slots.at(index);
+    if (slot->layout()->count() == 0)
+        slot->layout()->addWidget(makePage(index));
+    m_pages->setCurrentIndex(index);
+    for (int i = 0; i < m_destinations.size(); ++i)
+        m_destinations.at(i)->setChecked(i == index);
+}
+
+QWidget *BottomNavigator::makePage(int index)
+{
+    switch (index) {
+    case MainViewModel::homeIndex:
+        return new HomePage;
+    case MainViewModel::reportIndex:
+        return new ReportPage;
+    default:
+        return new SettingPage;
+    }
+}
+
+void BottomNavigator::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    showBar();
+}
+
+void BottomNavigator::showBar()
+{
+    // Taller than wide, or square: the bar; a wide compact window has none.
+    m_bar->setVisible(height() >= width());
 }

@@ -1,5 +1,6 @@
 #include "ConfirmDialog.h"
 
+#include "ui/dialog/AlertDialog.h"
 #include "ui/i18n/TranslationBinding.h"
 
 #include <QMessageBox>
@@ -8,14 +9,8 @@
 void ConfirmDialog::open(QWidget *context, const QString &title, const QString &message, const QString &okLabel,
                          const QString &cancelLabel, std::function<void(bool)> answer)
 {
-    auto *box = new QMessageBox(context ? context->window() : nullptr);
-    box->setObjectName(QStringLiteral("confirmDialog"));
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setTextFormat(Qt::PlainText);
-    box->setIcon(QMessageBox::NoIcon);
-    box->setWindowTitle(TranslationBinding::tr(title));
-    box->setText(TranslationBinding::tr(title));
-    box->setInformativeText(TranslationBinding::tr(message));
+    QMessageBox *box =
+        AlertDialog::makeBox(context, QStringLiteral("confirmDialog"), title, TranslationBinding::tr(message));
     QPushButton *ok = box->addButton(TranslationBinding::tr(okLabel), QMessageBox::AcceptRole);
     ok->setObjectName(QStringLiteral("confirmOk"));
     QPushButton *cancel = box->addButton(TranslationBinding::tr(cancelLabel), QMessageBox::RejectRole);

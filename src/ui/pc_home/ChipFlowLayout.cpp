@@ -7,8 +7,14 @@
 #include <algorithm>
 
 ChipFlowLayout::ChipFlowLayout(int spacing, QWidget *parent)
+    : ChipFlowLayout(spacing, spacing, parent)
+{
+}
+
+ChipFlowLayout::ChipFlowLayout(int spacing, int rowSpacing, QWidget *parent)
     : QLayout(parent)
     , m_gap(spacing)
+    , m_rowGap(rowSpacing)
 {
 }
 
@@ -98,7 +104,7 @@ int ChipFlowLayout::arrange(const QRect &rect, bool apply) const
         if (x > area.x() && x + hint.width() > area.right() + 1) {
             placeRow();
             x = area.x();
-            y += rowHeight + m_gap;
+            y += rowHeight + m_rowGap;
             rowHeight = 0;
         }
         row.append({item, QPoint(x, y)});

@@ -3,14 +3,15 @@
 #include <QLayout>
 #include <QList>
 
-// Lays its items out in rows that wrap at the available width, a fixed spacing apart in
-// both directions.
+// Lays its items out in rows that wrap at the available width, a fixed spacing apart within
+// a row and between rows.
 class ChipFlowLayout : public QLayout
 {
     Q_OBJECT
 
 public:
     explicit ChipFlowLayout(int spacing, QWidget *parent = nullptr);
+    ChipFlowLayout(int spacing, int rowSpacing, QWidget *parent);
     ~ChipFlowLayout() override;
 
     void addItem(QLayoutItem *item) override;
@@ -29,4 +30,5 @@ private:
 
     QList<QLayoutItem *> m_items;
     int m_gap;
+    int m_rowGap;
 };

@@ -1,6 +1,5 @@
 #include "CustomColumnsSheetPage.h"
 
-#include <QGraphicsDropShadowEffect>
 #include <QList>
 #include <QPointer>
 #include <QPushButton>
@@ -8,11 +7,10 @@
 #include "fleet/FleetUpdateIds.h"
 #include "core/model/CustomColumnsModel.h"
 #include "fleet/PcHomeController.h"
-#include "ui/i18n/TranslationBinding.h"
 #include "ui/pc_home/ChipFlowLayout.h"
+#include "ui/pc_home/FilterChip.h"
 #include "ui/sheet/ModalSheet.h"
 #include "ui/sheet/SheetPage.h"
-#include "ui/theme/AppTheme.h"
 
 namespace {
 
@@ -51,44 +49,10 @@ const QList<Chip> &chips()
     return table;
 }
 
-constexpr int restingElevation = 2;
-constexpr int pressedElevation = 4;
-
-void setElevation(QGraphicsDropShadowEffect *shadow, int elevation)
-{
-    shadow->setBlurRadius(2.0 * elevation);
-    shadow->setOffset(0, elevation * 0.5);
-}
-
-QString chipStyle()
-{
-    const ColorScheme &scheme = AppTheme::currentScheme();
-    // The light theme's containers are as pale as its surfaces: a chip that is on takes the
-    // primary colour, one that is off the surface with muted text, so both read at a glance.
-    return QStringLiteral("QPushButton { border: none; border-radius: 8px; padding: 6px 12px; background: %1; color: %2; }"
-                          " QPushButton:checked { background: %3; color: %4; }")
-        .arg(scheme.surface.name(), scheme.outline.name(), scheme.primary.name(), scheme.onPrimary.name());
-}
-
 QPushButton *makeChip(const Chip &chip, QWidget *parent, const QPointer<PcHomeController> &controller)
 {
-    auto *button = new QPushButton(parent);
+    QPushButton *button = FilterChip::make(QString::fromUtf16(chip.label), chip.translated, parent);
     button->setObjectName(QLatin1String(chip.objectName));
-    button->setCheckable(true);
-    button->setStyleSheet(chipStyle());
-    const QString label = QString::fromUtf16(chip.label);
-    if (chip.translated)
-        TranslationBinding::bind(button, [button, label] { button->setText(TranslationBinding::tr(label)); });
-    else
-        button->setText(label);
-
-    auto *shadow = new QGraphicsDropShadowEffect(button);
-    shadow->setColor(QColor(0, 0, 0, 80));
-    setElevation(shadow, restingElevation);
-    button->setGraphicsEffect(shadow);
-    QObject::connect(button, &QPushButton::pressed, shadow, [shadow] { setElevation(shadow, pressedElevation); });
-    QObject::connect(button, &QPushButton::released, shadow, [shadow] { setElevation(shadow, restingElevation); });
-
     const auto member = chip.member;
     QObject::connect(button, &QPushButton::toggled, button, [controller, member](bool on) {
         if (!controller)

@@ -108,11 +108,16 @@ void RailIcons::paint(QPainter &p, const QRectF &box, const QString &name, const
 
 QIcon RailIcons::icon(const QString &name, const QColor &colour, int size)
 {
+    return drawn(size, [&](QPainter &p, const QRectF &box) { paint(p, box, name, colour); });
+}
+
+QIcon RailIcons::drawn(int size, const std::function<void(QPainter &, const QRectF &)> &paint)
+{
     QPixmap pixmap(size * 2, size * 2);
     pixmap.setDevicePixelRatio(2.0);
     pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);
-    paint(p, QRectF(0, 0, size, size), name, colour);
+    paint(p, QRectF(0, 0, size, size));
     p.end();
     return QIcon(pixmap);
 }

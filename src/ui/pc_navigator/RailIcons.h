@@ -4,6 +4,8 @@
 #include <QIcon>
 #include <QString>
 
+#include <functional>
+
 class QPainter;
 class QRectF;
 
@@ -16,4 +18,6 @@ public:
 
     static void paint(QPainter &painter, const QRectF &box, const QString &name, const QColor &colour);
     static QIcon icon(const QString &name, const QColor &colour, int size);
+    // An icon of `size` logical pixels, sharp on high-density screens, drawn by `paint`.
+    static QIcon drawn(int size, const std::function<void(QPainter &, const QRectF &)> &paint);
 };

@@ -1,0 +1,127 @@
+#include "MachineCard.h"
+
+#include "core/constant/HiConstant.h"
+#include "ui/compact/CompactIcons.h"
+#include "ui/compact/CompactText.h"
+#include "ui/compact/TranslateAnimationWidget.h"
+#include "ui/i18n/TranslationBinding.h"
+#include "ui/theme/AppTheme.h"
+
+#include <QCheckBox>
+#include <QContextMenuEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QVBoxLayout>
+
+MachineCard::MachineCard(MachineLogModel record, QWidget *parent)
+    : QWidget(parent)
+    , m_record(std::move(record))
+    , m_check(new QCheckBox)
+    , m_card(new QFrame(this))
+{
+    setObjectName(QStringLiteral("machineCard"));
+    m_check->setObjectName(QStringLiteral("cardCheckBox"));
+    m_checkSlot = new TranslateAnimationWidget(m_check, Qt::Horizontal, this);
+    m_checkSlot->setShown(false, false);
+    connect(m_check, &QCheckBox::toggled, this, [this](bool on) {
+        if (m_record.id)
+            emit tickChanged(*m_record.id, on);
+    });
+
+    const ColorScheme &scheme = AppTheme::currentScheme();
+    m_card->setObjectName(QStringLiteral("cardSurface"));
+    m_card->setAttribute(Qt::WA_StyledBackground);
+    m_card->setStyleSheet(QStringLiteral("#cardSurface { border-radius: 12px; background: %1; }")
+                              .arg(scheme.surface.name()));
+    m_card->setCursor(Qt::PointingHandCursor);
+    m_card->installEventFilter(this);
+
+    auto *address = CompactText::plain(14, m_card);
+    address->setObjectName(QStringLiteral("cardAddress"));
+    address->setText(m_record.ip.value_or(QString()));
+    auto *chevron = new QLabel(m_card);
+    chevron->setPixmap(CompactIcons::icon(QStringLiteral("chevron-right"), scheme.onSurfaceVariant, 20).pixmap(20, 20));
+    auto *top = new QHBoxLayout;
+    top->addWidget(address, 1);
+    top->addWidget(chevron);
+
+    auto *divider = new QFrame(m_card);
+    divider->setFrameShape(QFrame::HLine);
+    divider->setFrameShadow(QFrame::Plain);
+
+    auto *hashrate = CompactText::plain(14, m_card);
+    hashrate->setObjectName(QStringLiteral("cardHashrate"));
+    auto *temperature = CompactText::plain(14, m_card);
+    temperature->setObjectName(QStringLiteral("cardTemperature"));
+    auto *fan = CompactText::plain(14, m_card);
+    fan->setObjectName(QStringLiteral("cardFan"));
+    TranslationBinding::bind(this, [this, hashrate, temperature, fan] {
+        hashrate->setText(TranslationBinding::tr(QStringLiteral(u"当前算力")) + u':' + valueOrZero(m_record.ghsspd)
+                          + QStringLiteral("(T)"));
+        temperature->setText(TranslationBinding::tr(QStringLiteral(u"当前温度")) + u':' + valueOrZero(m_record.temp)
+                             + QStringLiteral(u" ℃"));
+        fan->setText(TranslationBinding::tr(QStringLiteral(u"当前转速")) + u':' + valueOrZero(m_record.fanr));
+    });
+
+    auto *lines = new QVBoxLayout(m_card);
+    lines->setContentsMargins(16, 10, 12, 12);
+    lines->addLayout(top);
+    lines->addWidget(divider);
+    lines->addWidget(hashrate);
+    lines->addWidget(temperature);
+    lines->addWidget(fan);
+
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(8, 4, 8, 4);
+    row->addWidget(m_checkSlot);
+    row->addWidget(m_card, 1);
+}
+
+QString MachineCard::valueOrZero(const std::optional<QString> &value)
+{
+    return value ? *value : QStringLiteral("0");
+}
+
+void MachineCard::setMultipleChoice(bool on, bool animate)
+{
+    m_checkSlot->setShown(on, animate);
+}
+
+void MachineCard::setTicked(bool ticked)
+{
+    const QSignalBlocker blocker(m_check);
+    m_check->setChecked(ticked);
+}
+
+bool MachineCard::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_card) {
+        if (event->type() == QEvent::MouseButtonRelease) {
+            auto *mouse = static_cast<QMouseEvent *>(event);
+            if (mouse->button() == Qt::LeftButton && m_card->rect().contains(mouse->position().toPoint())) {
+                emit tapped(m_record);
+                return true;
+            }
+        } else if (event->type() == QEvent::ContextMenu) {
+            openMenu(static_cast<QContextMenuEvent *>(event)->globalPos());
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void MachineCard::openMenu(const QPoint &globalPosition)
+{
+    auto *menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("cardMenu"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    // The Chinese texts as written: this menu is not translated.
+    for (const HiConstant::Option &action : HiConstant::buttonListTxt()) {
+        QAction *item = menu->addAction(action.value);
+        const QString key = action.key;
+        connect(item, &QAction::triggered, this, [this, key] { emit menuChosen(key, m_record); });
+    }
+    menu->popup(globalPosition);
+}

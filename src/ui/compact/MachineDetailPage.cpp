@@ -1,0 +1,134 @@
+#include "MachineDetailPage.h"
+
+#include "compact/MachineDetailController.h"
+#include "core/log/Logger.h"
+#include "ui/app/Navigator.h"
+#include "ui/compact/CompactIcons.h"
+#include "ui/compact/CompactText.h"
+#include "ui/dialog/AlertDialog.h"
+#include "ui/i18n/TranslationBinding.h"
+#include "ui/theme/AppTheme.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QToolButton>
+
+namespace {
+
+constexpr int kKeyWidth = 100;
+constexpr int kInset = 15;
+
+} // namespace
+
+MachineDetailPage::MachineDetailPage(MachineLogModel machineLog, QWidget *parent)
+    : QWidget(parent)
+    , m_controller(new MachineDetailController(std::move(machineLog), this))
+    , m_fields(new QTableWidget(this))
+    , m_refresh(new QPushButton(this))
+    , m_originLog(new QPlainTextEdit(this))
+{
+    setObjectName(QStringLiteral("machineDetailPage"));
+    setAutoFillBackground(true);
+    logger.i(QStringLiteral(u"MachineDetailPage 矿机详情挂载"));
+
+    auto *bar = new QWidget(this);
+    auto *barRow = new QHBoxLayout(bar);
+    barRow->setContentsMargins(6, 6, 16, 6);
+    auto *back = new QToolButton(bar);
+    back->setObjectName(QStringLiteral("backButton"));
+    back->setAutoRaise(true);
+    back->setIcon(CompactIcons::icon(QStringLiteral("back"), AppTheme::currentScheme().onSurface, 24));
+    back->setIconSize(QSize(24, 24));
+    connect(back, &QToolButton::clicked, this, [] {
+        if (Navigator *navigator = Navigator::instance())
+            navigator->pop();
+    });
+    QLabel *title = CompactText::plain(20, bar);
+    title->setObjectName(QStringLiteral("detailTitle"));
+    title->setText(m_controller->machineLog().ip.value_or(QString()));
+    barRow->addWidget(back);
+    barRow->addWidget(title, 1);
+
+    m_fields->setObjectName(QStringLiteral("detailFields"));
+    m_fields->setColumnCount(2);
+    m_fields->horizontalHeader()->hide();
+    m_fields->verticalHeader()->hide();
+    m_fields->setShowGrid(false);
+    m_fields->setFrameShape(QFrame::NoFrame);
+    m_fields->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_fields->setSelectionMode(QAbstractItemView::NoSelection);
+    m_fields->setWordWrap(false);
+    m_fields->setTextElideMode(Qt::ElideRight);
+    m_fields->setColumnWidth(0, kKeyWidth);
+    m_fields->horizontalHeader()->setStretchLastSection(true);
+    connect(m_fields, &QTableWidget::cellClicked, this, [this](int row, int column) {
+        if (column == 1)
+            showContent(row);
+    });
+
+    m_refresh->setObjectName(QStringLiteral("refreshButton"));
+    TranslationBinding::bind(m_refresh, [this] { m_refresh->setText(TranslationBinding::tr(QStringLiteral(u"刷新"))); });
+    connect(m_refresh, &QPushButton::clicked, m_controller, &MachineDetailController::refreshMachineLog);
+
+    m_originLog->setObjectName(QStringLiteral("originLog"));
+    m_originLog->setReadOnly(true);
+    QFont logFont = m_originLog->font();
+    logFont.setPixelSize(18);
+    m_originLog->setFont(logFont);
+
+    auto *body = new QVBoxLayout;
+    body->setContentsMargins(kInset, kInset, kInset, 0);
+    body->setSpacing(0);
+    body->addWidget(m_fields, 2);
+    body->addSpacing(10);
+    body->addWidget(m_refresh);
+    body->addSpacing(10);
+    body->addWidget(m_originLog, 1);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(bar);
+    layout->addLayout(body, 1);
+
+    connect(m_controller, &MachineDetailController::changed, this, &MachineDetailPage::showState);
+    connect(m_controller, &MachineDetailController::notConnected, this, [this] {
+        AlertDialog::open(this, QStringLiteral(u"提示"), TranslationBinding::tr(QStringLiteral(u"未连接到机器请稍后再试")));
+    });
+    showState();
+}
+
+MachineDetailPage::~MachineDetailPage()
+{
+    logger.i(QStringLiteral(u"MachineDetailPage 矿机详情卸载"));
+}
+
+void MachineDetailPage::showState()
+{
+    const QList<MachineDetailController::Row> &rows = m_controller->machineMap();
+    m_fields->setRowCount(int(rows.size()));
+    const QColor keyColour(Qt::blue);
+    for (int row = 0; row < rows.size(); ++row) {
+        auto *key = new QTableWidgetItem(rows.at(row).key);
+        key->setForeground(keyColour);
+        m_fields->setItem(row, 0, key);
+        const QString &display = rows.at(row).display;
+        m_fields->setItem(row, 1, new QTableWidgetItem(display.isEmpty() ? QString() : QStringLiteral(": ") + display));
+    }
+    m_refresh->setEnabled(m_controller->canRefresh());
+    m_originLog->setPlainText(m_controller->originLog());
+    m_originLog->setVisible(!m_controller->originLog().isEmpty());
+}
+
+void MachineDetailPage::showContent(int row)
+{
+    const QList<MachineDetailController::Row> &rows = m_controller->machineMap();
+    if (row < 0 || row >= rows.size())
+        return;
+    logger.i(rows.at(row).value);
+    AlertDialog::open(this, QStringLiteral(u"内容"), rows.at(row).value, QStringLiteral(u"确定"));
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "core/model/MachineLogModel.h"
+
+#include <QWidget>
+
+class MachineDetailController;
+class QPlainTextEdit;
+class QPushButton;
+class QTableWidget;
+
+// One stored machine record field by field, pushed over the compact shell. The refresh
+// button asks the miner for fresh statistics and shows them with the raw reply.
+class MachineDetailPage : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit MachineDetailPage(MachineLogModel machineLog, QWidget *parent = nullptr);
+    ~MachineDetailPage() override;
+
+    MachineDetailController *controller() const { return m_controller; }
+    QTableWidget *fieldList() const { return m_fields; }
+
+private:
+    void showState();
+    void showContent(int row);
+
+    MachineDetailController *m_controller;
+    QTableWidget *m_fields;
+    QPushButton *m_refresh;
+    QPlainTextEdit *m_originLog;
+};

@@ -1,0 +1,189 @@
+#include "TableListWidget.h"
+
+#include "compact/CompactColumns.h"
+#include "compact/HomeViewModel.h"
+#include "compact/MachineLogDataSource.h"
+#include "core/log/Logger.h"
+#include "core/service/ServiceRegistry.h"
+#include "ui/theme/AppTheme.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QTableView>
+
+namespace {
+
+constexpr int kCellInset = 8;
+
+// Opens up what the table needs of a view: room under the rows and content widths.
+class GridView : public QTableView
+{
+public:
+    using QTableView::QTableView;
+    using QTableView::setViewportMargins;
+    using QTableView::sizeHintForColumn;
+};
+
+GridView *asGrid(QTableView *view)
+{
+    return static_cast<GridView *>(view);
+}
+
+QTableView *makeView(QWidget *parent, const QString &name)
+{
+    auto *view = new GridView(parent);
+    view->setObjectName(name);
+    view->setShowGrid(false);
+    view->setSortingEnabled(false);
+    view->setWordWrap(false);
+    view->setTextElideMode(Qt::ElideRight);
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->verticalHeader()->hide();
+    view->setFrameShape(QFrame::NoFrame);
+    view->horizontalHeader()->setSectionsMovable(false);
+    view->horizontalHeader()->setHighlightSections(false);
+    view->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    const QString line = AppTheme::currentScheme().outline.name();
+    // Lines between the rows and under the header only.
+    view->setStyleSheet(QStringLiteral("QTableView::item { border-bottom: 1px solid %1; padding: 0 %2px; }"
+                                       " QHeaderView::section { border: none; border-bottom: 1px solid %1;"
+                                       " padding: %2px; }")
+                            .arg(line)
+                            .arg(kCellInset));
+    return view;
+}
+
+} // namespace
+
+TableListWidget::TableListWidget(bool isMultipleChoice, const QString &searchContent, QWidget *parent)
+    : QWidget(parent)
+    , m_home(ServiceRegistry::instance().find<HomeViewModel>())
+    , m_dataSource(new MachineLogDataSource(this))
+    , m_frozen(makeView(this, QStringLiteral("compactFrozenView")))
+    , m_main(makeView(this, QStringLiteral("compactMainView")))
+    , _searchContent(searchContent)
+{
+    setObjectName(QStringLiteral("tableListWidget"));
+    m_frozen->setModel(m_dataSource);
+    m_main->setModel(m_dataSource);
+    m_main->setSelectionModel(m_frozen->selectionModel());
+    m_frozen->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_frozen->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    asGrid(m_frozen)->setViewportMargins(0, 0, 0, m_main->horizontalScrollBar()->sizeHint().height());
+    m_main->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    row->addWidget(m_frozen);
+    row->addWidget(m_main, 1);
+
+    connect(m_main->verticalScrollBar(), &QScrollBar::valueChanged, m_frozen->verticalScrollBar(),
+            &QScrollBar::setValue);
+    connect(m_frozen->verticalScrollBar(), &QScrollBar::valueChanged, m_main->verticalScrollBar(),
+            &QScrollBar::setValue);
+    connect(m_main->verticalScrollBar(), &QScrollBar::valueChanged, this, &TableListWidget::onScrolled);
+    connect(m_frozen->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &TableListWidget::_handleTableListCheckBox);
+    for (QTableView *view : {m_frozen, m_main}) {
+        connect(view, &QTableView::clicked, this, &TableListWidget::onTapped);
+        view->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(view, &QTableView::customContextMenuRequested, this, [view](const QPoint &position) {
+            logger.i(QStringLiteral(u"表格 长按 索引 ") + QString::number(view->rowAt(position.y()) + 1));
+        });
+    }
+    connect(m_dataSource, &QAbstractItemModel::modelReset, this, &TableListWidget::autoSizeColumns);
+    connect(m_dataSource, &QAbstractItemModel::rowsInserted, this, &TableListWidget::autoSizeColumns);
+
+    setMultipleChoice(isMultipleChoice);
+    applyColumns();
+    logger.i(QStringLiteral(u"TableListWidget 初始化完成 数据量 ") + QString::number(m_dataSource->rowCount())
+             + QStringLiteral(u" 当前 _searchContent = ") + _searchContent);
+}
+
+void TableListWidget::setMultipleChoice(bool on)
+{
+    m_isMultipleChoice = on;
+    m_frozen->clearSelection();
+    const auto mode = on ? QAbstractItemView::MultiSelection : QAbstractItemView::NoSelection;
+    m_frozen->setSelectionMode(mode);
+    m_main->setSelectionMode(mode);
+}
+
+void TableListWidget::setSearchContent(const QString &searchContent)
+{
+    if (searchContent == _searchContent)
+        return;
+    m_dataSource->updateDataSource();
+    _searchContent = searchContent;
+}
+
+void TableListWidget::applyColumns()
+{
+    const QList<CompactColumns::Column> &columns = CompactColumns::all();
+    for (int column = 0; column < columns.size(); ++column) {
+        const bool shown = !m_home || m_home->isColumnShown(columns.at(column).key);
+        const bool frozen = column < CompactColumns::frozenCount;
+        m_frozen->setColumnHidden(column, !frozen);
+        m_main->setColumnHidden(column, frozen || !shown);
+    }
+    autoSizeColumns();
+}
+
+void TableListWidget::refresh()
+{
+    m_dataSource->handleRefresh();
+}
+
+void TableListWidget::autoSizeColumns()
+{
+    const QList<CompactColumns::Column> &columns = CompactColumns::all();
+    for (int column = 0; column < columns.size(); ++column) {
+        QTableView *view = column < CompactColumns::frozenCount ? m_frozen : m_main;
+        const int content = qMax(asGrid(view)->sizeHintForColumn(column), view->horizontalHeader()->sectionSizeHint(column));
+        view->setColumnWidth(column, qMax(content, columns.at(column).minimumWidth));
+    }
+    updateFrozenWidth();
+}
+
+void TableListWidget::updateFrozenWidth()
+{
+    int width = 0;
+    for (int column = 0; column < CompactColumns::frozenCount; ++column)
+        width += m_frozen->columnWidth(column);
+    m_frozen->setFixedWidth(width + 2 * m_frozen->frameWidth());
+}
+
+void TableListWidget::_handleTableListCheckBox(const QItemSelection &selected, const QItemSelection &deselected)
+{
+    const auto firstId = [this](const QItemSelection &selection) -> std::optional<qint64> {
+        if (selection.isEmpty())
+            return std::nullopt;
+        const std::optional<MachineLogModel> record = m_dataSource->record(selection.first().top());
+        return record ? record->id : std::nullopt;
+    };
+    if (const auto id = firstId(selected))
+        emit checkChanged(*id, true);
+    if (const auto id = firstId(deselected))
+        emit checkChanged(*id, false);
+}
+
+void TableListWidget::onTapped(const QModelIndex &index)
+{
+    if (m_isMultipleChoice || !index.isValid())
+        return;
+    if (const std::optional<MachineLogModel> record = m_dataSource->record(index.row()))
+        emit recordTapped(*record);
+}
+
+void TableListWidget::onScrolled(int value)
+{
+    QScrollBar *bar = m_main->verticalScrollBar();
+    if (m_loadingMore || bar->maximum() == 0 || value != bar->maximum())
+        return;
+    m_loadingMore = true;
+    m_dataSource->handleLoadMoreRows();
+    m_loadingMore = false;
+}

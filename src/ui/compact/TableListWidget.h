@@ -1,0 +1,55 @@
+#pragma once
+
+#include "core/model/MachineLogModel.h"
+
+#include <QItemSelection>
+#include <QPointer>
+#include <QWidget>
+
+class HomeViewModel;
+class MachineLogDataSource;
+class QTableView;
+
+// The table view of the compact home: the home list in eighteen columns, "id" and "ip"
+// frozen at the left while the others scroll. Rows are selected only in multi-select mode;
+// otherwise a tap opens the record the row shows. Scrolling to the end loads the next page.
+//
+// Qt has no frozen columns: two views share the model and the selection.
+class TableListWidget : public QWidget
+{
+    Q_OBJECT
+
+public:
+    TableListWidget(bool isMultipleChoice, const QString &searchContent, QWidget *parent = nullptr);
+
+    MachineLogDataSource *dataSource() const { return m_dataSource; }
+    QTableView *frozenView() const { return m_frozen; }
+    QTableView *mainView() const { return m_main; }
+
+    void setMultipleChoice(bool on);
+    // Takes the home list again when the search text differs from the last one.
+    void setSearchContent(const QString &searchContent);
+    // Shows or hides the columns by the home view model's switches.
+    void applyColumns();
+    // Reloads the first page and shows it.
+    void refresh();
+
+signals:
+    void checkChanged(qint64 id, bool selected);
+    void recordTapped(const MachineLogModel &record);
+
+private:
+    void _handleTableListCheckBox(const QItemSelection &selected, const QItemSelection &deselected);
+    void onTapped(const QModelIndex &index);
+    void onScrolled(int value);
+    void autoSizeColumns();
+    void updateFrozenWidth();
+
+    QPointer<HomeViewModel> m_home;
+    MachineLogDataSource *m_dataSource;
+    QTableView *m_frozen;
+    QTableView *m_main;
+    QString _searchContent;
+    bool m_isMultipleChoice = false;
+    bool m_loadingMore = false;
+};

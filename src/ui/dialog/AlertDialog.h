@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+class QMessageBox;
+class QWidget;
+
+// An alert over the window: a title, an optional message and one button. It never waits.
+// The title and the button are translation keys; the message is shown as given, as plain
+// text.
+class AlertDialog
+{
+public:
+    AlertDialog() = delete;
+
+    static void open(QWidget *context, const QString &title, const QString &message,
+                     const QString &okLabel = QStringLiteral("OK"));
+    // A plain-text box over the window, titled with the translation of `title`, that
+    // deletes itself when closed; the caller adds the buttons and opens it.
+    static QMessageBox *makeBox(QWidget *context, const QString &objectName, const QString &title,
+                                const QString &message);
+};

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "fleet/FleetTestServices.h"
+#include "core/model/MachineLogModel.h"
+#include "core/service/DbService.h"
+
+#include <QList>
+#include <QString>
+
+// Stored machines for the compact pages' tests. Their addresses are text only unless a
+// test starts a miner there.
+namespace CompactTestData {
+
+// `count` machines of the farm at 127.135.<i/200>.<i%200+1>, each with a hash rate.
+inline QList<MachineLogModel> store(const QString &placeId, int count, int firstDna = 0)
+{
+    QList<MachineLogModel> records;
+    for (int i = 0; i < count; ++i) {
+        MachineLogModel record = FleetTestServices::machine(
+            placeId, QStringLiteral("127.135.%1.%2").arg(i / 200).arg(i % 200 + 1),
+            QStringLiteral("dna%1").arg(firstDna + i));
+        record.ghsspd = QString::number(100000 + i * 10);
+        records.append(record);
+    }
+    FleetTestServices::db().machineDao().saveBatchMachineLog(records);
+    return records;
+}
+
+inline MachineLogModel storeOne(const QString &placeId, const QString &ip, const QString &dna)
+{
+    MachineLogModel record = FleetTestServices::machine(placeId, ip, dna);
+    const Result<qint64> id = FleetTestServices::db().machineDao().saveMachineLog(record);
+    if (id)
+        record.id = id.value();
+    return record;
+}
+
+} // namespace CompactTestData

@@ -1,0 +1,406 @@
+#include "miner/net/HttpClient.h"
+#include "miner/net/HttpUrl.h"
+
+#include "core/util/Timeouts.h"
+
+#include <QCryptographicHash>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryFile>
+#include <QTest>
+#include <QThread>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace {
+
+// This executable's block of loopback addresses (see tests/support/README.md).
+const QString kHost = QStringLiteral("127.120.0.1");
+
+// A server that plays one part per connection: it reads whole requests (head and the body
+// its Content-Length gives) and then answers, stays silent, or closes; or it never reads.
+class ScriptedPeer : public QObject
+{
+public:
+    enum class Play {
+        Answer,
+        Silent,        // reads the request, never answers
+        CloseOnRequest, // reads the request, then closes without a word
+        CloseAtOnce,
+        NeverRead,
+    };
+
+    Play play = Play::Answer;
+    QByteArray response = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: close\r\n\r\nok";
+    QList<QByteArray> requests;
+    int connections = 0;
+
+    ScriptedPeer()
+    {
+        QObject::connect(&m_server, &QTcpServer::newConnection, this, [this] { accept(); });
+    }
+
+    bool listen() { return m_server.listen(QHostAddress(kHost), 0); }
+    quint16 port() const { return m_server.serverPort(); }
+    QString url(const QString &path = QStringLiteral("/x")) const
+    {
+        return QStringLiteral("http://%1:%2%3").arg(kHost).arg(port()).arg(path);
+    }
+
+private:
+    void accept()
+    {
+        while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+            ++connections;
+            m_sockets.emplace_back(socket);
+            if (play == Play::CloseAtOnce) {
+                socket->abort();
+                continue;
+            }
+            if (play == Play::NeverRead) {
+                // Qt would otherwise drain the kernel's buffer into its own.
+                socket->setReadBufferSize(1);
+                continue;
+            }
+            auto buffer = std::make_shared<QByteArray>();
+            QObject::connect(socket, &QTcpSocket::readyRead, this, [this, socket, buffer] {
+                *buffer += socket->readAll();
+                if (!completeRequest(*buffer))
+                    return;
+                requests.append(*buffer);
+                buffer->clear();
+                if (play == Play::Answer) {
+                    socket->write(response);
+                    socket->disconnectFromHost();
+                } else if (play == Play::CloseOnRequest) {
+                    socket->abort();
+                }
+            });
+        }
+    }
+
+    static bool completeRequest(const QByteArray &data)
+    {
+        const qsizetype headEnd = data.indexOf("\r\n\r\n");
+        if (headEnd < 0)
+            return false;
+        static const QRegularExpression length(QStringLiteral("(?i)\r\ncontent-length:\\s*(\\d+)"));
+        const auto match = length.match(QString::fromLatin1(data.left(headEnd)));
+        const qint64 bodyLength = match.hasMatch() ? match.captured(1).toLongLong() : 0;
+        return data.size() >= headEnd + 4 + bodyLength;
+    }
+
+    QTcpServer m_server;
+    std::vector<std::unique_ptr<QTcpSocket>> m_sockets;
+};
+
+HttpClient::Options shortOptions(int maxRetries = 0)
+{
+    HttpClient::Options options = HttpClient::Options::uniform(400);
+    options.maxRetries = maxRetries;
+    options.retryGapMs = 20;
+    return options;
+}
+
+// Sends on the test's own thread and waits for the outcome.
+HttpOutcome sendAndWait(const HttpClient &client, const HttpRequest &request)
+{
+    std::optional<HttpOutcome> outcome;
+    QObject context;
+    client.sendAsync(&context, request, [&](const HttpOutcome &o) { outcome = o; });
+    if (!QTest::qWaitFor([&] { return outcome.has_value(); }, 20000))
+        return HttpOutcome::fail(HttpFailure::Kind::Other, QStringLiteral("test: no outcome"));
+    return *outcome;
+}
+
+QByteArray bodyOf(const QByteArray &request)
+{
+    return request.mid(request.indexOf("\r\n\r\n") + 4);
+}
+
+} // namespace
+
+class TestHttpClient : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        Timeouts::shortenForTests();
+        QVERIFY(m_peer.listen());
+    }
+
+    void init()
+    {
+        m_peer.play = ScriptedPeer::Play::Answer;
+        m_peer.response = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: close\r\n\r\nok";
+        m_peer.requests.clear();
+        m_peer.connections = 0;
+    }
+
+    // Only http with an IPv4 literal of decimal octets; nothing is resolved or connected.
+    void refusesOtherUrls_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::newRow("name") << QStringLiteral("http://localhost/x");
+        QTest::newRow("short form") << QStringLiteral("http://127.1/x");
+        QTest::newRow("https") << QStringLiteral("https://127.120.0.1/x");
+        QTest::newRow("user info") << QStringLiteral("http://user@127.120.0.1/x");
+        QTest::newRow("bad port") << QStringLiteral("http://127.120.0.1:99999/x");
+        QTest::newRow("ipv6") << QStringLiteral("http://[::1]/x");
+        QTest::newRow("empty") << QString();
+    }
+    void refusesOtherUrls()
+    {
+        QFETCH(QString, url);
+        QVERIFY(!HttpUrl::parse(url));
+        const HttpOutcome outcome = sendAndWait(HttpClient(shortOptions(3)), HttpRequest::get(url));
+        QVERIFY(!outcome);
+        QCOMPARE(outcome.failure().kind, HttpFailure::Kind::InvalidRequest);
+        QCOMPARE(m_peer.connections, 0);
+    }
+
+    // Octets are decimal even with a leading zero; the URL sent is the plain form.
+    void urlsAsSent()
+    {
+        QCOMPARE(HttpUrl::parse(QStringLiteral("http://127.120.0.010:81/a?b=1"))->toString(),
+                 QStringLiteral("http://127.120.0.10:81/a?b=1"));
+        QCOMPARE(HttpUrl::parse(QStringLiteral("HTTP://127.120.0.1"))->toString(), QStringLiteral("http://127.120.0.1:80"));
+    }
+
+    void minerUrlUsesTheMinerPort()
+    {
+        QCOMPARE(HttpUrl::minerUrl(QStringLiteral("127.120.0.9"), QStringLiteral("/upload")),
+                 QStringLiteral("http://127.120.0.9/upload"));
+        HttpUrl::setMinerPort(8080);
+        QCOMPARE(HttpUrl::minerUrl(QStringLiteral("127.120.0.9"), QStringLiteral("/upload")),
+                 QStringLiteral("http://127.120.0.9:8080/upload"));
+        HttpUrl::setMinerPort(80);
+    }
+
+    // Every status is a response, a redirect included, and a redirect is not followed.
+    void statusesAreResponses_data()
+    {
+        QTest::addColumn<QByteArray>("response");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("200") << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nhello") << 200 << QByteArray("hello");
+        QTest::newRow("204") << QByteArray("HTTP/1.1 204 No Content\r\n\r\n") << 204 << QByteArray();
+        QTest::newRow("302") << QByteArray("HTTP/1.1 302 Found\r\nLocation: http://127.120.0.2/elsewhere\r\nContent-Length: 0\r\n\r\n")
+                             << 302 << QByteArray();
+        QTest::newRow("404") << QByteArray("HTTP/1.1 404 Not Found\r\nContent-Length: 4\r\n\r\nnope") << 404 << QByteArray("nope");
+        QTest::newRow("500") << QByteArray("HTTP/1.1 500 Oops\r\nContent-Length: 3\r\n\r\nbad") << 500 << QByteArray("bad");
+        QTest::newRow("no length, close") << QByteArray("HTTP/1.1 200 OK\r\nConnection: close\r\n\r\nuntil close") << 200
+                                          << QByteArray("until close");
+    }
+    void statusesAreResponses()
+    {
+        QFETCH(QByteArray, response);
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        m_peer.response = response;
+        const HttpOutcome outcome = sendAndWait(HttpClient(shortOptions(3)), HttpRequest::get(m_peer.url()));
+        QVERIFY2(outcome, qPrintable(outcome.failure().text));
+        QCOMPARE(outcome.response().status, status);
+        QCOMPARE(outcome.response().body, body);
+        QCOMPARE(m_peer.connections, 1);
+        if (status == 302)
+            QCOMPARE(outcome.response().header("location"), QByteArray("http://127.120.0.2/elsewhere"));
+    }
+
+    // What goes out: method, path, the caller's headers, the body, and an uncompressed reply asked for.
+    void requestAsSent()
+    {
+        HttpRequest request = HttpRequest::post(m_peer.url(QStringLiteral("/login?x=1")), "a=1&b=2",
+                                                "application/x-www-form-urlencoded");
+        request.headers.append(qMakePair(QByteArray("X-Extra"), QByteArray("yes")));
+        const HttpOutcome outcome = sendAndWait(HttpClient(shortOptions()), request);
+        QVERIFY2(outcome, qPrintable(outcome.failure().text));
+        QCOMPARE(m_peer.requests.size(), 1);
+        const QByteArray sent = m_peer.requests.first();
+        QVERIFY2(sent.startsWith("POST /login?x=1 HTTP/1.1\r\n"), sent.constData());
+        QVERIFY(sent.contains("\r\nContent-Type: application/x-www-form-urlencoded\r\n"));
+        QVERIFY(sent.contains("\r\nX-Extra: yes\r\n"));
+        QVERIFY(sent.contains("\r\nAccept-Encoding: identity\r\n"));
+        QCOMPARE(bodyOf(sent), QByteArray("a=1&b=2"));
+    }
+
+    // The file goes out as the one field of a multipart form, byte for byte.
+    void uploadIsMultipartFromTheFile()
+    {
+        QTemporaryFile file;
+        QVERIFY(file.open());
+        QByteArray content(300000, '\0');
+        for (qsizetype i = 0; i < content.size(); ++i)
+            content[i] = static_cast<char>(i * 7 % 251);
+        file.write(content);
+        file.flush();
+        const HttpOutcome outcome = sendAndWait(HttpClient(shortOptions()),
+                                                HttpRequest::postFile(m_peer.url(QStringLiteral("/upload")),
+                                                                      {"file", file.fileName(), QStringLiteral("fw.tfw")}));
+        QVERIFY2(outcome, qPrintable(outcome.failure().text));
+        QCOMPARE(m_peer.requests.size(), 1);
+        const QByteArray sent = m_peer.requests.first();
+        const QRegularExpression boundary(QStringLiteral("\r\nContent-Type: multipart/form-data; boundary=\"?([^\"\r]+)\"?\r\n"));
+        const auto match = boundary.match(QString::fromLatin1(sent.left(sent.indexOf("\r\n\r\n") + 2)));
+        QVERIFY2(match.hasMatch(), sent.left(400).constData());
+        const QByteArray marker = "--" + match.captured(1).toLatin1();
+        const QByteArray body = bodyOf(sent);
+        QVERIFY(body.startsWith(marker + "\r\n"));
+        QVERIFY(body.endsWith("\r\n" + marker + "--\r\n"));
+        const QByteArray part = body.mid(marker.size() + 2, body.size() - 2 * marker.size() - 8);
+        const qsizetype partHeadEnd = part.indexOf("\r\n\r\n");
+        QVERIFY(part.left(partHeadEnd).contains("form-data; name=\"file\"; filename=\"fw.tfw\""));
+        QCOMPARE(part.mid(partHeadEnd + 4), content);
+    }
+
+    // Each limit is a timer that ends the exchange; time-outs and connection errors are
+    // tried again (a fresh request each time), nothing else is.
+    void failuresAndRetries_data()
+    {
+        QTest::addColumn<int>("play");
+        QTest::addColumn<int>("bodyBytes");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("requests"); // whole requests the peer read, per try
+        using P = ScriptedPeer::Play;
+        using K = HttpFailure::Kind;
+        QTest::newRow("receive time-out") << int(P::Silent) << 0 << int(K::ReceiveTimeout) << 1;
+        QTest::newRow("closed at once") << int(P::CloseAtOnce) << 0 << int(K::Connection) << 0;
+        QTest::newRow("closed after the request") << int(P::CloseOnRequest) << 0 << int(K::Connection) << 1;
+        // An upload is sent whole again on every try.
+        QTest::newRow("upload closed after the request") << int(P::CloseOnRequest) << 200000 << int(K::Connection) << 1;
+        // The peer reads nothing, so a body far larger than the socket buffers stalls.
+        QTest::newRow("send time-out") << int(P::NeverRead) << 64 * 1024 * 1024 << int(K::SendTimeout) << 0;
+    }
+    void failuresAndRetries()
+    {
+        QFETCH(int, play);
+        QFETCH(int, bodyBytes);
+        QFETCH(int, kind);
+        QFETCH(int, requests);
+        m_peer.play = static_cast<ScriptedPeer::Play>(play);
+        QTemporaryFile file;
+        HttpRequest request = HttpRequest::get(m_peer.url());
+        if (bodyBytes > 0) {
+            QVERIFY(file.open());
+            QVERIFY(file.resize(bodyBytes));
+            request = HttpRequest::postFile(m_peer.url(QStringLiteral("/upload")), {"file", file.fileName(), {}});
+        }
+        const HttpOutcome outcome = sendAndWait(HttpClient(shortOptions(3)), request);
+        QVERIFY(!outcome);
+        QCOMPARE(int(outcome.failure().kind), kind);
+        // Four tries. Qt itself sends once more within a try when the peer closes the
+        // connection before answering.
+        QVERIFY(m_peer.connections >= 4);
+        QVERIFY(m_peer.requests.size() >= 4 * requests && m_peer.requests.size() <= 8 * requests);
+        for (const QByteArray &sent : std::as_const(m_peer.requests))
+            QVERIFY(sent.size() > bodyBytes);
+    }
+
+    // Nothing accepts the connection: the connect limit ends each try.
+    void connectTimeout()
+    {
+        QTcpServer full;
+        full.setListenBacklogSize(0);
+        QVERIFY(full.listen(QHostAddress(kHost), 0));
+        full.pauseAccepting();
+        // Fill the backlog so further handshakes go unanswered.
+        std::vector<std::unique_ptr<QTcpSocket>> fill;
+        for (int i = 0; i < 4; ++i) {
+            fill.push_back(std::make_unique<QTcpSocket>());
+            fill.back()->connectToHost(QHostAddress(kHost), full.serverPort());
+        }
+        QTest::qWait(100);
+        const QString url = QStringLiteral("http://%1:%2/x").arg(kHost).arg(full.serverPort());
+        const HttpOutcome outcome = sendAndWait(HttpClient(shortOptions(1)), HttpRequest::get(url));
+        QVERIFY(!outcome);
+        QCOMPARE(outcome.failure().kind, HttpFailure::Kind::ConnectTimeout);
+    }
+
+    void refusedAndNotRepeatedFailures_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("filePath");
+        QTest::addColumn<int>("kind");
+        QTest::newRow("refused") << QStringLiteral("http://127.120.0.7:9/x") << QString() << int(HttpFailure::Kind::Connection);
+        QTest::newRow("missing file") << QStringLiteral("http://127.120.0.7:9/x") << QStringLiteral("/nonexistent/fw.tfw")
+                                      << int(HttpFailure::Kind::File);
+    }
+    void refusedAndNotRepeatedFailures()
+    {
+        QFETCH(QString, url);
+        QFETCH(QString, filePath);
+        QFETCH(int, kind);
+        const HttpRequest request = filePath.isEmpty() ? HttpRequest::get(url) : HttpRequest::postFile(url, {"file", filePath, {}});
+        const HttpOutcome outcome = sendAndWait(HttpClient(shortOptions(3)), request);
+        QVERIFY(!outcome);
+        QCOMPARE(int(outcome.failure().kind), kind);
+        QVERIFY(!outcome.failure().text.isEmpty());
+    }
+
+    // A body past the bound ends the exchange; it is not tried again.
+    void replyBound()
+    {
+        const QByteArray body(5000, 'x');
+        m_peer.response = "HTTP/1.1 200 OK\r\nContent-Length: 5000\r\n\r\n" + body;
+        HttpClient::Options options = shortOptions(3);
+        options.maxReplyBytes = 4999;
+        const HttpOutcome tooLarge = sendAndWait(HttpClient(options), HttpRequest::get(m_peer.url()));
+        QVERIFY(!tooLarge);
+        QCOMPARE(tooLarge.failure().kind, HttpFailure::Kind::ReplyTooLarge);
+        QCOMPARE(m_peer.connections, 1);
+        options.maxReplyBytes = 5000;
+        const HttpOutcome fits = sendAndWait(HttpClient(options), HttpRequest::get(m_peer.url()));
+        QVERIFY(fits);
+        QCOMPARE(fits.response().body, body);
+    }
+
+    // On a worker thread the blocking form ends promptly when the thread is asked to stop.
+    void blockingFormOnAWorker()
+    {
+        const HttpClient client(shortOptions());
+        HttpOutcome answered = HttpOutcome::fail(HttpFailure::Kind::Other, {});
+        std::unique_ptr<QThread> thread(QThread::create([&] { answered = client.send(HttpRequest::get(m_peer.url())); }));
+        thread->start();
+        QTRY_VERIFY(thread->isFinished());
+        QVERIFY(answered);
+        QCOMPARE(answered.response().body, QByteArray("ok"));
+
+        m_peer.play = ScriptedPeer::Play::Silent;
+        HttpClient::Options patient = HttpClient::Options::uniform(60000);
+        const HttpClient slow(patient);
+        HttpOutcome stopped = HttpOutcome::ok({});
+        thread.reset(QThread::create([&] { stopped = slow.send(HttpRequest::get(m_peer.url())); }));
+        thread->start();
+        QTRY_COMPARE(m_peer.requests.size(), 1);
+        thread->requestInterruption();
+        QTRY_VERIFY_WITH_TIMEOUT(thread->isFinished(), 2000);
+        QVERIFY(!stopped);
+        QCOMPARE(stopped.failure().kind, HttpFailure::Kind::Stopped);
+    }
+
+    // A caller that goes away hears nothing, and its exchange ends.
+    void contextGone()
+    {
+        m_peer.play = ScriptedPeer::Play::Silent;
+        bool called = false;
+        auto context = std::make_unique<QObject>();
+        HttpClient(HttpClient::Options::uniform(60000)).sendAsync(context.get(), HttpRequest::get(m_peer.url()),
+                                                                   [&](const HttpOutcome &) { called = true; });
+        QTRY_COMPARE(m_peer.requests.size(), 1);
+        context.reset();
+        QTest::qWait(200);
+        QVERIFY(!called);
+    }
+
+private:
+    ScriptedPeer m_peer;
+};
+
+QTEST_GUILESS_MAIN(TestHttpClient)
+#include "TestHttpClient.moc"

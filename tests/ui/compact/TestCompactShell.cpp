@@ -1,0 +1,271 @@
+#include "ui/ShellFixture.h"
+
+#include "compact/CompactTestData.h"
+#include "compact/HomeViewModel.h"
+#include "compact/MachineLogDataSource.h"
+#include "compact/MainViewModel.h"
+#include "core/i18n/Translator.h"
+#include "core/service/ServiceRegistry.h"
+#include "fleet/PcNavigatorController.h"
+#include "settings/PcSettingController.h"
+#include "ui/app/AppRoot.h"
+#include "ui/app/Navigator.h"
+#include "ui/compact/BottomNavigator.h"
+#include "ui/compact/HomePage.h"
+#include "ui/compact/MachineCard.h"
+#include "ui/compact/MachineDetailPage.h"
+#include "ui/compact/ReportPage.h"
+#include "ui/compact/TableListWidget.h"
+#include "ui/pc_navigator/PcNavigatorPage.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QPieSeries>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTableView>
+#include <QToolButton>
+
+namespace {
+
+int logCount(const QString &line)
+{
+    QFile file(QStringLiteral("app.log"));
+    return file.open(QIODevice::ReadOnly) ? int(QString::fromUtf8(file.readAll()).count(line)) : 0;
+}
+
+HomeViewModel *home()
+{
+    return ServiceRegistry::instance().find<HomeViewModel>();
+}
+
+void click(QWidget *root, const QString &name)
+{
+    auto *button = root->findChild<QAbstractButton *>(name);
+    QVERIFY2(button, qPrintable(name));
+    button->click();
+}
+
+} // namespace
+
+class TestCompactShell : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        ShellFixture::prepareProcess("TestCompactShell");
+        QVERIFY(FleetTestServices::setUp());
+        Translator::instance().setLanguage(QStringLiteral("en"));
+        QFile::remove(QStringLiteral("app.log"));
+    }
+
+    void cleanupTestCase() { FleetTestServices::tearDown(); }
+
+    void init()
+    {
+        FleetTestServices::clearTables();
+        if (auto *main = ServiceRegistry::instance().find<MainViewModel>())
+            main->onBottomNavTap(MainViewModel::homeIndex);
+    }
+
+    void widthSwitchAt600_data()
+    {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::addColumn<bool>("desktop");
+        QTest::newRow("601 to 600") << 601 << 600 << false;
+        QTest::newRow("600 to 601") << 600 << 601 << true;
+        QTest::newRow("1400 to 500") << 1400 << 500 << false;
+    }
+
+    void widthSwitchAt600()
+    {
+        QFETCH(int, from);
+        QFETCH(int, to);
+        QFETCH(bool, desktop);
+        auto window = ShellFixture::openWindow(from, 900);
+        QVERIFY(window);
+        window->resize(to, 900);
+        QTRY_COMPARE(window->findChild<PcNavigatorPage *>() != nullptr, desktop);
+        QCOMPARE(window->findChild<BottomNavigator *>() != nullptr, !desktop);
+    }
+
+    void switchingBackAndForthKeepsOneOfEachController()
+    {
+        const int homeInits = logCount(QStringLiteral(u"Home[初始化]完毕"));
+        auto window = ShellFixture::openWindow(500, 800);
+        QVERIFY(window);
+        QTRY_VERIFY(window->findChild<HomePage *>());
+        HomeViewModel *model = home();
+        QVERIFY(model);
+        model->switchView(true);
+
+        for (int round = 0; round < 2; ++round) {
+            window->resize(601, 800);
+            QTRY_VERIFY(window->findChild<PcNavigatorPage *>());
+            ServiceRegistry::instance().find<PcNavigatorController>()->handleScreenChanged(
+                PcNavigatorPage::settingsPageIndex);
+            auto *settings = ServiceRegistry::instance().find<PcSettingController>();
+            QVERIFY(settings);
+            QCOMPARE(window->findChildren<PcNavigatorPage *>().size(), 1);
+
+            window->resize(600, 800);
+            QTRY_VERIFY(window->findChild<BottomNavigator *>());
+            QVERIFY(!window->findChild<PcNavigatorPage *>());
+            // The settings page that registered the controller took it with it.
+            QVERIFY(!ServiceRegistry::instance().isRegistered<PcSettingController>());
+            QCOMPARE(window->findChildren<BottomNavigator *>().size(), 1);
+        }
+        // The compact view models live on, with their state.
+        QCOMPARE(home(), model);
+        QVERIFY(model->isTableView());
+        QCOMPARE(logCount(QStringLiteral(u"Home[初始化]完毕")) - homeInits, homeInits == 0 ? 1 : 0);
+        model->switchView(false);
+    }
+
+    void barMovesThroughTheThreePagesIn500x800()
+    {
+        CompactTestData::store(FleetTestServices::currentPlaceId(), 4);
+        home()->doInit();
+        auto window = ShellFixture::openWindow(500, 800);
+        QVERIFY(window);
+        auto *shell = window->findChild<BottomNavigator *>();
+        QVERIFY(shell);
+        QTRY_VERIFY(shell->bottomBar()->isVisible());
+        QCOMPARE(shell->currentPage()->objectName(), QStringLiteral("homePage"));
+
+        click(shell, QStringLiteral("navReport"));
+        QCOMPARE(shell->currentPage()->objectName(), QStringLiteral("reportPage"));
+        QCOMPARE(ServiceRegistry::instance().find<MainViewModel>()->currentIndex(), MainViewModel::reportIndex);
+        auto *report = shell->findChild<ReportPage *>();
+        QVERIFY(report->chartCard()->isVisible());
+        QCOMPARE(report->series()->count(), 4);
+        QCOMPARE(report->legendLabels().at(3)->text(), QStringLiteral(">= 100.0"));
+
+        click(shell, QStringLiteral("navSetting"));
+        QCOMPARE(shell->currentPage()->objectName(), QStringLiteral("settingPage"));
+        QCOMPARE(shell->findChild<QLabel *>(QStringLiteral("settingTitle"))->text(), QStringLiteral("Settings"));
+
+        // Wider than tall: no bar, the page stays; back to tall: the bar with that page.
+        window->resize(500, 400);
+        QTRY_VERIFY(!shell->bottomBar()->isVisible());
+        QCOMPARE(shell->currentPage()->objectName(), QStringLiteral("settingPage"));
+        window->resize(500, 800);
+        QTRY_VERIFY(shell->bottomBar()->isVisible());
+        QVERIFY(shell->findChild<QToolButton *>(QStringLiteral("navSetting"))->isChecked());
+
+        // The home page was kept with its state.
+        QWidget *homePage = shell->findChild<HomePage *>();
+        click(shell, QStringLiteral("searchToggle"));
+        click(shell, QStringLiteral("navReport"));
+        click(shell, QStringLiteral("navHome"));
+        QCOMPARE(shell->currentPage(), homePage);
+        QVERIFY(home()->isShowSearchBar());
+        click(shell, QStringLiteral("searchToggle"));
+    }
+
+    void emptyFarmShowsThePictureAndAnEmptyReport()
+    {
+        home()->doInit();
+        auto window = ShellFixture::openWindow(500, 800);
+        QVERIFY(window);
+        auto *page = window->findChild<HomePage *>();
+        QTRY_VERIFY(page->findChild<QLabel *>(QStringLiteral("nothingPicture"))->isVisible());
+        QVERIFY(page->cards().isEmpty());
+    }
+
+    void cardsLoadMoreAtTheEndUpToTheLastRecord()
+    {
+        CompactTestData::store(FleetTestServices::currentPlaceId(), 45);
+        home()->doInit();
+        auto window = ShellFixture::openWindow(500, 800);
+        QVERIFY(window);
+        auto *page = window->findChild<HomePage *>();
+        QTRY_COMPARE(page->cards().size(), 20);
+        QCOMPARE(page->cards().at(0)->findChild<QLabel *>(QStringLiteral("cardAddress"))->text(),
+                 QStringLiteral("127.135.0.1"));
+        QCOMPARE(page->cards().at(0)->findChild<QLabel *>(QStringLiteral("cardHashrate"))->text(),
+                 QStringLiteral("Hashrate:100000(T)"));
+        QCOMPARE(page->cards().at(0)->findChild<QLabel *>(QStringLiteral("cardTemperature"))->text(),
+                 QStringLiteral(u"Temperature:0 ℃"));
+        QScrollBar *bar = page->cardList()->verticalScrollBar();
+        for (int expected : {40, 45, 45}) {
+            // The new cards' room first, then the very end of it.
+            const int reached = bar->value();
+            QTRY_VERIFY(bar->maximum() > reached);
+            bar->setValue(bar->maximum());
+            QTRY_COMPARE(page->cards().size(), expected);
+        }
+        QCOMPARE(home()->machineList().size(), 45);
+    }
+
+    void filterChipsHideAndShowTableColumns()
+    {
+        CompactTestData::store(FleetTestServices::currentPlaceId(), 3);
+        home()->doInit();
+        auto window = ShellFixture::openWindow(500, 800);
+        QVERIFY(window);
+        auto *page = window->findChild<HomePage *>();
+        click(page, QStringLiteral("viewToggle"));
+        QTRY_VERIFY(page->table());
+        click(page, QStringLiteral("filterToggle"));
+        QVERIFY(home()->isShowFilterBar());
+        QTableView *main = page->table()->mainView();
+        constexpr int tempColumn = 6;
+        constexpr int dnaColumn = 3;
+        QVERIFY(!main->isColumnHidden(tempColumn));
+        click(page, QStringLiteral("TEMP_FIELD"));
+        QVERIFY(main->isColumnHidden(tempColumn));
+        QVERIFY(!main->isColumnHidden(dnaColumn));
+        click(page, QStringLiteral("TEMP_FIELD"));
+        QVERIFY(!main->isColumnHidden(tempColumn));
+        // id and ip stay in the frozen view, status is always shown.
+        QVERIFY(!page->table()->frozenView()->isColumnHidden(0));
+        QVERIFY(!page->table()->frozenView()->isColumnHidden(1));
+        QVERIFY(!main->isColumnHidden(2));
+        click(page, QStringLiteral("filterToggle"));
+        click(page, QStringLiteral("viewToggle"));
+    }
+
+    void tappingARowAfterAReloadOpensThatRowsRecord()
+    {
+        const QString here = FleetTestServices::currentPlaceId();
+        CompactTestData::store(here, 5);
+        home()->doInit();
+        auto window = ShellFixture::openWindow(500, 800);
+        QVERIFY(window);
+        auto *page = window->findChild<HomePage *>();
+        click(page, QStringLiteral("viewToggle"));
+        QTRY_VERIFY(page->table());
+        QTableView *frozen = page->table()->frozenView();
+        const QModelIndex third = frozen->model()->index(2, 1);
+        const QString shown = third.data().toString();
+
+        // A scan replaces the farm's records; the table still shows what it took.
+        FleetTestServices::clearTables();
+        CompactTestData::store(here, 2, 100);
+        home()->doInit();
+        QCOMPARE(home()->machineList().size(), 2);
+
+        QTest::mouseClick(frozen->viewport(), Qt::LeftButton, {}, frozen->visualRect(third).center());
+        Navigator *navigator = window->root()->navigator();
+        QTRY_VERIFY(qobject_cast<MachineDetailPage *>(navigator->topPage()));
+        QCOMPARE(navigator->topPage()->findChild<QLabel *>(QStringLiteral("detailTitle"))->text(), shown);
+        navigator->pop();
+
+        // In multi-select mode a tap selects the row and ticks its machine instead.
+        click(page, QStringLiteral("multipleToggle"));
+        const QModelIndex first = frozen->model()->index(0, 1);
+        QTest::mouseClick(frozen->viewport(), Qt::LeftButton, {}, frozen->visualRect(first).center());
+        QCOMPARE(navigator->depth(), 1);
+        QCOMPARE(home()->selectedIds().size(), 1);
+        click(page, QStringLiteral("multipleToggle"));
+        click(page, QStringLiteral("viewToggle"));
+    }
+};
+
+QTEST_MAIN(TestCompactShell)
+#include "TestCompactShell.moc"
