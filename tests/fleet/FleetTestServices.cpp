@@ -7,9 +7,6 @@
 #include "core/service/DbService.h"
 #include "core/service/PlaceService.h"
 #include "core/service/ServiceRegistry.h"
-#include "fleet/GridRow.h"
-#include "fleet/PcHomeController.h"
-#include "fleet/PcTableDataSource.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -88,21 +85,4 @@ MachineLogModel FleetTestServices::machine(const QString &placeId, const QString
     record.dna = dna;
     record.machineType = QStringLiteral("Tarsio");
     return record;
-}
-
-bool FleetTestServices::openWithSelection(PcHomeController &controller, FleetView &view,
-                                          const QList<MachineLogModel> &records, const QStringList &selected)
-{
-    if (!db().machineDao().saveBatchMachineLog(records).isOk())
-        return false;
-    controller.setView(&view);
-    controller.onInit();
-    controller.onReady();
-    QList<GridRow> chosen;
-    for (const GridRow &row : controller.dataSource()->rows()) {
-        if (selected.contains(GridRow::bareAddress(row.text(u"ip"))))
-            chosen.append(row);
-    }
-    controller.handleTableListCheckBox(chosen, {});
-    return chosen.size() == selected.size();
 }

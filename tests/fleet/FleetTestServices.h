@@ -28,7 +28,7 @@ public:
     static void storeAddresses(const QString &segment, const QStringList &addresses);
     static MachineLogModel machine(const QString &placeId, const QString &ip, const QString &dna);
     // Stores the records, opens the controller on the view and selects the rows of the
-    // `selected` addresses; false when a step failed.
+    // `selected` addresses; false when a step failed. In FleetTestSelection.cpp.
     static bool openWithSelection(PcHomeController &controller, FleetView &view, const QList<MachineLogModel> &records,
                                   const QStringList &selected);
 };
