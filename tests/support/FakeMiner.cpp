@@ -93,6 +93,9 @@ FakeMiner::Plan FakeMiner::acceptConnection()
     QMutexLocker lock(&m_mutex);
     ++m_connections;
     Plan plan{m_behaviour, m_behaviour.answer == FakeMinerBehaviour::Answer::CloseAtOnce};
+    if (m_behaviour.dropAfterPackets >= 0 && m_state.received.packets >= m_behaviour.dropAfterPackets) {
+        plan.closeAtOnce = true;
+    }
     if (m_closeFirstLeft > 0) {
         --m_closeFirstLeft;
         plan.closeAtOnce = true;
@@ -104,7 +107,9 @@ std::optional<QString> FakeMiner::handleCommand(const QString &command, const Fa
 {
     using Answer = FakeMinerBehaviour::Answer;
     QMutexLocker lock(&m_mutex);
-    m_journal.append(command);
+    // A firmware packet is journalled by its header alone: a farm may take a large file.
+    static const QString packet = QStringLiteral("ascset|0,upgrade,");
+    m_journal.append(command.startsWith(packet) ? command.left(packet.size() + 64) : command);
     if (behaviour.answer == Answer::Never) {
         return std::nullopt;
     }

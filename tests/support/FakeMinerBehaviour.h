@@ -30,4 +30,5 @@ struct FakeMinerBehaviour
     Nuls nuls = Nuls::None;
     int closeFirst = 0;  // the next n connections are closed at once, then `answer` applies
     std::optional<QString> fixedReply; // every command gets this text instead of its reply
+    int dropAfterPackets = -1; // >= 0: once this many firmware packets came, connections close at once
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/FirmwareReceiver.h"
+
 #include <QList>
 #include <QString>
 
@@ -51,7 +53,7 @@ struct FakeMinerState
     QString workLevel = QStringLiteral("0");
     bool sleeping = false;
     int reboots = 0;
-    int upgradePackets = 0;
+    FakeFirmware received; // firmware packets reassembled
 
     bool isV410() const { return cpu.contains(QStringLiteral("V410")); }
 

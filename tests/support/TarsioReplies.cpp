@@ -380,8 +380,16 @@ QString TarsioReplies::answer(FakeMinerState &s, const QString &command)
         return setOk(s);
     }
     if (rest.startsWith(QStringLiteral("upgrade,"))) {
-        ++s.upgradePackets;
-        return setInfo(s, QStringLiteral("upgrade packet %1 received").arg(s.upgradePackets));
+        switch (FirmwareReceiver::take(s.received, rest.mid(8))) {
+        case FirmwareReceiver::Verdict::Accepted:
+            return setInfo(s, QStringLiteral("upgrade packet %1 received").arg(s.received.packets));
+        case FirmwareReceiver::Verdict::Complete:
+            if (s.received.failImage)
+                return textStatus(s, QStringLiteral("E"), 14, QStringLiteral("upgrade failed: image refused"));
+            return setInfo(s, QStringLiteral("upgrade image of %1 bytes received").arg(s.received.imageSize));
+        case FirmwareReceiver::Verdict::Fault:
+            return textStatus(s, QStringLiteral("E"), 14, QStringLiteral("upgrade failed: ") + s.received.fault);
+        }
     }
     return errorStatus(s, command);
 }

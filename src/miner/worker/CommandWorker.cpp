@@ -176,7 +176,7 @@ void CommandWorker::work()
 
 void CommandWorker::_isolateMultiPing()
 {
-    if (!stormGuard(kLog, m_data.ips.size(), m_data.cmdList))
+    if (!stormGuard(m_data.ips.size(), m_data.cmdList.contains(rebootCommand), kLog))
         return;
     const QList<ScanIpModel> &devices = m_data.ips;
     for (qsizetype from = 0; from < devices.size(); from += windowSize) {

@@ -33,9 +33,9 @@ bool IsolateWorker::pause(int ms) const
     return !isInterruptionRequested();
 }
 
-bool IsolateWorker::stormGuard(const QString &logPrefix, qsizetype devices, const QStringList &cmdList) const
+bool IsolateWorker::stormGuard(qsizetype devices, bool reboots, const QString &logPrefix) const
 {
-    if (devices <= 10 || !cmdList.contains(QStringLiteral("ascset|0,reboot,1")))
+    if (devices <= 10 || !reboots)
         return true;
     const int seconds = QRandomGenerator::global()->bounded(10, 31);
     logger.i(logPrefix + QStringLiteral(u"该线程设备数量超过10台(") + QString::number(devices)

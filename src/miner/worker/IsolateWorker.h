@@ -31,10 +31,10 @@ protected:
     bool stopRequested() const { return isInterruptionRequested(); }
     // Waits ms milliseconds in short slices; false when a stop request ended the wait.
     bool pause(int ms) const;
-    // A shard of more than 10 devices whose commands include the reboot first waits a random
-    // 10 to 30 seconds (logged under `logPrefix`), so large batches do not restart at once.
-    // False when a stop request ended the wait.
-    bool stormGuard(const QString &logPrefix, qsizetype devices, const QStringList &cmdList) const;
+    // A shard of more than 10 devices whose commands reboot them waits 10 to 30 seconds
+    // (picked at random, logged after `logPrefix`) before it starts, so a large batch does
+    // not reboot a farm at once. False when a stop request ended the wait.
+    bool stormGuard(qsizetype devices, bool reboots, const QString &logPrefix) const;
 
 private:
     void run() final;

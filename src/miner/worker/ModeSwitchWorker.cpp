@@ -60,7 +60,7 @@ void ModeSwitchWorker::work()
 
 void ModeSwitchWorker::_isolateMultiSwitchMode()
 {
-    if (!stormGuard(kLog, m_data.ips.size(), m_data.cmdList))
+    if (!stormGuard(m_data.ips.size(), m_data.cmdList.contains(CommandWorker::rebootCommand), kLog))
         return;
     const QList<ScanIpModel> &devices = m_data.ips;
     for (qsizetype from = 0; from < devices.size(); from += windowSize) {

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "core/util/Result.h"
+
+#include <QByteArray>
+#include <QString>
+
+// The packet commands of one firmware file: "ascset|0,upgrade," + the 32-byte header + a
+// piece of up to 1300 bytes of the file, every byte as two lower-case hex digits.
+//
+// All packets live back to back in one buffer, made once. A copy shares that buffer
+// (implicit sharing, safe across threads), so every worker of an upgrade reads the same
+// packets and none holds a copy of its own.
+class FirmwarePackets
+{
+public:
+    static constexpr int pieceSize = 1300;
+    static const QByteArray prefix;
+    // The sequence number is 16 bits and the first packet carries 2.
+    static constexpr qint64 maxPackets = 65535 - 1;
+    static constexpr qint64 maxFileSize = maxPackets * pieceSize;
+
+    FirmwarePackets() = default;
+
+    // The packets of the file's bytes with that uid; a file too large for the sequence
+    // number is refused. An empty file gives no packet.
+    static Result<FirmwarePackets> build(const QByteArray &file, quint32 uid);
+    // Reads the file and builds its packets with a uid drawn at random.
+    static Result<FirmwarePackets> fromFile(const QString &path);
+
+    qsizetype size() const { return m_count; }
+    bool isEmpty() const { return m_count == 0; }
+    QByteArray packet(qsizetype index) const;
+    // The packet as the text of a command.
+    QString command(qsizetype index) const { return QString::fromLatin1(packet(index)); }
+    quint32 uid() const { return m_uid; }
+    qint64 fileSize() const { return m_fileSize; }
+    // Characters of all packets together.
+    qsizetype textSize() const { return m_text.size(); }
+
+private:
+    static constexpr int fullLength = 17 + 2 * 32 + 2 * pieceSize;
+
+    QByteArray m_text;
+    qsizetype m_count = 0;
+    quint32 m_uid = 0;
+    qint64 m_fileSize = 0;
+};
