@@ -22,12 +22,13 @@ CommandRun::CommandRun(QObject *parent)
     });
 }
 
-Result<bool> CommandRun::start(const QList<QList<ScanIpModel>> &shards, const IsolateMultiMessageData &prototype)
+Result<bool> CommandRun::start(const QList<QList<ScanIpModel>> &shards, const IsolateMultiMessageData &prototype,
+                               const MakeWorker &make)
 {
-    const Result<quint64> started = m_fanOut->start(shards, [&prototype](const QList<ScanIpModel> &shard, const QString &name) {
+    const Result<quint64> started = m_fanOut->start(shards, [&prototype, &make](const QList<ScanIpModel> &shard, const QString &name) {
         IsolateMultiMessageData data = prototype;
         data.ips = shard;
-        return new CommandWorker(std::move(data), name);
+        return make ? make(std::move(data), name) : new CommandWorker(std::move(data), name);
     });
     if (!started)
         return Result<bool>::fail(started.error());

@@ -8,21 +8,29 @@
 #include <QObject>
 #include <QStringList>
 
-class FanOut;
+#include <functional>
 
-// One batch of commands over the command workers: its own fan-out, its start time and the
-// addresses that succeeded and failed. Runs share nothing, so batches may overlap.
+class FanOut;
+class IsolateWorker;
+
+// One batch of commands over the command workers (or another worker of the same messages,
+// such as the mode-switch worker): its own fan-out, its start time and the addresses that
+// succeeded and failed. Runs share nothing, so batches may overlap.
 class CommandRun : public QObject
 {
     Q_OBJECT
 
 public:
+    using MakeWorker = std::function<IsolateWorker *(IsolateMultiMessageData data, const QString &name)>;
+
     explicit CommandRun(QObject *parent = nullptr);
 
-    // One command worker per shard, each given `prototype` with its shard. True while the
-    // workers run; false when there was no shard (the run is over at once and reports
-    // nothing); an error when the workers could not start.
-    Result<bool> start(const QList<QList<ScanIpModel>> &shards, const IsolateMultiMessageData &prototype);
+    // One worker per shard, each given `prototype` with its shard; made by `make`, command
+    // workers when none is given. True while the workers run; false when there was no shard
+    // (the run is over at once and reports nothing); an error when the workers could not
+    // start.
+    Result<bool> start(const QList<QList<ScanIpModel>> &shards, const IsolateMultiMessageData &prototype,
+                       const MakeWorker &make = {});
 
     bool isRunning() const;
     const QStringList &successList() const { return m_successList; }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/model/KeyValueModel.h"
+#include "core/security/AdminAccountPrompt.h"
 
 #include <QList>
 #include <QPointF>
@@ -13,7 +14,7 @@
 // the page implements this, and tests hand the controller a fake. Every answer comes back
 // through a callback, never through a nested event loop, so a callback may run after the
 // controller is gone: callers guard themselves (QPointer).
-class FleetView
+class FleetView : public AdminAccountView
 {
 public:
     // The operation sheets the controller opens.
@@ -78,4 +79,10 @@ public:
     // nothing is called when the menu closes without a choice.
     virtual void showContextMenu(const QPointF &position, const QList<MenuItem> &items,
                                  std::function<void(const QString &key)> chosen) = 0;
+    // Turns the desktop console to its settings page (shell page `page`) at settings category
+    // `category`. A page without a settings console stays where it is.
+    virtual void showSettingsCategory(int /*page*/, int /*category*/) {}
+    // A page that cannot ask for the administrator account answers as a Cancel would:
+    // nothing that needs the account is sent.
+    void askAdminAccount(std::function<void(std::optional<AdminAccount>)> answer) override { answer(std::nullopt); }
 };

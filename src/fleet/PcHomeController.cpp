@@ -17,7 +17,9 @@
 #include "fleet/ExportAction.h"
 #include "fleet/MachineDetailAction.h"
 #include "fleet/FleetView.h"
+#include "fleet/ModeSwitchAction.h"
 #include "fleet/PcTableDataSource.h"
+#include "fleet/PoolChangeAction.h"
 #include "fleet/QuickActions.h"
 #include "fleet/RowMenuAction.h"
 #include "fleet/ScanSaver.h"
@@ -87,12 +89,18 @@ PcHomeController::PcHomeController(QObject *parent)
     , m_machineDetail(new MachineDetailAction(*this))
     , m_rowMenu(new RowMenuAction(*this, {}))
     , m_upgrade(new UpgradeAction(*this))
+    , m_poolChange(new PoolChangeAction(*this, *m_quickActions))
+    , m_modeSwitch(new ModeSwitchAction(*this, *m_quickActions))
 {
     connect(m_upgrade, &UpgradeAction::updated, this, &PcHomeController::updated);
     m_quickActions->setOperation(QStringLiteral("9"), [this] { m_upgrade->_buildUpgradeDialog(); });
     connect(m_quickActions, &QuickActions::updated, this, &PcHomeController::updated);
     connect(m_machineDetail, &MachineDetailAction::updated, this, &PcHomeController::updated);
     connect(m_sendCommand, &SendCommandAction::updated, this, &PcHomeController::updated);
+    connect(m_poolChange, &PoolChangeAction::updated, this, &PcHomeController::updated);
+    connect(m_modeSwitch, &ModeSwitchAction::updated, this, &PcHomeController::updated);
+    m_quickActions->setOperation(QStringLiteral("7"), [this] { m_poolChange->_buildChangePoolDialog(); });
+    m_quickActions->setOperation(QStringLiteral("5"), [this] { m_modeSwitch->_buildSwitchModeDialog(); });
     m_quickActions->setOperation(QStringLiteral("6"), [this] { m_sendCommand->_buildSendCommandDialog(); });
     m_quickActions->setOperation(QStringLiteral("14"), [this] { m_export->_export(); });
     m_dataSource->setPageReader([this](int page, int pageSize, const QString &search) {
@@ -121,6 +129,8 @@ void PcHomeController::setView(FleetView *view)
     m_export->setView(view);
     m_rowMenu->setView(view);
     m_upgrade->setView(view);
+    m_poolChange->setView(view);
+    m_modeSwitch->setView(view);
 }
 
 void PcHomeController::showContextMenu(const QPointF &position, qint64 id, const QString &ip,
@@ -141,6 +151,8 @@ void PcHomeController::closeDialog()
         m_view->closeTopSheet();
     m_sendCommand->reset();
     m_upgrade->reset();
+    m_poolChange->reset();
+    m_modeSwitch->reset();
 }
 
 PlaceService *PcHomeController::placeService() const
@@ -228,6 +240,8 @@ void PcHomeController::onClose()
     m_export->setView(nullptr);
     m_rowMenu->setView(nullptr);
     m_upgrade->setView(nullptr);
+    m_poolChange->setView(nullptr);
+    m_modeSwitch->setView(nullptr);
 }
 
 void PcHomeController::createDirectoryIfNotExists(const QString &path)

@@ -23,8 +23,10 @@ class ExportAction;
 class FanOut;
 class FleetView;
 class MachineDetailAction;
+class ModeSwitchAction;
 class PcTableDataSource;
 class PlaceService;
+class PoolChangeAction;
 class QDateTime;
 class QTimer;
 class QuickActions;
@@ -113,6 +115,8 @@ public:
     // The grid's right click on a row: the menu at that screen position.
     void showContextMenu(const QPointF &position, qint64 id, const QString &ip, const std::optional<QString> &cpu);
     UpgradeAction *upgradeAction() const { return m_upgrade; }
+    PoolChangeAction *poolChangeAction() const { return m_poolChange; }
+    ModeSwitchAction *modeSwitchAction() const { return m_modeSwitch; }
     // The close button of every operation sheet: closes the sheet on top and resets the
     // sheets' state.
     void closeDialog();
@@ -197,4 +201,6 @@ private:
     MachineDetailAction *m_machineDetail;
     RowMenuAction *m_rowMenu;
     UpgradeAction *m_upgrade;
+    PoolChangeAction *m_poolChange;
+    ModeSwitchAction *m_modeSwitch;
 };

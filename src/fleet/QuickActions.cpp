@@ -11,6 +11,7 @@
 #include "fleet/PcTableDataSource.h"
 #include "fleet/TextFieldController.h"
 #include "miner/worker/FanOut.h"
+#include "miner/worker/ModeSwitchWorker.h"
 
 #include <QPointer>
 
@@ -83,6 +84,21 @@ QList<ScanIpModel> QuickActions::quickActionDevices(const QList<GridRow> &rows)
         device.targetIp = device.ip;
         device.mask = cell(row, u"mask");
         device.gateway = cell(row, u"gateway");
+        device.cpuType = cell(row, u"cpu");
+        device.machineType = cell(row, u"machineType");
+        devices.append(device);
+    }
+    return devices;
+}
+
+QList<ScanIpModel> QuickActions::operationDevices(const QList<GridRow> &rows)
+{
+    QList<ScanIpModel> devices;
+    devices.reserve(rows.size());
+    for (const GridRow &row : rows) {
+        ScanIpModel device;
+        device.ip = cell(row, u"ip");
+        device.port = 4028;
         device.cpuType = cell(row, u"cpu");
         device.machineType = cell(row, u"machineType");
         devices.append(device);
@@ -180,8 +196,18 @@ Result<bool> QuickActions::_multiChangePoolAction(const QList<QList<ScanIpModel>
     return startRun(devicesList, prototype, true);
 }
 
+Result<bool> QuickActions::_multiSwitchModeAction(const QList<QList<ScanIpModel>> &devicesList,
+                                                  const QStringList &cmdList)
+{
+    IsolateMultiMessageData prototype;
+    prototype.cmdList = cmdList;
+    return startRun(devicesList, std::move(prototype), true, [](IsolateMultiMessageData data, const QString &name) {
+        return new ModeSwitchWorker(std::move(data), name);
+    });
+}
+
 Result<bool> QuickActions::startRun(const QList<QList<ScanIpModel>> &shards, IsolateMultiMessageData prototype,
-                                    bool showSnackBar)
+                                    bool showSnackBar, const CommandRun::MakeWorker &make)
 {
     if (prototype.cmdList.isEmpty()) {
         alert(QStringLiteral(u"错误"), QStringLiteral(u"指令为空"));
@@ -193,7 +219,7 @@ Result<bool> QuickActions::startRun(const QList<QList<ScanIpModel>> &shards, Iso
         prototype.threadDelayMs = static_cast<int>(std::lround(places->threadDelay() * 1000));
 
     auto *run = new CommandRun(this);
-    const Result<bool> started = run->start(shards, prototype);
+    const Result<bool> started = run->start(shards, prototype, make);
     if (!started || !started.value()) {
         delete run;
         return started;

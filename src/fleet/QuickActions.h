@@ -2,6 +2,7 @@
 
 #include "core/model/ScanIpModel.h"
 #include "core/util/Result.h"
+#include "fleet/CommandRun.h"
 #include "fleet/GridRow.h"
 #include "miner/worker/IsolateMultiMessageData.h"
 
@@ -45,6 +46,12 @@ public:
     // The same for the pool and IP changes, with their own start record (commands, manual
     // flag, administrator account), always ending with the result message.
     Result<bool> _multiChangePoolAction(const QList<QList<ScanIpModel>> &devicesList, const IsolateMultiMessageData &prototype);
+    // The same over the mode-switch workers, which judge every reply.
+    Result<bool> _multiSwitchModeAction(const QList<QList<ScanIpModel>> &devicesList, const QStringList &cmdList);
+
+    // The busy sheet, shown while a quick action's or a pool change's workers run; the
+    // result message closes it.
+    void _showDelayDialog();
 
     // The result message: success and failure counts, and for failures the action that
     // filters the table to them. It closes the sheet on top.
@@ -54,6 +61,8 @@ public:
     static QStringList commandList(const QString &key);
     // The devices of a quick action, one per selected row in the order of selection.
     static QList<ScanIpModel> quickActionDevices(const QList<GridRow> &rows);
+    // The devices of a pool change or mode switch: address, port, CPU and machine type.
+    static QList<ScanIpModel> operationDevices(const QList<GridRow> &rows);
 
 signals:
     void updated(const QStringList &ids);
@@ -61,9 +70,9 @@ signals:
 private:
     void _buildCommonCommandDialog(const QString &key);
     void runQuickAction(const QString &key);
-    void _showDelayDialog();
     void closeBusySheet();
-    Result<bool> startRun(const QList<QList<ScanIpModel>> &shards, IsolateMultiMessageData prototype, bool showSnackBar);
+    Result<bool> startRun(const QList<QList<ScanIpModel>> &shards, IsolateMultiMessageData prototype, bool showSnackBar,
+                          const CommandRun::MakeWorker &make = {});
     void showFailedList(const QStringList &failList);
     void alert(const QString &title, const QString &message);
 

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 class DbService;
+class PcHomeController;
 class PlaceService;
 class MachineLogModel;
 
@@ -26,6 +27,10 @@ public:
     // Stores these addresses under one enabled segment of the current farm.
     static void storeAddresses(const QString &segment, const QStringList &addresses);
     static MachineLogModel machine(const QString &placeId, const QString &ip, const QString &dna);
+    // Stores the records, opens the controller on the view and selects the rows of the
+    // `selected` addresses; false when a step failed. In FleetTestSelection.cpp.
+    static bool openWithSelection(PcHomeController &controller, FleetView &view, const QList<MachineLogModel> &records,
+                                  const QStringList &selected);
 };
 
 class FakeFleetView : public FleetView

@@ -34,5 +34,8 @@ inline const QString scheduleSettingKey = QStringLiteral("scheduleSettingKey");
 inline const QString customColumnKey = QStringLiteral("customColumnKey");
 // List of texts: the fleet table's column keys in display order.
 inline const QString columnOrderKey = QStringLiteral("columnOrderKey");
+// Texts: the miners' administrator account; the password in protected form. Absent: unset.
+inline const QString adminUserKey = QStringLiteral("adminUserKey");
+inline const QString adminPasswordKey = QStringLiteral("adminPasswordKey");
 
 } // namespace PrefKeys

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -8,6 +9,7 @@
 class TcpLog
 {
 public:
-    static QString tryLine(int attempt, const std::optional<QString> &reply);
+    // The reply with each of `secrets` masked: a miner may echo the command it was sent.
+    static QString tryLine(int attempt, const std::optional<QString> &reply, const QStringList &secrets = {});
     static QString retriesExhausted();
 };

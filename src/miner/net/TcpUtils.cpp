@@ -66,14 +66,15 @@ TcpUtils::Reply TcpUtils::sendTcpRequest(const QString &ip, int port, const QStr
     return result;
 }
 
-TcpUtils::Reply TcpUtils::retryTcpRequest(const QString &ip, int port, const QString &command, int respTimeout, int connectTimeout)
+TcpUtils::Reply TcpUtils::retryTcpRequest(const QString &ip, int port, const QString &command, int respTimeout, int connectTimeout,
+                                          const QStringList &secrets)
 {
     for (int attempt = 1; attempt <= tries; ++attempt) {
         const Reply reply = sendTcpRequest(ip, port, command, respTimeout, connectTimeout);
         if (stopRequested()) {
             return std::nullopt;
         }
-        logger.i(TcpLog::tryLine(attempt, reply));
+        logger.i(TcpLog::tryLine(attempt, reply, secrets));
         if (reply) {
             return reply;
         }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -35,12 +36,13 @@ public:
                                 int connectTimeout);
 
     // Up to three tries, Timeouts::tcpRetryGapMs apart; the first present text, an empty one
-    // included.
+    // included. Each of `secrets` is masked where a reply is logged.
     static Reply retryTcpRequest(const QString &ip,
                                  int port,
                                  const QString &command,
                                  int respTimeout,
-                                 int connectTimeout);
+                                 int connectTimeout,
+                                 const QStringList &secrets = {});
 
     static void sendTcpRequestAsync(QObject *context,
                                     const QString &ip,

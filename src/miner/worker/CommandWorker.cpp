@@ -100,7 +100,42 @@ CommandWorker::CommandWorker(IsolateMultiMessageData data, QString name)
     , m_connectTimeoutMs(Timeouts::current().tcpConnectMs)
     , m_lastRebootPauseMs(Timeouts::current().lastRebootPauseMs)
     , m_threadDelayFallbackMs(Timeouts::current().threadDelayFallbackMs)
+    , m_secrets(secretsOf(m_data))
 {
+}
+
+QStringList CommandWorker::secretsOf(const IsolateMultiMessageData &data)
+{
+    QStringList secrets;
+    const auto add = [&secrets](const QString &secret) {
+        if (!secret.isEmpty() && !secrets.contains(secret))
+            secrets.append(secret);
+    };
+    add(data.adminUser.value_or(QString()));
+    add(data.adminPassword.value_or(QString()));
+    // user,password,index,url,worker,pool password
+    for (const QString &command : data.cmdList) {
+        const qsizetype at = command.indexOf(kPoolPrefix);
+        if (at < 0)
+            continue;
+        const QStringList fields = command.mid(at + kPoolPrefix.size()).split(QLatin1Char(','));
+        if (fields.size() < 6)
+            continue;
+        add(fields.at(0));
+        add(fields.at(1));
+        add(fields.last());
+    }
+    // The longest first, so a secret inside another is never left half shown.
+    std::sort(secrets.begin(), secrets.end(), [](const QString &a, const QString &b) { return a.size() > b.size(); });
+    return secrets;
+}
+
+QString CommandWorker::redact(const QString &text) const
+{
+    QString masked = text;
+    for (const QString &secret : m_secrets)
+        masked.replace(secret, kMasked);
+    return masked;
 }
 
 QString CommandWorker::resultText(const QString &ip, const QString &value)
@@ -238,18 +273,20 @@ std::optional<QString> CommandWorker::runDevice(const ScanIpModel &device, bool 
         }
 
         const TcpUtils::Reply reply = TcpUtils::retryTcpRequest(ip, port, HiUtils::buildSendMessage(text, device),
-                                                                m_replyTimeoutMs, m_connectTimeoutMs);
+                                                                m_replyTimeoutMs, m_connectTimeoutMs, m_secrets);
         if (!present(reply)) {
             logger.i(kLog + QStringLiteral(u"最后一条指令失败: ") + forLog(text) + QStringLiteral(u" 返回值: ")
                      + (reply ? LogText::outside(*reply) : QStringLiteral("null")));
             result = noAnswer;
             break;
         }
+        // A miner may echo the command: its secrets leave the worker masked.
+        const QString shown = redact(*reply);
         if (!firstError && hasErrorStatus(*reply))
-            firstError = *reply;
+            firstError = shown;
         if (last)
-            result = *reply;
-        logger.i(kLog + QStringLiteral(u"指令: ") + forLog(text) + QStringLiteral(u" 返回值: ") + LogText::outside(*reply));
+            result = shown;
+        logger.i(kLog + QStringLiteral(u"指令: ") + forLog(text) + QStringLiteral(u" 返回值: ") + LogText::outside(shown));
     }
 
     if (hasNext && copy.size() == 1 && copy.first() == rebootCommand) {

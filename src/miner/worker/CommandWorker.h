@@ -15,7 +15,9 @@
 // a command went unanswered (the device's remaining commands are not sent), or "失败" when a
 // static-address command would go out without a mask or gateway (then nothing is sent to
 // that device at all). When an earlier command of the list was answered with an error
-// status, the value is that reply instead, so the spawner counts the device as failed.
+// status, the value is that reply instead, so the spawner counts the device as failed. The
+// secrets of pool commands (administrator account, pool password) are masked in every reply
+// the worker logs or reports, since a miner may echo what it was sent.
 class CommandWorker : public IsolateWorker
 {
     Q_OBJECT
@@ -36,6 +38,8 @@ public:
     // The command as log lines may show it: the administrator account and the pool password
     // of a pool command (in each of its three forms) are masked.
     static QString forLog(const QString &command);
+    // The account and pool passwords that the start record's commands carry.
+    static QStringList secretsOf(const IsolateMultiMessageData &data);
 
 protected:
     void work() override;
@@ -48,10 +52,13 @@ private:
     // The static-address command as it is to be sent, or none when it cannot be sent.
     std::optional<QString> staticCommand(const QString &text, const ScanIpModel &device) const;
     QString antminerPoolRequest(const QString &text) const;
+    // The reply with every secret of the commands masked.
+    QString redact(const QString &text) const;
 
     const IsolateMultiMessageData m_data;
     const int m_replyTimeoutMs;
     const int m_connectTimeoutMs;
     const int m_lastRebootPauseMs;
     const int m_threadDelayFallbackMs;
+    const QStringList m_secrets;
 };

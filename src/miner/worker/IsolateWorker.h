@@ -2,6 +2,7 @@
 
 #include "miner/worker/WorkerMessage.h"
 
+#include <QStringList>
 #include <QThread>
 
 // A background worker: one thread per shard of a fan-out. It owns a copy of its start record,

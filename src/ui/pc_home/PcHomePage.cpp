@@ -19,12 +19,16 @@
 #include "core/log/Logger.h"
 #include "core/service/PlaceService.h"
 #include "core/service/ServiceRegistry.h"
+#include "settings/PcSettingController.h"
 #include "fleet/PcHomeController.h"
+#include "fleet/PcNavigatorController.h"
 #include "fleet/PcTableDataSource.h"
 #include "fleet/RetiredController.h"
 #include "fleet/RowSelection.h"
+#include "ui/dialog/AdminAccountDialog.h"
 #include "ui/dialog/ConfirmDialog.h"
 #include "ui/i18n/TranslationBinding.h"
+#include "ui/pc_home/ChangePoolSheetPage.h"
 #include "ui/pc_home/CommonCommandSheetPage.h"
 #include "ui/pc_home/CustomColumnsSheetPage.h"
 #include "ui/pc_home/CustomDataPager.h"
@@ -35,6 +39,7 @@
 #include "ui/pc_home/PcSearchWidget.h"
 #include "ui/pc_home/MachineDetailSheetPage.h"
 #include "ui/pc_home/SendCommandSheetPage.h"
+#include "ui/pc_home/SwitchModeSheetPage.h"
 #include "ui/sheet/ModalSheet.h"
 #include "ui/theme/AppColors.h"
 #include "ui/theme/AppTheme.h"
@@ -366,6 +371,12 @@ void PcHomePage::openSheet(const SheetRequest &request)
     case Sheet::MachineDetail:
         builder = [this, id = request.recordId] { return MachineDetailSheetPage::build(m_controller, id); };
         break;
+    case Sheet::ChangePool:
+        builder = [this] { return ChangePoolSheetPage::build(m_controller); };
+        break;
+    case Sheet::SwitchMode:
+        builder = [this] { return SwitchModeSheetPage::build(m_controller); };
+        break;
     default:
         logger.i(QStringLiteral("fleet page: this operation's sheet is not available yet"));
         return;
@@ -377,6 +388,25 @@ void PcHomePage::openSheet(const SheetRequest &request)
     options.bounds.maxHeightShare = request.maxHeightShare;
     options.owner = m_controller;
     ModalSheet::show(this, builder, options);
+}
+
+void PcHomePage::showSettingsCategory(int page, int category)
+{
+    // The shell's and the settings console's controllers, registered here only when none is.
+    ServiceRegistry &registry = ServiceRegistry::instance();
+    PcNavigatorController *navigator = registry.find<PcNavigatorController>();
+    if (!navigator)
+        navigator = registry.put(std::make_unique<PcNavigatorController>());
+    PcSettingController *settings = registry.find<PcSettingController>();
+    if (!settings)
+        settings = registry.put(std::make_unique<PcSettingController>());
+    navigator->handleScreenChanged(page);
+    settings->onCategoryTap(category);
+}
+
+void PcHomePage::askAdminAccount(std::function<void(std::optional<AdminAccount>)> answer)
+{
+    AdminAccountDialog::open(this, std::move(answer));
 }
 
 void PcHomePage::closeTopSheet()

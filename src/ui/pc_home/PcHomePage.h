@@ -45,6 +45,8 @@ public:
     void pickFolder(const QString &title, std::function<void(const QString &path)> picked) override;
     void showContextMenu(const QPointF &position, const QList<MenuItem> &items,
                          std::function<void(const QString &key)> chosen) override;
+    void showSettingsCategory(int page, int category) override;
+    void askAdminAccount(std::function<void(std::optional<AdminAccount>)> answer) override;
 
 protected:
     void changeEvent(QEvent *event) override;

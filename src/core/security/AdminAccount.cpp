@@ -1,0 +1,39 @@
+#include "AdminAccount.h"
+
+#include "core/cache/HiCache.h"
+#include "core/cache/PrefKeys.h"
+#include "core/security/SecretProtector.h"
+
+bool AdminAccount::isUsableField(const QString &text)
+{
+    return !text.isEmpty() && !text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('|'));
+}
+
+Result<std::optional<AdminAccount>> AdminAccountStore::load()
+{
+    const HiCache &cache = HiCache::getInstance();
+    const std::optional<QString> user = cache.get<QString>(PrefKeys::adminUserKey);
+    const std::optional<QString> stored = cache.get<QString>(PrefKeys::adminPasswordKey);
+    if (!user || !stored || user->isEmpty() || stored->isEmpty())
+        return Result<std::optional<AdminAccount>>::ok(std::nullopt);
+    const Result<QString> password = SecretProtector::unprotect(*stored);
+    if (!password)
+        return Result<std::optional<AdminAccount>>::fail(QStringLiteral(u"管理员密码无法读取: ") + password.error());
+    return Result<std::optional<AdminAccount>>::ok(AdminAccount{*user, password.value()});
+}
+
+Result<bool> AdminAccountStore::save(const AdminAccount &account)
+{
+    if (!account.isUsable())
+        return Result<bool>::fail(QStringLiteral(u"管理员账户无效"));
+    const Result<QString> protectedPassword = SecretProtector::protect(account.password);
+    if (!protectedPassword)
+        return Result<bool>::fail(QStringLiteral(u"管理员密码无法加密: ") + protectedPassword.error());
+    HiCache &cache = HiCache::getInstance();
+    cache.setString(PrefKeys::adminPasswordKey, protectedPassword.value());
+    cache.setString(PrefKeys::adminUserKey, account.user);
+    if (cache.get<QString>(PrefKeys::adminPasswordKey) != protectedPassword.value()
+        || cache.get<QString>(PrefKeys::adminUserKey) != account.user)
+        return Result<bool>::fail(QStringLiteral(u"管理员账户无法保存"));
+    return Result<bool>::ok(true);
+}

@@ -1,0 +1,40 @@
+#include "AdminAccountPrompt.h"
+
+#include "core/log/Logger.h"
+
+void AdminAccountPrompt::withAccount(AdminAccountView *view, std::function<void(const AdminAccount &)> use,
+                                     std::function<void(const QString &message)> failed)
+{
+    const auto fail = [failed](const QString &message) {
+        logger.i(message);
+        if (failed)
+            failed(message);
+    };
+    const Result<std::optional<AdminAccount>> stored = AdminAccountStore::load();
+    if (!stored) {
+        // An unreadable protected value is never replaced behind the operator's back.
+        fail(stored.error());
+        return;
+    }
+    if (stored.value()) {
+        use(*stored.value());
+        return;
+    }
+    if (!view) {
+        logger.i(QStringLiteral(u"管理员账户未设置"));
+        return;
+    }
+    view->askAdminAccount([use = std::move(use), fail](std::optional<AdminAccount> answer) {
+        if (!answer) {
+            logger.i(QStringLiteral(u"取消输入管理员账户"));
+            return;
+        }
+        const Result<bool> saved = AdminAccountStore::save(*answer);
+        if (!saved) {
+            fail(saved.error());
+            return;
+        }
+        logger.i(QStringLiteral(u"管理员账户已保存"));
+        use(*answer);
+    });
+}

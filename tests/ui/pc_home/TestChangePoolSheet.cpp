@@ -1,0 +1,189 @@
+#include "ui/ShellFixture.h"
+
+#include "core/db/MachineLogDao.h"
+#include "core/model/MachineLogModel.h"
+#include "core/service/DbService.h"
+#include "core/service/PlaceService.h"
+#include "fleet/PcHomeController.h"
+#include "miner/worker/FanOut.h"
+#include "support/FakeFarm.h"
+#include "ui/pc_home/FleetGrid.h"
+#include "ui/pc_home/FleetGridView.h"
+#include "ui/pc_home/FleetSnackBar.h"
+#include "ui/pc_home/FleetSortModel.h"
+#include "ui/pc_home/PcHomePage.h"
+#include "ui/pc_navigator/PcNavigatorPage.h"
+#include "ui/settings/PcSettingPage.h"
+#include "ui/settings/SettingTextField.h"
+#include "ui/sheet/ModalSheet.h"
+
+#include <QAbstractButton>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QStackedWidget>
+
+#include <memory>
+
+namespace {
+
+const QString kBase = QStringLiteral("127.118.0.1");
+
+} // namespace
+
+// The pool change on the real window, over simulated miners: the sheet opened from the
+// selection bar, a preset chosen, Save, the confirmation, the account asked once, the busy
+// sheet and the result message; with no preset, the way to the pool settings.
+class TestChangePoolSheet : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        ShellFixture::prepareProcess("TestChangePoolSheet");
+        QVERIFY2(m_farm.start({.tarsio = 2, .antminer = 1, .base = kBase}), qPrintable(m_farm.error()));
+        m_window = std::make_unique<MainWindow>();
+        MyApp::launch(*m_window);
+        QTRY_VERIFY_WITH_TIMEOUT(m_window->findChild<PcNavigatorPage *>(), 10000);
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        QTRY_VERIFY(fleetPage());
+        PlaceService::to()->changeThreadDelay(0.01);
+
+        const QString placeId = PlaceService::to()->currentPlaceId();
+        QList<MachineLogModel> records;
+        for (int i = 0; i < m_farm.size(); ++i) {
+            MachineLogModel record;
+            record.placeId = placeId;
+            record.ip = m_farm.address(i);
+            record.dna = QStringLiteral("dna-%1").arg(i);
+            record.machineType = i < 2 ? QStringLiteral("Tarsio") : QStringLiteral(u"蚂蚁矿机");
+            record.cpu = QStringLiteral("H6");
+            records.append(record);
+        }
+        QVERIFY(DbService::to()->machineDao().saveBatchMachineLog(records).isOk());
+        fleetPage()->controller()->refreshDataSource();
+    }
+
+    void cleanupTestCase()
+    {
+        m_window.reset();
+        QVERIFY(FanOut::endAllWorkers(10000));
+        m_farm.stop();
+    }
+
+    void saveChangesThePoolsOfTheSelectedMiners()
+    {
+        PoolModel pool;
+        pool.id = QStringLiteral("farm-pool");
+        pool.name = QStringLiteral("Farm pool");
+        pool.worker = QStringLiteral("rig");
+        pool.pool1 = QStringLiteral("stratum+tcp://127.0.0.1:3331");
+        pool.pool2 = QStringLiteral("stratum+tcp://127.0.0.1:3332");
+        pool.pool3 = QStringLiteral("stratum+tcp://127.0.0.1:3333");
+        pool.password = QStringLiteral("x1");
+        QVERIFY(PlaceService::to()->addPool(pool).isOk());
+        selectAllMiners();
+
+        QTest::mouseClick(find<QPushButton>(QStringLiteral("action_7")), Qt::LeftButton);
+        ModalSheet *sheet = ModalSheet::top(m_window.get());
+        QVERIFY(sheet && sheet->page()->findChild<QWidget *>(QStringLiteral("change_pool_sheet_page")));
+        auto *save = sheet->findChild<QPushButton *>(QStringLiteral("changePoolSave"));
+        QCOMPARE(save->text(), QStringLiteral("Save"));
+        QWidget *card = sheet->findChild<QWidget *>(QStringLiteral("poolCard"));
+        QVERIFY(card);
+        QTRY_VERIFY(card->isVisible());
+        QCOMPARE(card->findChild<QLabel *>(QStringLiteral("poolName"))->text(), QStringLiteral("Farm pool"));
+        QVERIFY(!card->property("chosen").toBool());
+        QTest::mouseClick(card, Qt::LeftButton);
+        QTRY_VERIFY((card = sheet->findChild<QWidget *>(QStringLiteral("poolCard"))) && card->property("chosen").toBool());
+        QTest::mouseClick(sheet->findChild<QAbstractButton *>(QStringLiteral("workType2")), Qt::LeftButton);
+
+        QTest::mouseClick(save, Qt::LeftButton);
+        QMessageBox *box = nullptr;
+        QTRY_VERIFY((box = m_window->findChild<QMessageBox *>(QStringLiteral("confirmDialog"))) && box->isVisible());
+        QCOMPARE(box->informativeText(), QStringLiteral("After modifying the mining pool, the machine will automatically restart"));
+        QTest::mouseClick(box->findChild<QAbstractButton *>(QStringLiteral("confirmOk")), Qt::LeftButton);
+
+        // Asked once for the administrator account, in a sheet of its own.
+        ModalSheet *account = nullptr;
+        QTRY_VERIFY((account = ModalSheet::top(m_window.get())) && account->findChild<QWidget *>(QStringLiteral("admin_account_dialog")));
+        typeInto(account, QStringLiteral("adminUser"), QStringLiteral("root"));
+        typeInto(account, QStringLiteral("adminPassword"), QStringLiteral("s3cret"));
+        QTest::mouseClick(account->findChild<QPushButton *>(QStringLiteral("adminSave")), Qt::LeftButton);
+
+        FleetSnackBar *snackBar = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((snackBar = m_window->findChild<FleetSnackBar *>(QStringLiteral("snackBar"))), 30000);
+        QCOMPARE(snackBar->findChild<QLabel *>(QStringLiteral("snackBarText"))->text(), QStringLiteral("3 successful"));
+        QTRY_VERIFY(!ModalSheet::top(m_window.get()));
+        QCOMPARE(m_farm.journal(0).first(),
+                 QStringLiteral("ascset|0,setpool,root,s3cret,0,stratum+tcp://127.0.0.1:3331,rig,x1"));
+        for (int i = 0; i < m_farm.size(); ++i) {
+            QCOMPARE(m_farm.state(i).pools.at(2).url, QStringLiteral("stratum+tcp://127.0.0.1:3333"));
+            QCOMPARE(m_farm.state(i).pools.at(2).user, QStringLiteral("rig"));
+        }
+    }
+
+    // With no preset the sheet's button reads "Add Mining Pool" and leads to the pool settings.
+    void withoutPresetTheButtonLeadsToThePoolSettings()
+    {
+        for (const PoolModel &pool : QList<PoolModel>(PlaceService::to()->poolList()))
+            QVERIFY(PlaceService::to()->delPool(pool).isOk());
+        auto *shell = m_window->findChild<PcNavigatorPage *>();
+        QTRY_VERIFY(qobject_cast<PcHomePage *>(shell->currentPage()));
+        if (fleetPage()->controller()->multipleMap().isEmpty())
+            selectAllMiners();
+
+        QTest::mouseClick(find<QPushButton>(QStringLiteral("action_7")), Qt::LeftButton);
+        ModalSheet *sheet = ModalSheet::top(m_window.get());
+        QVERIFY(sheet);
+        QVERIFY(!sheet->findChild<QWidget *>(QStringLiteral("poolCard")));
+        auto *add = sheet->findChild<QPushButton *>(QStringLiteral("changePoolSave"));
+        QCOMPARE(add->text(), QStringLiteral("Add Mining Pool"));
+        QTest::mouseClick(add, Qt::LeftButton);
+
+        QTRY_VERIFY(!ModalSheet::top(m_window.get()));
+        QTRY_VERIFY(qobject_cast<PcSettingPage *>(shell->currentPage()));
+        QTRY_COMPARE(find<QStackedWidget>(QStringLiteral("panels"))->currentIndex(), 3);
+        QVERIFY(!m_window->findChild<QMessageBox *>(QStringLiteral("fleetAlert")));
+    }
+
+private:
+    template<typename T>
+    T *find(const QString &name) const
+    {
+        return m_window->findChild<T *>(name);
+    }
+
+    PcHomePage *fleetPage() const { return m_window->findChild<PcHomePage *>(); }
+
+    void selectAllMiners()
+    {
+        PcHomeController *controller = fleetPage()->controller();
+        QTRY_COMPARE(fleetPage()->grid()->sortModel()->rowCount(), m_farm.size());
+        QHeaderView *checks = fleetPage()->grid()->frozenView()->verticalHeader();
+        for (int row = 0; row < m_farm.size(); ++row) {
+            QTest::mouseClick(checks->viewport(), Qt::LeftButton, {},
+                              QPoint(checks->width() / 2, checks->sectionViewportPosition(row) + checks->sectionSize(row) / 2));
+        }
+        QCOMPARE(controller->multipleMap().size(), qsizetype(m_farm.size()));
+        QTRY_VERIFY(find<QPushButton>(QStringLiteral("action_7")) && find<QPushButton>(QStringLiteral("action_7"))->isVisible());
+    }
+
+    void typeInto(ModalSheet *sheet, const QString &field, const QString &text)
+    {
+        auto *input = sheet->findChild<SettingTextField *>(field)->findChild<QLineEdit *>(QStringLiteral("input"));
+        QVERIFY(input);
+        input->setFocus();
+        QTest::keyClicks(input, text);
+    }
+
+    FakeFarm m_farm;
+    std::unique_ptr<MainWindow> m_window;
+};
+
+QTEST_MAIN(TestChangePoolSheet)
+#include "TestChangePoolSheet.moc"
