@@ -63,7 +63,7 @@ qint64 timeSave(MachineLogDao &dao, int count)
     const QList<MachineLogModel> records = makeRecords(count);
     QElapsedTimer timer;
     timer.start();
-    const Result<bool> saved = dao.saveBatchMachineLog(records);
+    const Result<void> saved = dao.saveBatchMachineLog(records);
     const qint64 ns = timer.nsecsElapsed();
     if (!saved) {
         std::fprintf(stderr, "db_bench: save failed: %s\n", qPrintable(saved.error()));

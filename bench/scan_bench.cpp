@@ -103,7 +103,10 @@ int main(int argc, char *argv[])
         row.port = 4028;
         rows.append(row);
     }
-    dbService->ipDao().saveBatchScanIp(rows);
+    if (const Result<void> stored = dbService->ipDao().saveBatchScanIp(rows); !stored) {
+        std::fprintf(stderr, "scan_bench: addresses not stored: %s\n", qPrintable(stored.error()));
+        return 1;
+    }
 
     const int n = static_cast<int>(rows.size());
     const double commandsPerMiner = double(kTarsio * 4 + kAntminer * 3) / double(n);

@@ -56,8 +56,11 @@ int seed(int argc, char **argv, int count)
         std::fprintf(stderr, "startup_bench: preferences failed to open\n");
         return 1;
     }
-    HiCache::getInstance().setString(HiConstant::homePageUrlKey, kClosedPort);
-    HiCache::getInstance().setString(HiConstant::supportPageUrlKey, kClosedPort);
+    if (!HiCache::getInstance().setString(HiConstant::homePageUrlKey, kClosedPort)
+        || !HiCache::getInstance().setString(HiConstant::supportPageUrlKey, kClosedPort)) {
+        std::fprintf(stderr, "startup_bench: preferences cannot be written\n");
+        return 1;
+    }
 
     const AppSettingModel &settings = HiConstant::getSettingConfig();
     if (!settings.currentPlace || !settings.currentPlace->id) {
@@ -92,7 +95,7 @@ int seed(int argc, char **argv, int count)
         record.machineType = i % 3 == 0 ? QStringLiteral("2") : QStringLiteral("1");
         records.append(std::move(record));
     }
-    const Result<bool> saved = db.value()->machineDao().saveBatchMachineLog(records);
+    const Result<void> saved = db.value()->machineDao().saveBatchMachineLog(records);
     if (!saved) {
         std::fprintf(stderr, "startup_bench: seeding failed: %s\n", qPrintable(saved.error()));
         return 1;

@@ -36,12 +36,12 @@ QString ExcelExporter::cellText(const QString &text)
     return text.left(keep) + marker;
 }
 
-Result<bool> ExcelExporter::write(const QString &path, const QStringList &headers, const QList<QVariantList> &rows)
+Result<void> ExcelExporter::write(const QString &path, const QStringList &headers, const QList<QVariantList> &rows)
 {
     const QByteArray fileName = QFile::encodeName(path);
     lxw_workbook *workbook = workbook_new(fileName.constData());
     if (!workbook)
-        return Result<bool>::fail(failure(path, LXW_ERROR_MEMORY_MALLOC_FAILED));
+        return Result<void>::fail(failure(path, LXW_ERROR_MEMORY_MALLOC_FAILED));
     lxw_worksheet *sheet = workbook_add_worksheet(workbook, nullptr);
     lxw_format *dateFormat = workbook_add_format(workbook);
     format_set_num_format(dateFormat, "yyyy-mm-dd HH:mm:ss");
@@ -70,7 +70,7 @@ Result<bool> ExcelExporter::write(const QString &path, const QStringList &header
     const lxw_error closed = workbook_close(workbook);
     if (error != LXW_NO_ERROR || closed != LXW_NO_ERROR) {
         QFile::remove(path);
-        return Result<bool>::fail(failure(path, error != LXW_NO_ERROR ? error : closed));
+        return Result<void>::fail(failure(path, error != LXW_NO_ERROR ? error : closed));
     }
-    return Result<bool>::ok(true);
+    return Result<void>::ok();
 }

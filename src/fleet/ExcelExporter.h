@@ -18,7 +18,7 @@ public:
 
     static constexpr qsizetype maxCellChars = 32767;
 
-    static Result<bool> write(const QString &path, const QStringList &headers, const QList<QVariantList> &rows);
+    static Result<void> write(const QString &path, const QStringList &headers, const QList<QVariantList> &rows);
     // The text as a cell holds it.
     static QString cellText(const QString &text);
 };

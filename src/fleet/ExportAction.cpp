@@ -82,7 +82,7 @@ void ExportAction::_exportExcel(const QList<GridRow> &selection, const QStringLi
     const PlaceService *places = PlaceService::to();
     const QString placeName = places ? places->currentPlaceName() : QString();
     const QString path = QDir(folder).filePath(fileName(placeName, QDateTime::currentMSecsSinceEpoch()));
-    const Result<bool> written = ExcelExporter::write(path, headers, rows);
+    const Result<void> written = ExcelExporter::write(path, headers, rows);
     if (!written) {
         logger.i(written.error());
         alert(QStringLiteral(u"错误"), written.error());

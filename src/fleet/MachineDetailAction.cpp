@@ -68,11 +68,10 @@ QString MachineDetailAction::_store(const Result<MachineLogModel> &record, const
         return QString();
     }
     logger.i(QStringLiteral(u"新数据解析完毕 : ") + record.value().toString());
-    const Result<bool> loaded = m_controller.dataSource()->loadPage(m_controller.pageIndex(), m_controller.rowsPerPage());
-    if (!loaded) {
-        logger.i(loaded.error());
+    const Result<void> loaded = m_controller.dataSource()->loadPage(m_controller.pageIndex(), m_controller.rowsPerPage());
+    m_controller.reportPageLoad(loaded);
+    if (!loaded)
         return QString();
-    }
     emit updated({detailUpdateId, FleetUpdateIds::dataTable, FleetUpdateIds::dataPager});
     return statistics;
 }

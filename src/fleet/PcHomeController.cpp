@@ -179,6 +179,14 @@ void PcHomeController::alert(const QString &title, const QString &message)
         logger.i(title + QStringLiteral(": ") + message);
 }
 
+bool PcHomeController::storePreference(const Result<void> &written)
+{
+    // The store has raised the failure to the operator already; the table goes on as shown.
+    if (!written)
+        logger.i(QStringLiteral(u"列设置保存失败 - ") + written.error());
+    return written.isOk();
+}
+
 // ---- life cycle ----
 
 void PcHomeController::onInit()
@@ -189,11 +197,11 @@ void PcHomeController::onInit()
         m_columnOrder = mergeColumnOrder(*saved);
     } else {
         m_columnOrder = HiConstant::initialColumnOrder();
-        cache.setStringList(PrefKeys::columnOrderKey, m_columnOrder);
+        storePreference(cache.setStringList(PrefKeys::columnOrderKey, m_columnOrder));
     }
 
     m_dataSource->setColumnOrder(m_columnOrder);
-    m_dataSource->fetchInitialData(m_pageIndex, m_rowsPerPage);
+    reportPageLoad(m_dataSource->fetchInitialData(m_pageIndex, m_rowsPerPage));
 
     const std::optional<QString> storedColumns = cache.get<QString>(PrefKeys::customColumnKey);
     const Result<CustomColumnsModel> decoded = storedColumns
@@ -203,12 +211,12 @@ void PcHomeController::onInit()
         m_customColumns = decoded.value();
     } else {
         // Absent, or a text that cannot be read (kept aside): every optional column shown.
-        if (storedColumns) {
+        if (storedColumns)
             logger.i(QStringLiteral(u"列设置无法读取, 已备份并恢复默认: ") + decoded.error());
-            cache.setString(PrefKeys::customColumnKey + QStringLiteral("_backup"), *storedColumns);
-        }
         m_customColumns = CustomColumnsModel();
-        cache.setString(PrefKeys::customColumnKey, compactJson(m_customColumns.toJson()));
+        // Without a copy aside the stored text stays, so nothing is lost.
+        if (!storedColumns || storePreference(cache.setString(PrefKeys::customColumnKey + QStringLiteral("_backup"), *storedColumns)))
+            storePreference(cache.setString(PrefKeys::customColumnKey, compactJson(m_customColumns.toJson())));
     }
 
     createDirectoryIfNotExists(QDir::currentPath() + QStringLiteral("/Documents/machine_logs"));
@@ -592,9 +600,10 @@ void PcHomeController::onScanCounted(quint64 run, qint64 count, const QString &e
 
 void PcHomeController::loadFirstPage()
 {
-    const Result<bool> loaded = m_dataSource->loadPage(1, m_rowsPerPage);
+    const Result<void> loaded = m_dataSource->loadPage(1, m_rowsPerPage);
     if (!loaded)
         logger.i(QStringLiteral(u"入库失败 - ") + loaded.error());
+    reportPageLoad(loaded);
     reSelect();
 }
 
@@ -627,7 +636,7 @@ void PcHomeController::reorderGridColumns(int from, std::optional<int> to)
     const int count = static_cast<int>(m_columnOrder.size());
     if (to && *to != from && from >= 0 && from < count && *to >= 0 && *to < count) {
         m_columnOrder.move(from, *to);
-        HiCache::getInstance().setStringList(PrefKeys::columnOrderKey, m_columnOrder);
+        storePreference(HiCache::getInstance().setStringList(PrefKeys::columnOrderKey, m_columnOrder));
         m_dataSource->moveColumn(from, *to);
         reSelect();
     }
@@ -637,7 +646,7 @@ void PcHomeController::reorderGridColumns(int from, std::optional<int> to)
 void PcHomeController::onChangeCustomColumns(const CustomColumnsModel &model)
 {
     m_customColumns = model;
-    HiCache::getInstance().setString(PrefKeys::customColumnKey, compactJson(model.toJson()));
+    storePreference(HiCache::getInstance().setString(PrefKeys::customColumnKey, compactJson(model.toJson())));
     emit updated({FleetUpdateIds::pcHome, FleetUpdateIds::dataTable, FleetUpdateIds::customColumnsDialog, FleetUpdateIds::dataPager});
 }
 
@@ -670,6 +679,18 @@ void PcHomeController::reSelect()
 
 // ---- paging and search ----
 
+void PcHomeController::reportPageLoad(const Result<void> &loaded)
+{
+    if (loaded) {
+        m_loadFailureShown = false;
+        return;
+    }
+    if (m_loadFailureShown)
+        return;
+    m_loadFailureShown = true;
+    alert(QStringLiteral(u"错误"), QStringLiteral(u"机器数据无法读取: ") + loaded.error());
+}
+
 double PcHomeController::calculatePageCount() const
 {
     if (m_totalCount == 0 || m_rowsPerPage == 0)
@@ -680,7 +701,7 @@ double PcHomeController::calculatePageCount() const
 void PcHomeController::onPageNavigationEnd(int index)
 {
     logger.i(QStringLiteral(u"跳转到了End  ") + QString::number(index + 1));
-    m_dataSource->loadPage(index + 1, m_rowsPerPage);
+    reportPageLoad(m_dataSource->loadPage(index + 1, m_rowsPerPage));
     reSelect();
     emit updated({FleetUpdateIds::pcHome, FleetUpdateIds::dataTable, FleetUpdateIds::dataPager});
 }
@@ -691,7 +712,7 @@ void PcHomeController::changeRowsPerPage(std::optional<int> rows)
         return;
     m_rowsPerPage = *rows;
     m_pageIndex = 1;
-    m_dataSource->fetchInitialData(1, m_rowsPerPage);
+    reportPageLoad(m_dataSource->fetchInitialData(1, m_rowsPerPage));
     reSelect();
     emit updated({FleetUpdateIds::pcHome, FleetUpdateIds::dataTable, FleetUpdateIds::dataPager});
 }
@@ -701,7 +722,7 @@ void PcHomeController::onSubmitted(const QString &text)
     logger.i(QStringLiteral(u"点击了搜索框的提交 ") + text);
     m_multipleMap.clear();
     m_pageIndex = 1;
-    m_dataSource->loadPage(1, m_rowsPerPage, text);
+    reportPageLoad(m_dataSource->loadPage(1, m_rowsPerPage, text));
     reSelect();
     emit updated({FleetUpdateIds::pcHome, FleetUpdateIds::dataTable, FleetUpdateIds::dataPager});
 }
@@ -713,7 +734,7 @@ void PcHomeController::refreshDataSource()
     readTempUnit();
     // The current farm may have changed: the pager counts the farm now shown.
     m_totalCount = countRecords();
-    m_dataSource->fetchInitialData(m_pageIndex, m_rowsPerPage);
+    reportPageLoad(m_dataSource->fetchInitialData(m_pageIndex, m_rowsPerPage));
     m_multipleMap.clear();
     reSelect();
     emit updated({FleetUpdateIds::pcHome, FleetUpdateIds::dataTable, FleetUpdateIds::dataPager});

@@ -103,6 +103,8 @@ public:
     void changeRowsPerPage(std::optional<int> rows);
     void onSubmitted(const QString &text);
     void refreshDataSource();
+    // Tells the operator when the grid could not load its rows: once, until a load works again.
+    void reportPageLoad(const Result<void> &loaded);
 
     // Action buttons and batch commands.
     void onSegmentPressed(const QString &key);
@@ -159,6 +161,7 @@ private:
     void setScanning(bool scanning);
     void alert(const QString &title, const QString &message);
     void loadFirstPage();
+    bool storePreference(const Result<void> &written);
     void readTempUnit();
     void cancelScanTimer();
     qint64 countRecords() const;
@@ -178,6 +181,7 @@ private:
     CustomColumnsModel m_customColumns;
     bool m_isScanning = false;
     bool m_isMonitoring = false;
+    bool m_loadFailureShown = false;
     int m_monitorCounter = 1;
     int m_scanTotal = 0;
     int m_scanDone = 0;

@@ -34,21 +34,21 @@ void PcTableDataSource::moveColumn(int from, int to)
     endResetModel();
 }
 
-Result<bool> PcTableDataSource::fetchInitialData(int pageIndex, int pageSize)
+Result<void> PcTableDataSource::fetchInitialData(int pageIndex, int pageSize)
 {
     const Result<int> loaded = load(pageIndex, pageSize, {});
     if (!loaded)
-        return Result<bool>::fail(loaded.error());
+        return Result<void>::fail(loaded.error());
     logger.i(QStringLiteral(u"PcTableDataSource 数据源刷新 : count = ") + QString::number(loaded.value()));
-    return Result<bool>::ok(true);
+    return Result<void>::ok();
 }
 
-Result<bool> PcTableDataSource::loadPage(int pageIndex, int pageSize, const QString &searchContent)
+Result<void> PcTableDataSource::loadPage(int pageIndex, int pageSize, const QString &searchContent)
 {
     const Result<int> loaded = load(pageIndex, pageSize, searchContent);
     if (!loaded)
-        return Result<bool>::fail(loaded.error());
-    return Result<bool>::ok(true);
+        return Result<void>::fail(loaded.error());
+    return Result<void>::ok();
 }
 
 Result<int> PcTableDataSource::load(int pageIndex, int pageSize, const QString &search)

@@ -39,9 +39,9 @@ public:
 
     // Page `pageIndex` of `pageSize` records without a search. A failed read logs and
     // leaves the rows as they were.
-    Result<bool> fetchInitialData(int pageIndex, int pageSize);
+    Result<void> fetchInitialData(int pageIndex, int pageSize);
     // The same with an optional address search; no log line on success.
-    Result<bool> loadPage(int pageIndex, int pageSize, const QString &searchContent = {});
+    Result<void> loadPage(int pageIndex, int pageSize, const QString &searchContent = {});
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;

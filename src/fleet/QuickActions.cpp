@@ -263,9 +263,7 @@ void QuickActions::showFailedList(const QStringList &failList)
     QString addresses = failList.join(QLatin1Char(','));
     if (failList.size() == 1)
         addresses += QLatin1Char(',');
-    const Result<bool> loaded = m_controller.dataSource()->loadPage(m_controller.pageIndex(), m_controller.rowsPerPage(), addresses);
-    if (!loaded)
-        logger.i(loaded.error());
+    m_controller.reportPageLoad(m_controller.dataSource()->loadPage(m_controller.pageIndex(), m_controller.rowsPerPage(), addresses));
     m_controller.searchController()->setText(addresses);
     m_controller.handleTableListCheckBox({}, m_controller.multipleMap().rows());
     m_controller.reSelect();

@@ -36,7 +36,7 @@ public:
     {
         QString error = open();
         if (error.isEmpty()) {
-            const Result<bool> stored = m_dao->saveBatchMachineLog(records);
+            const Result<void> stored = m_dao->saveBatchMachineLog(records);
             if (!stored)
                 error = stored.error();
         }

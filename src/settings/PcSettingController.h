@@ -222,7 +222,7 @@ private:
     bool _poolFormValid() const;
     PoolModel _poolFromFields(const QString &id) const;
     // Stores the preset in the fields under `id` through the farm service's add or edit.
-    bool _storePool(const QString &operation, const QString &id, Result<bool> (PlaceService::*store)(const PoolModel &));
+    bool _storePool(const QString &operation, const QString &id, Result<void> (PlaceService::*store)(const PoolModel &));
     std::optional<QString> _getPoolSettingName(int index) const;
     QString _shownPlaceId() const;
     bool _readLoginCredentials();

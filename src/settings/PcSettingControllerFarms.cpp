@@ -106,7 +106,7 @@ void PcSettingController::_doDeletePlace(const Place &place)
         logger.i(QStringLiteral("delPlace: no farm service"));
         return;
     }
-    const Result<bool> deleted = places->doDelPlace(place);
+    const Result<void> deleted = places->doDelPlace(place);
     if (!deleted) {
         logger.i(deleted.error());
         return;

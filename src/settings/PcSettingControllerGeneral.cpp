@@ -45,7 +45,8 @@ void PcSettingController::onInit()
     if (const auto unit = cache.get<int>(PrefKeys::tempUnitKey)) {
         m_selectedTempUnit = *unit;
     } else {
-        cache.setInt(PrefKeys::tempUnitKey, PrefKeys::tempUnitDefault);
+        if (const Result<void> stored = cache.setInt(PrefKeys::tempUnitKey, PrefKeys::tempUnitDefault); !stored)
+            logger.i(QStringLiteral(u"温度单位保存失败 - ") + stored.error());
         m_selectedTempUnit = PrefKeys::tempUnitDefault;
     }
 }
@@ -126,7 +127,8 @@ void PcSettingController::changeLanguage(const QString &key)
             config->onLocaleUpdate(key);
     } else if (key == QStringLiteral("system")) {
         Translator::instance().setLanguage(QLocale::system().name());
-        HiCache::getInstance().remove(PrefKeys::i18nKey);
+        if (const Result<void> removed = HiCache::getInstance().remove(PrefKeys::i18nKey); !removed)
+            logger.i(QStringLiteral(u"语言保存失败 - ") + removed.error());
     } else {
         return;
     }
@@ -140,7 +142,8 @@ void PcSettingController::changeTempUnit(int unit)
 {
     if (unit != PrefKeys::tempUnitCelsius && unit != PrefKeys::tempUnitFahrenheit)
         return;
-    HiCache::getInstance().setInt(PrefKeys::tempUnitKey, unit);
+    if (const Result<void> stored = HiCache::getInstance().setInt(PrefKeys::tempUnitKey, unit); !stored)
+        logger.i(QStringLiteral(u"温度单位保存失败 - ") + stored.error());
     m_selectedTempUnit = unit;
     if (PcHomeController *home = homeController())
         home->refreshDataSource();

@@ -75,13 +75,13 @@ bool PcSettingController::editPool(const PoolModel &model)
 }
 
 bool PcSettingController::_storePool(const QString &operation, const QString &id,
-                                     Result<bool> (PlaceService::*store)(const PoolModel &))
+                                     Result<void> (PlaceService::*store)(const PoolModel &))
 {
     if (m_view)
         m_view->showLoading();
     PlaceService *places = placeService();
-    const Result<bool> stored = places ? (places->*store)(_poolFromFields(id))
-                                       : Result<bool>::fail(QStringLiteral("no farm service"));
+    const Result<void> stored = places ? (places->*store)(_poolFromFields(id))
+                                       : Result<void>::fail(QStringLiteral("no farm service"));
     if (stored) {
         _cleanTextController();
         if (m_view)
@@ -111,8 +111,8 @@ void PcSettingController::delPool(const PoolModel &model)
         if (self->m_view)
             self->m_view->showLoading();
         PlaceService *places = self->placeService();
-        const Result<bool> deleted = places ? places->delPool(model)
-                                            : Result<bool>::fail(QStringLiteral("no farm service"));
+        const Result<void> deleted = places ? places->delPool(model)
+                                            : Result<void>::fail(QStringLiteral("no farm service"));
         if (deleted) {
             if (self->m_view)
                 self->m_view->showSuccess(0);

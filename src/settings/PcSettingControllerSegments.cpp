@@ -87,7 +87,7 @@ bool PcSettingController::doAddSegment()
         fail(addresses.error());
     } else if (!dao) {
         fail(QStringLiteral("no address store"));
-    } else if (const Result<bool> stored = dao->saveBatchScanIp(addresses.value()); !stored) {
+    } else if (const Result<void> stored = dao->saveBatchScanIp(addresses.value()); !stored) {
         fail(stored.error());
         _restoreSegmentAddresses(placeId, segment);
     } else {

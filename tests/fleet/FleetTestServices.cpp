@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QSqlQuery>
+#include <QTest>
 
 namespace {
 const QString kConnection = QStringLiteral("fleet-test");
@@ -74,7 +75,7 @@ void FleetTestServices::storeAddresses(const QString &segment, const QStringList
         row.port = 4028;
         rows.append(row);
     }
-    db().ipDao().saveBatchScanIp(rows);
+    QVERIFY(db().ipDao().saveBatchScanIp(rows));
 }
 
 MachineLogModel FleetTestServices::machine(const QString &placeId, const QString &ip, const QString &dna)

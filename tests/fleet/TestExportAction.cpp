@@ -146,7 +146,7 @@ private slots:
         QString straddling = QString(40000, QLatin1Char('w'));
         const QString marker = QStringLiteral(u"…[已截断, 共 40000 字符]");
         straddling.replace(ExcelExporter::maxCellChars - marker.size() - 1, 2, QStringLiteral(u"\U0001F600"));
-        const Result<bool> written = ExcelExporter::write(path, {QStringLiteral("ver"), QStringLiteral("ip")},
+        const Result<void> written = ExcelExporter::write(path, {QStringLiteral("ver"), QStringLiteral("ip")},
                                                           {{longText, QStringLiteral("127.60.0.9")}, {straddling, QStringLiteral("x")}});
         QVERIFY2(written.isOk(), qPrintable(written.isOk() ? QString() : written.error()));
 

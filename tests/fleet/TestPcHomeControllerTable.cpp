@@ -38,8 +38,8 @@ private slots:
     void init()
     {
         FleetTestServices::clearTables();
-        HiCache::getInstance().remove(PrefKeys::columnOrderKey);
-        HiCache::getInstance().remove(PrefKeys::customColumnKey);
+        QVERIFY(HiCache::getInstance().remove(PrefKeys::columnOrderKey));
+        QVERIFY(HiCache::getInstance().remove(PrefKeys::customColumnKey));
         // Five machines of the current farm, the third with a pool alarm, and one elsewhere.
         const QString current = FleetTestServices::currentPlaceId();
         QList<MachineLogModel> records;
@@ -160,7 +160,7 @@ private slots:
     {
         QFETCH(QStringList, saved);
         QFETCH(QStringList, merged);
-        HiCache::getInstance().setStringList(PrefKeys::columnOrderKey, saved);
+        QVERIFY(HiCache::getInstance().setStringList(PrefKeys::columnOrderKey, saved));
 
         PcHomeController controller;
         controller.onInit();
@@ -217,7 +217,7 @@ private slots:
     void unreadableColumnSwitchesAreKeptAside()
     {
         HiCache &cache = HiCache::getInstance();
-        cache.setString(PrefKeys::customColumnKey, QStringLiteral("{\"columnPool\":"));
+        QVERIFY(cache.setString(PrefKeys::customColumnKey, QStringLiteral("{\"columnPool\":")));
         PcHomeController controller;
         controller.onInit();
 
@@ -242,6 +242,37 @@ private slots:
         controller.reorderGridColumns(3, std::nullopt);
         QCOMPARE(updates.count(), 2); // announced also when nothing moved
         QCOMPARE(controller.columnOrder().mid(0, 7), expected);
+    }
+
+    void aFailedLoadIsShownOnceUntilALoadWorks()
+    {
+        PcHomeController controller;
+        FakeFleetView view;
+        controller.setView(&view);
+        const PcTableDataSource::PageReader working = [](int page, int size, const QString &search) {
+            return FleetTestServices::db().machineDao().getMachineLogList(FleetTestServices::currentPlaceId(), page,
+                                                                          size, search);
+        };
+        bool failing = true;
+        controller.dataSource()->setPageReader([&](int page, int size, const QString &search) {
+            return failing ? Result<QList<MachineLogModel>>::fail(QStringLiteral("disk gone")) : working(page, size, search);
+        });
+
+        controller.onInit();
+        controller.onPageNavigationEnd(1);
+        controller.onSubmitted(QStringLiteral("10.0.0.2"));
+        controller.changeRowsPerPage(2);
+        controller.refreshDataSource();
+        QCOMPARE(view.alerts, QStringList{QStringLiteral(u"错误|机器数据无法读取: disk gone")});
+        QVERIFY(controller.dataSource()->rows().isEmpty());
+
+        failing = false;
+        controller.refreshDataSource();
+        QCOMPARE(controller.dataSource()->rows().size(), 2);
+        failing = true;
+        controller.onPageNavigationEnd(1);
+        QCOMPARE(view.alerts.size(), 2); // a new failure after a working load is told again
+        QCOMPARE(controller.dataSource()->rows().size(), 2); // the rows shown stay
     }
 };
 

@@ -98,9 +98,9 @@ private slots:
         QFETCH(QString, shown);
         HiCache &cache = HiCache::getInstance();
         if (unit)
-            cache.setInt(PrefKeys::tempUnitKey, *unit);
+            QVERIFY(cache.setInt(PrefKeys::tempUnitKey, *unit));
         else
-            cache.remove(PrefKeys::tempUnitKey);
+            QVERIFY(cache.remove(PrefKeys::tempUnitKey));
         PcTableDataSource source([](int, int, const QString &) {
             QList<MachineLogModel> records{record(1, QStringLiteral("127.0.0.1")), record(2, QStringLiteral("127.0.0.2"))};
             for (MachineLogModel &model : records) {
@@ -111,7 +111,7 @@ private slots:
         });
 
         QVERIFY(source.loadPage(1, 500).isOk());
-        cache.remove(PrefKeys::tempUnitKey); // a later change waits for the next load
+        QVERIFY(cache.remove(PrefKeys::tempUnitKey)); // a later change waits for the next load
 
         for (const GridRow &row : source.rows()) {
             QCOMPARE(row.text(u"temp"), shown);

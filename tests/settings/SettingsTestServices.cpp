@@ -24,8 +24,10 @@ bool SettingsTestServices::prepareProcess(const QString &applicationName)
 bool SettingsTestServices::start(const QStringList &clearedKeys, bool firstFarm)
 {
     HiCache &cache = HiCache::getInstance();
-    for (const QString &key : clearedKeys)
-        cache.remove(key);
+    for (const QString &key : clearedKeys) {
+        if (!cache.remove(key))
+            return false;
+    }
     m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("settings-%1").arg(++m_round));
     m_db.setDatabaseName(QStringLiteral(":memory:"));
     if (!m_db.open())

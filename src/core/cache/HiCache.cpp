@@ -45,7 +45,7 @@ Result<HiCache *> HiCache::preInit()
     std::unique_ptr<HiCache> &instance = programInstance();
     if (!instance)
         instance.reset(new HiCache());
-    const Result<bool> opened = instance->init();
+    const Result<void> opened = instance->init();
     if (!opened)
         return Result<HiCache *>::fail(opened.error());
     return Result<HiCache *>::ok(instance.get());
@@ -57,19 +57,23 @@ HiCache &HiCache::getInstance()
     if (!instance) {
         instance.reset(new HiCache());
         HiCache *created = instance.get();
-        if (QCoreApplication::instance()) {
-            QTimer::singleShot(0, QCoreApplication::instance(), [created] { created->init(); });
-        } else {
-            created->init();
-        }
+        const auto open = [created] {
+            if (const Result<void> opened = created->init(); !opened)
+                OperatorAlerts::instance().raiseOnce(QStringLiteral("preferences"),
+                                                     QStringLiteral(u"设置无法读取: ") + opened.error());
+        };
+        if (QCoreApplication::instance())
+            QTimer::singleShot(0, QCoreApplication::instance(), open);
+        else
+            open();
     }
     return *instance;
 }
 
-Result<bool> HiCache::init()
+Result<void> HiCache::init()
 {
     if (m_prefs)
-        return Result<bool>::ok(true);
+        return Result<void>::ok();
     auto prefs = m_fileName.isEmpty()
         ? std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
                                       QCoreApplication::organizationName(),
@@ -79,10 +83,10 @@ Result<bool> HiCache::init()
         const QString error = QStringLiteral("preferences %1 cannot be read: %2")
                                   .arg(prefs->fileName(), statusText(prefs->status()));
         logger.i(error);
-        return Result<bool>::fail(error);
+        return Result<void>::fail(error);
     }
     m_prefs = std::move(prefs);
-    return Result<bool>::ok(true);
+    return Result<void>::ok();
 }
 
 bool HiCache::isOpen() const
@@ -161,10 +165,10 @@ std::optional<QStringList> HiCache::get<QStringList>(const QString &key) const
     return std::nullopt;
 }
 
-Result<bool> HiCache::write(const QString &key, const std::optional<QVariant> &value)
+Result<void> HiCache::write(const QString &key, const std::optional<QVariant> &value)
 {
     if (!m_prefs)
-        return Result<bool>::fail(QStringLiteral("preferences are not open"));
+        return Result<void>::fail(QStringLiteral("preferences are not open"));
     const bool had = m_prefs->contains(key);
     const QVariant before = m_prefs->value(key);
     if (value)
@@ -173,7 +177,7 @@ Result<bool> HiCache::write(const QString &key, const std::optional<QVariant> &v
         m_prefs->remove(key);
     m_prefs->sync();
     if (m_prefs->status() == QSettings::NoError)
-        return Result<bool>::ok(true);
+        return Result<void>::ok();
     const QString error = QStringLiteral("preferences %1 cannot be written: %2")
                               .arg(m_prefs->fileName(), statusText(m_prefs->status()));
     // Undone in memory too, so nothing reads as saved that is not.
@@ -182,32 +186,32 @@ Result<bool> HiCache::write(const QString &key, const std::optional<QVariant> &v
     else
         m_prefs->remove(key);
     OperatorAlerts::instance().raiseOnce(QStringLiteral("preferences"), QStringLiteral(u"设置无法保存: ") + error);
-    return Result<bool>::fail(error);
+    return Result<void>::fail(error);
 }
 
 // Numbers and flags are kept in memory as the text the file gives back on the next start,
 // so a read answers the same before and after a restart.
-Result<bool> HiCache::setString(const QString &key, const QString &value)
+Result<void> HiCache::setString(const QString &key, const QString &value)
 {
     return write(key, QVariant(value));
 }
 
-Result<bool> HiCache::setInt(const QString &key, int value)
+Result<void> HiCache::setInt(const QString &key, int value)
 {
     return write(key, QVariant(QString::number(value)));
 }
 
-Result<bool> HiCache::setBool(const QString &key, bool value)
+Result<void> HiCache::setBool(const QString &key, bool value)
 {
     return write(key, QVariant(value ? QStringLiteral("true") : QStringLiteral("false")));
 }
 
-Result<bool> HiCache::setStringList(const QString &key, const QStringList &value)
+Result<void> HiCache::setStringList(const QString &key, const QStringList &value)
 {
     return write(key, QVariant(value));
 }
 
-Result<bool> HiCache::remove(const QString &key)
+Result<void> HiCache::remove(const QString &key)
 {
     return write(key, std::nullopt);
 }

@@ -37,7 +37,7 @@ public:
     HiCache &operator=(const HiCache &) = delete;
 
     // Opens the store when it is not open yet.
-    Result<bool> init();
+    Result<void> init();
     bool isOpen() const;
 
     // The stored value as T (QString, int, bool or QStringList); nothing when the key is
@@ -48,16 +48,16 @@ public:
     // Each writes the file at once and fails when it cannot (a read-only file, a full disk)
     // or when the store is not open. A failed write leaves the key as the file has it, so
     // what is read equals what is stored; the first failure of a run is raised to the operator.
-    Result<bool> setString(const QString &key, const QString &value);
-    Result<bool> setInt(const QString &key, int value);
-    Result<bool> setBool(const QString &key, bool value);
-    Result<bool> setStringList(const QString &key, const QStringList &value);
-    Result<bool> remove(const QString &key);
+    Result<void> setString(const QString &key, const QString &value);
+    Result<void> setInt(const QString &key, int value);
+    Result<void> setBool(const QString &key, bool value);
+    Result<void> setStringList(const QString &key, const QStringList &value);
+    Result<void> remove(const QString &key);
 
 private:
     HiCache();
     // Absent `value`: remove the key.
-    Result<bool> write(const QString &key, const std::optional<QVariant> &value);
+    Result<void> write(const QString &key, const std::optional<QVariant> &value);
     void typeError(const QString &key, const char *typeName) const;
 
     QString m_fileName; // empty: the program's own store

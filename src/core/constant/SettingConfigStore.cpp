@@ -57,14 +57,20 @@ void SettingConfigStore::save(const AppSettingModel &document)
 {
     const nlohmann::ordered_json json = document.toJson();
     logger.i(QStringLiteral(u"设定AppSetting的值: ") + RecordPrinter::print(json));
-    m_cache.setString(PrefKeys::settingKey, JsonMembers::dump(json));
+    // The store raises a failed write to the operator; the run goes on with the document in memory.
+    if (const Result<void> written = m_cache.setString(PrefKeys::settingKey, JsonMembers::dump(json)); !written)
+        logger.i(QStringLiteral(u"[setSettingConfig] 保存设定失败 - ") + written.error());
 }
 
 AppSettingModel SettingConfigStore::_replaceUnreadable(const QString &storedText, const QString &error)
 {
     logger.i(QStringLiteral(u"[getSettingConfig] 读取设定出现异常 - ") + error
              + QStringLiteral(u", 已备份到 ") + backupKey);
-    m_cache.setString(backupKey, storedText);
+    // Without a copy aside the stored text is left as it is, so nothing is lost.
+    if (const Result<void> kept = m_cache.setString(backupKey, storedText); !kept) {
+        logger.i(QStringLiteral(u"[getSettingConfig] 备份设定失败 - ") + kept.error());
+        return defaultDocument();
+    }
     return _storeDefault();
 }
 

@@ -36,17 +36,21 @@ struct SliceMarks
 };
 
 // Runs rows [from, to) as one slice; a failure undoes the slice alone.
-Result<bool> saveSlice(SqliteStatement &insert, SliceMarks &marks, qsizetype from, qsizetype to,
+Result<void> saveSlice(SqliteStatement &insert, SliceMarks &marks, qsizetype from, qsizetype to,
                        const std::function<void(SqliteStatement &, qsizetype)> &bindRow)
 {
-    if (const Result<bool> opened = marks.open.run(); !opened)
+    if (const Result<void> opened = marks.open.run(); !opened)
         return opened;
     for (qsizetype row = from; row < to; ++row) {
         bindRow(insert, row);
-        const Result<bool> done = insert.run();
+        const Result<void> done = insert.run();
         if (!done) {
-            marks.undo.run();
-            marks.keep.run();
+            const Result<void> undone = marks.undo.run();
+            const Result<void> released = marks.keep.run();
+            if (!undone)
+                return Result<void>::fail(done.error() + QStringLiteral("; the slice cannot be undone: ") + undone.error());
+            if (!released)
+                return Result<void>::fail(done.error() + QStringLiteral("; the savepoint cannot be released: ") + released.error());
             return done;
         }
     }
@@ -55,7 +59,7 @@ Result<bool> saveSlice(SqliteStatement &insert, SliceMarks &marks, qsizetype fro
 
 } // namespace
 
-Result<bool> BatchSave::run(const QSqlDatabase &db, const QString &tableName, const QString &statement,
+Result<void> BatchSave::run(const QSqlDatabase &db, const QString &tableName, const QString &statement,
                             qsizetype rowCount, const std::function<void(SqliteStatement &, qsizetype)> &bindRow)
 {
     const QString count = QString::number(rowCount);
@@ -69,7 +73,7 @@ Result<bool> BatchSave::run(const QSqlDatabase &db, const QString &tableName, co
             prepared ? SliceMarks::prepare(db) : Result<SliceMarks>::fail(prepared.error());
         if (!marks) {
             logger.i(QStringLiteral(u"保存数据失败: ") + tableName + QStringLiteral(u", 错误: ") + marks.error());
-            return Result<bool>::fail(marks.error());
+            return Result<void>::fail(marks.error());
         }
         SqliteStatement insert = std::move(prepared).value();
         SliceMarks sliceMarks = std::move(marks).value();
@@ -79,9 +83,9 @@ Result<bool> BatchSave::run(const QSqlDatabase &db, const QString &tableName, co
         QSqlDatabase connection = db;
         if (!connection.transaction()) {
             logger.i(QStringLiteral(u"保存数据失败: ") + tableName + QStringLiteral(u", 错误: cannot begin a transaction"));
-            return Result<bool>::fail(QStringLiteral("cannot begin a transaction"));
+            return Result<void>::fail(QStringLiteral("cannot begin a transaction"));
         }
-        Result<bool> saved = Result<bool>::ok(true);
+        Result<void> saved = Result<void>::ok();
         qsizetype failedFrom = 0;
         for (qsizetype from = 0; from < rowCount && saved; from += sliceSize) {
             saved = saveSlice(insert, sliceMarks, from, qMin(from + sliceSize, rowCount), bindRow);
@@ -89,7 +93,7 @@ Result<bool> BatchSave::run(const QSqlDatabase &db, const QString &tableName, co
         }
         if (!connection.commit()) {
             connection.rollback();
-            saved = Result<bool>::fail(QStringLiteral("cannot commit the transaction"));
+            saved = Result<void>::fail(QStringLiteral("cannot commit the transaction"));
             failedFrom = 0;
         }
         if (!saved) {
@@ -102,5 +106,5 @@ Result<bool> BatchSave::run(const QSqlDatabase &db, const QString &tableName, co
     const qint64 elapsedMs = nowMicros() / 1000 - start / 1000;
     logger.i(QStringLiteral(u"保存数据完毕, 数量: [") + count + QStringLiteral(u"], 共计耗时: [")
              + QString::number(elapsedMs) + QStringLiteral(u"]ms "));
-    return Result<bool>::ok(true);
+    return Result<void>::ok();
 }

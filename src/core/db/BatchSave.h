@@ -23,6 +23,6 @@ public:
 
     // bindRow(statement, i) binds the values of row i; they must stay unchanged until the
     // save returns.
-    static Result<bool> run(const QSqlDatabase &db, const QString &tableName, const QString &statement,
+    static Result<void> run(const QSqlDatabase &db, const QString &tableName, const QString &statement,
                             qsizetype rowCount, const std::function<void(SqliteStatement &, qsizetype)> &bindRow);
 };

@@ -37,13 +37,13 @@ Result<QSqlQuery> DbQuery::run(const QSqlDatabase &db, const QString &sql, const
     if (!prepared)
         return prepared;
     QSqlQuery query = std::move(prepared).value();
-    const Result<bool> done = exec(query, values);
+    const Result<void> done = exec(query, values);
     if (!done)
         return Result<QSqlQuery>::fail(done.error());
     return Result<QSqlQuery>::ok(std::move(query));
 }
 
-Result<bool> DbQuery::exec(QSqlQuery &query, const QVariantList &values)
+Result<void> DbQuery::exec(QSqlQuery &query, const QVariantList &values)
 {
     for (qsizetype i = 0; i < values.size(); ++i) {
         const QVariant &value = values.at(i);
@@ -55,8 +55,8 @@ Result<bool> DbQuery::exec(QSqlQuery &query, const QVariantList &values)
             query.bindValue(int(i), value);
     }
     if (!query.exec())
-        return Result<bool>::fail(errorText(query.lastError()));
-    return Result<bool>::ok(true);
+        return Result<void>::fail(errorText(query.lastError()));
+    return Result<void>::ok();
 }
 
 QString DbQuery::describe(const QString &sql, const QVariantList &values)

@@ -24,7 +24,7 @@ public:
     // Prepares and runs the statement with the values bound in order.
     static Result<QSqlQuery> run(const QSqlDatabase &db, const QString &sql, const QVariantList &values = {});
     // Runs an already prepared statement with the values bound in order.
-    static Result<bool> exec(QSqlQuery &query, const QVariantList &values);
+    static Result<void> exec(QSqlQuery &query, const QVariantList &values);
 
     // The statement and its values, as the stores log them.
     static QString describe(const QString &sql, const QVariantList &values);

@@ -51,7 +51,7 @@ Result<HiDBManager *> HiDBManager::instance(const QString &dbName)
         return Result<HiDBManager *>::ok(found->second.get());
 
     std::unique_ptr<HiDBManager> manager(new HiDBManager(fileName));
-    const Result<bool> opened = manager->_init();
+    const Result<void> opened = manager->_init();
     if (!opened) {
         logger.i(QStringLiteral(u"数据库初始化失败: ") + opened.error());
         return Result<HiDBManager *>::fail(opened.error());
@@ -75,24 +75,24 @@ HiDBManager::~HiDBManager()
         QSqlDatabase::removeDatabase(connection);
 }
 
-Result<bool> HiDBManager::_init()
+Result<void> HiDBManager::_init()
 {
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     if (folder.isEmpty())
-        return Result<bool>::fail(QStringLiteral("no application data folder"));
+        return Result<void>::fail(QStringLiteral("no application data folder"));
     if (!QDir().mkpath(folder))
-        return Result<bool>::fail(QStringLiteral("cannot create the folder %1").arg(folder));
+        return Result<void>::fail(QStringLiteral("cannot create the folder %1").arg(folder));
     m_path = QDir(folder).filePath(m_dbName);
 
     if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QSQLITE")))
-        return Result<bool>::fail(QStringLiteral("the SQLite driver is not available"));
+        return Result<void>::fail(QStringLiteral("the SQLite driver is not available"));
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_dbName);
     db.setDatabaseName(m_path);
     if (!db.open()) {
         const QString error = QStringLiteral("cannot open %1: %2").arg(m_path, db.lastError().text());
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(m_dbName);
-        return Result<bool>::fail(error);
+        return Result<void>::fail(error);
     }
     _db = db;
 
@@ -103,12 +103,12 @@ Result<bool> HiDBManager::_init()
     Result<QVariant> synchronous = journal ? pragma(_db, QStringLiteral("PRAGMA synchronous=NORMAL"))
                                            : Result<QVariant>::fail(journal.error());
     if (!synchronous)
-        return Result<bool>::fail(QStringLiteral("%1: %2").arg(m_path, synchronous.error()));
+        return Result<void>::fail(QStringLiteral("%1: %2").arg(m_path, synchronous.error()));
 
     logger.i(QStringLiteral(u"当前操作系统: [") + operatingSystem()
              + QStringLiteral(u"] 数据库初始化完毕: db var ") + version.value().toString()
              + QStringLiteral(" path = ") + m_path);
-    return Result<bool>::ok(true);
+    return Result<void>::ok();
 }
 
 const QString &HiDBManager::dbName() const

@@ -31,7 +31,7 @@ public:
 
 private:
     explicit HiDBManager(QString dbName);
-    Result<bool> _init();
+    Result<void> _init();
 
     static std::map<QString, std::unique_ptr<HiDBManager>> &_storageMap();
 

@@ -108,7 +108,7 @@ Result<QList<MachineLogModel>> MachineLogDao::getMachineLogList(const QString &p
     return _select(sql, values);
 }
 
-Result<bool> MachineLogDao::saveBatchMachineLog(const QList<MachineLogModel> &records)
+Result<void> MachineLogDao::saveBatchMachineLog(const QList<MachineLogModel> &records)
 {
     return BatchSave::run(m_db, m_tableName, MachineLogTable::insertOrReplaceStatement(), records.size(),
                           [&records](SqliteStatement &insert, qsizetype row) {
@@ -123,17 +123,17 @@ Result<qint64> MachineLogDao::saveMachineLog(const MachineLogModel &record)
         return Result<qint64>::fail(prepared.error());
     SqliteStatement insert = std::move(prepared).value();
     MachineLogTable::bindRow(insert, record);
-    if (const Result<bool> done = insert.run(); !done)
+    if (const Result<void> done = insert.run(); !done)
         return Result<qint64>::fail(done.error());
     return Result<qint64>::ok(insert.lastInsertId());
 }
 
-Result<bool> MachineLogDao::cleanMachineLog()
+Result<void> MachineLogDao::cleanMachineLog()
 {
     const Result<QSqlQuery> run = DbQuery::run(m_db, QStringLiteral("DELETE FROM ") + m_tableName);
     if (!run)
-        return Result<bool>::fail(run.error());
-    return Result<bool>::ok(true);
+        return Result<void>::fail(run.error());
+    return Result<void>::ok();
 }
 
 Result<qint64> MachineLogDao::cleanMachineLog(const QString &placeId)

@@ -30,12 +30,12 @@ public:
     // Stores the records in slices of 100 (see BatchSave); a record replaces the
     // row with its id or its DNA. A failing slice is rolled back and ends the save; the
     // slices before it stay stored.
-    Result<bool> saveBatchMachineLog(const QList<MachineLogModel> &records);
+    Result<void> saveBatchMachineLog(const QList<MachineLogModel> &records);
     // Stores one record (replacing the row with its id or DNA); the new row's id.
     Result<qint64> saveMachineLog(const MachineLogModel &record);
 
     // Deletes the records of every farm.
-    Result<bool> cleanMachineLog();
+    Result<void> cleanMachineLog();
     // Deletes the records of one farm; the number deleted.
     Result<qint64> cleanMachineLog(const QString &placeId);
 

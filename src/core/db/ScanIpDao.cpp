@@ -51,7 +51,7 @@ Result<QList<ScanIpModel>> ScanIpDao::getScanIpList(const QStringList &segments,
     return Result<QList<ScanIpModel>>::ok(std::move(records));
 }
 
-Result<bool> ScanIpDao::saveBatchScanIp(const QList<ScanIpModel> &records)
+Result<void> ScanIpDao::saveBatchScanIp(const QList<ScanIpModel> &records)
 {
     return BatchSave::run(m_db, m_tableName,
                           QStringLiteral("INSERT INTO tb_ip_parse (id, placeId, ipSegment, ip, port) VALUES (?, ?, ?, ?, ?)"),

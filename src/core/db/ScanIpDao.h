@@ -26,7 +26,7 @@ public:
     // Stores the records (without id, target address, mask and gateway) in slices of 100,
     // as BatchSave does. A failing slice is rolled back and ends the save; the slices
     // before it stay stored.
-    Result<bool> saveBatchScanIp(const QList<ScanIpModel> &records);
+    Result<void> saveBatchScanIp(const QList<ScanIpModel> &records);
     // Deletes the farm's addresses, only those of one segment when it is given; the number
     // deleted.
     Result<qint64> delScanIp(const QString &placeId, const std::optional<QString> &ipSegment = std::nullopt);

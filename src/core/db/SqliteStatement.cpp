@@ -132,7 +132,7 @@ void SqliteStatement::bindInteger(int index, const std::optional<qint64> &value)
         bindNull(index);
 }
 
-Result<bool> SqliteStatement::run()
+Result<void> SqliteStatement::run()
 {
     // A text that is not NUL-terminated is fine: its length is given.
     const char *texts = m_texts.constData();
@@ -151,8 +151,8 @@ Result<bool> SqliteStatement::run()
     m_texts.resize(0);
     m_pending.resize(0);
     if (!error.isNull())
-        return Result<bool>::fail(error);
-    return Result<bool>::ok(true);
+        return Result<void>::fail(error);
+    return Result<void>::ok();
 }
 
 qint64 SqliteStatement::lastInsertId() const

@@ -42,7 +42,7 @@ public:
 
     // Runs the statement to its end, then makes it ready for the next row's values. Fails
     // with SQLite's message when a bind or the statement failed.
-    Result<bool> run();
+    Result<void> run();
     // The row id of the last insert on the connection.
     qint64 lastInsertId() const;
 

@@ -22,18 +22,17 @@ Result<std::optional<AdminAccount>> AdminAccountStore::load()
     return Result<std::optional<AdminAccount>>::ok(AdminAccount{*user, password.value()});
 }
 
-Result<bool> AdminAccountStore::save(const AdminAccount &account)
+Result<void> AdminAccountStore::save(const AdminAccount &account)
 {
     if (!account.isUsable())
-        return Result<bool>::fail(QStringLiteral(u"管理员账户无效"));
+        return Result<void>::fail(QStringLiteral(u"管理员账户无效"));
     const Result<QString> protectedPassword = SecretProtector::protect(account.password);
     if (!protectedPassword)
-        return Result<bool>::fail(QStringLiteral(u"管理员密码无法加密: ") + protectedPassword.error());
+        return Result<void>::fail(QStringLiteral(u"管理员密码无法加密: ") + protectedPassword.error());
     HiCache &cache = HiCache::getInstance();
-    cache.setString(PrefKeys::adminPasswordKey, protectedPassword.value());
-    cache.setString(PrefKeys::adminUserKey, account.user);
-    if (cache.get<QString>(PrefKeys::adminPasswordKey) != protectedPassword.value()
-        || cache.get<QString>(PrefKeys::adminUserKey) != account.user)
-        return Result<bool>::fail(QStringLiteral(u"管理员账户无法保存"));
-    return Result<bool>::ok(true);
+    const Result<void> password = cache.setString(PrefKeys::adminPasswordKey, protectedPassword.value());
+    const Result<void> user = password ? cache.setString(PrefKeys::adminUserKey, account.user) : password;
+    if (!user)
+        return Result<void>::fail(QStringLiteral(u"管理员账户无法保存: ") + user.error());
+    return Result<void>::ok();
 }

@@ -30,5 +30,5 @@ public:
     static Result<std::optional<AdminAccount>> load();
     // Stores the account, the password protected; an error when it is not usable, cannot be
     // protected or is not kept by the preferences. Nothing is ever written in the clear.
-    static Result<bool> save(const AdminAccount &account);
+    static Result<void> save(const AdminAccount &account);
 };

@@ -29,7 +29,7 @@ void AdminAccountPrompt::withAccount(AdminAccountView *view, std::function<void(
             logger.i(QStringLiteral(u"取消输入管理员账户"));
             return;
         }
-        const Result<bool> saved = AdminAccountStore::save(*answer);
+        const Result<void> saved = AdminAccountStore::save(*answer);
         if (!saved) {
             fail(saved.error());
             return;

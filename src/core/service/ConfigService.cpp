@@ -103,7 +103,8 @@ void ConfigService::network(std::function<void()> done)
 
 void ConfigService::onLocaleUpdate(const QString &code)
 {
-    HiCache::getInstance().setString(PrefKeys::i18nKey, code);
+    if (const Result<void> stored = HiCache::getInstance().setString(PrefKeys::i18nKey, code); !stored)
+        logger.i(QStringLiteral(u"语言保存失败 - ") + stored.error());
     Translator::instance().setLanguage(code);
     logger.i(QStringLiteral(u"切换语言 ") + code);
 }

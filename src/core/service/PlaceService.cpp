@@ -95,8 +95,9 @@ QList<T> PlaceService::_loadList(const QString &key, const QString &logPrefix)
         // Start-up never fails on it: the text is kept aside and the list starts empty.
         logger.i(QStringLiteral(u"[initSetting] 读取") + key + QStringLiteral(u"出现异常 - ") + list.error()
                  + QStringLiteral(u", 已备份到 ") + backupKeyOf(key));
-        m_cache.setString(backupKeyOf(key), text);
-        m_cache.remove(key);
+        // Without a copy aside the text stays where it is, so nothing is lost.
+        if (_stored(m_cache.setString(backupKeyOf(key), text)))
+            _stored(m_cache.remove(key));
         return {};
     }
     if (!text.isEmpty())
@@ -111,8 +112,8 @@ void PlaceService::_loadPools()
     if (!list) {
         logger.i(QStringLiteral(u"[initSetting] 读取") + PrefKeys::poolSettingKey + QStringLiteral(u"出现异常 - ")
                  + list.error() + QStringLiteral(u", 已备份到 ") + backupKeyOf(PrefKeys::poolSettingKey));
-        m_cache.setString(backupKeyOf(PrefKeys::poolSettingKey), text);
-        m_cache.remove(PrefKeys::poolSettingKey);
+        if (_stored(m_cache.setString(backupKeyOf(PrefKeys::poolSettingKey), text)))
+            _stored(m_cache.remove(PrefKeys::poolSettingKey));
         return;
     }
     m_poolList = std::move(list).value();
@@ -148,14 +149,14 @@ void PlaceService::initSetting()
         m_autoScanSelectedValue = *minutes;
     } else {
         m_autoScanSelectedValue = autoScanList().first();
-        m_cache.setInt(PrefKeys::autoScanIntervalKey, m_autoScanSelectedValue);
+        _stored(m_cache.setInt(PrefKeys::autoScanIntervalKey, m_autoScanSelectedValue));
     }
 
     if (const std::optional<int> count = m_cache.get<int>(PrefKeys::threadCountIntervalKey)) {
         m_threadCountSelectedValue = *count;
     } else {
         m_threadCountSelectedValue = s_defaultThreadCount.load();
-        m_cache.setInt(PrefKeys::threadCountIntervalKey, m_threadCountSelectedValue);
+        _stored(m_cache.setInt(PrefKeys::threadCountIntervalKey, m_threadCountSelectedValue));
     }
     s_defaultThreadCount.store(m_threadCountSelectedValue);
     logger.i(QStringLiteral(u"初始化线程个数:") + QString::number(m_threadCountSelectedValue));
@@ -167,7 +168,7 @@ void PlaceService::initSetting()
     } else {
         if (delayText)
             logger.i(QStringLiteral(u"[initSetting] 线程延迟无法读取: ") + *delayText);
-        m_cache.setString(PrefKeys::threadDelayIntervalKey, DecimalText::withFraction(m_threadDelay));
+        _stored(m_cache.setString(PrefKeys::threadDelayIntervalKey, DecimalText::withFraction(m_threadDelay)));
     }
     logger.i(QStringLiteral(u"初始化线程延迟:") + DecimalText::withFraction(m_threadDelay));
 
@@ -296,14 +297,14 @@ void PlaceService::changeCurrentPlace(const QString &placeId)
     }
 }
 
-Result<bool> PlaceService::doDelPlace(const Place &place)
+Result<void> PlaceService::doDelPlace(const Place &place)
 {
     const QString placeId = place.id.value_or(QString());
     // The only step that can fail runs first, so a failure leaves the farm whole.
     const Result<qint64> deleted = m_ipDao.delScanIp(placeId);
     if (!deleted) {
         logger.i(QStringLiteral(u"[doDelPlace] 删除场地出现异常 - ") + deleted.error());
-        return Result<bool>::fail(deleted.error());
+        return Result<void>::fail(deleted.error());
     }
 
     if (m_settingModel.currentPlace && sameText(m_settingModel.currentPlace->id, placeId)) {
@@ -326,7 +327,7 @@ Result<bool> PlaceService::doDelPlace(const Place &place)
         _closeScheduleJob(id);
     saveSettingConfig();
     emit changed();
-    return Result<bool>::ok(true);
+    return Result<void>::ok();
 }
 
 QString PlaceService::_resolvePlaceId(const QString &placeId) const
@@ -415,7 +416,7 @@ void PlaceService::enableSegment(const QString &placeId, const QString &segment,
     emit changed();
 }
 
-Result<bool> PlaceService::_storePools()
+Result<void> PlaceService::_storePools()
 {
     nlohmann::ordered_json json = nlohmann::ordered_json::array();
     for (const PoolModel &pool : m_poolList) {
@@ -427,7 +428,7 @@ Result<bool> PlaceService::_storePools()
             const Result<QString> protectedPassword = SecretProtector::protect(*pool.password);
             if (!protectedPassword) {
                 logger.i(QStringLiteral(u"[savePool] 矿池密码无法加密, 未保存 - ") + protectedPassword.error());
-                return Result<bool>::fail(protectedPassword.error());
+                return Result<void>::fail(protectedPassword.error());
             }
             entry["password"] = protectedPassword.value().toStdString();
         }
@@ -436,12 +437,12 @@ Result<bool> PlaceService::_storePools()
     return m_cache.setString(PrefKeys::poolSettingKey, JsonMembers::dump(json));
 }
 
-Result<bool> PlaceService::_changePools(const std::function<void()> &change)
+Result<void> PlaceService::_changePools(const std::function<void()> &change)
 {
     const QList<PoolModel> poolsBefore = m_poolList;
     const QHash<QString, QString> sealedBefore = m_sealedPasswords;
     change();
-    Result<bool> stored = _storePools();
+    Result<void> stored = _storePools();
     if (!stored) {
         // What the panels show stays what is stored.
         m_poolList = poolsBefore;
@@ -451,12 +452,12 @@ Result<bool> PlaceService::_changePools(const std::function<void()> &change)
     return stored;
 }
 
-Result<bool> PlaceService::addPool(const PoolModel &pool)
+Result<void> PlaceService::addPool(const PoolModel &pool)
 {
     return _changePools([&] { m_poolList.append(pool); });
 }
 
-Result<bool> PlaceService::editPool(const PoolModel &pool)
+Result<void> PlaceService::editPool(const PoolModel &pool)
 {
     return _changePools([&] {
         for (PoolModel &each : m_poolList) {
@@ -471,7 +472,7 @@ Result<bool> PlaceService::editPool(const PoolModel &pool)
     });
 }
 
-Result<bool> PlaceService::delPool(const PoolModel &pool)
+Result<void> PlaceService::delPool(const PoolModel &pool)
 {
     return _changePools([&] {
         m_poolList.removeIf([&pool](const PoolModel &each) { return each.id == pool.id; });
@@ -479,9 +480,16 @@ Result<bool> PlaceService::delPool(const PoolModel &pool)
     });
 }
 
+bool PlaceService::_stored(const Result<void> &written)
+{
+    if (!written)
+        logger.i(QStringLiteral(u"[PlaceService] 设置保存失败 - ") + written.error());
+    return written.isOk();
+}
+
 void PlaceService::_storeTriggers()
 {
-    m_cache.setString(PrefKeys::triggerSettingKey, RecordListJson<TriggerModel>::write(m_triggerList));
+    _stored(m_cache.setString(PrefKeys::triggerSettingKey, RecordListJson<TriggerModel>::write(m_triggerList)));
 }
 
 void PlaceService::addTrigger(const TriggerModel &trigger)
@@ -510,7 +518,7 @@ void PlaceService::enableTrigger(const QString &id, bool enable)
 
 void PlaceService::updateScanLoop(bool enable)
 {
-    m_cache.setBool(PrefKeys::enableLoopKey, enable);
+    _stored(m_cache.setBool(PrefKeys::enableLoopKey, enable));
     m_enableScanLoop = enable;
     emit changed();
 }
@@ -518,7 +526,7 @@ void PlaceService::updateScanLoop(bool enable)
 void PlaceService::changeAutoScan(int minutes)
 {
     m_autoScanSelectedValue = minutes;
-    m_cache.setInt(PrefKeys::autoScanIntervalKey, minutes);
+    _stored(m_cache.setInt(PrefKeys::autoScanIntervalKey, minutes));
     emit changed();
 }
 
@@ -527,7 +535,7 @@ void PlaceService::changeAutoScanThreadCount(int count)
     m_threadCountSelectedValue = count;
     s_defaultThreadCount.store(count);
     logger.i(QStringLiteral(u"默认扫描线程数修改为:") + QString::number(count));
-    m_cache.setInt(PrefKeys::threadCountIntervalKey, count);
+    _stored(m_cache.setInt(PrefKeys::threadCountIntervalKey, count));
     emit changed();
 }
 
@@ -536,6 +544,6 @@ void PlaceService::changeThreadDelay(double seconds)
     m_threadDelay = seconds;
     const QString text = DecimalText::withFraction(seconds);
     logger.i(QStringLiteral(u"默认扫描线程延迟数修改为:") + text);
-    m_cache.setString(PrefKeys::threadDelayIntervalKey, text);
+    _stored(m_cache.setString(PrefKeys::threadDelayIntervalKey, text));
     emit changed();
 }

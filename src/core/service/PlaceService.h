@@ -99,7 +99,7 @@ public:
     // Deletes the farm with its segments, their stored addresses, its triggers and its
     // schedules with their jobs. The addresses go first: when that fails, nothing of the farm
     // has been removed.
-    Result<bool> doDelPlace(const Place &place);
+    Result<void> doDelPlace(const Place &place);
     void saveSettingConfig();
 
     // IP segments; an empty farm identifier means the current farm.
@@ -112,9 +112,9 @@ public:
 
     // Pool presets; the whole list is stored with every password protected. Fails, storing
     // nothing, when a password cannot be protected.
-    Result<bool> addPool(const PoolModel &pool);
-    Result<bool> editPool(const PoolModel &pool);
-    Result<bool> delPool(const PoolModel &pool);
+    Result<void> addPool(const PoolModel &pool);
+    Result<void> editPool(const PoolModel &pool);
+    Result<void> delPool(const PoolModel &pool);
 
     // Alert triggers; the whole list is stored after every change.
     void addTrigger(const TriggerModel &trigger);
@@ -150,9 +150,12 @@ private:
     void _loadPools();
     template<typename T>
     QList<T> _loadList(const QString &key, const QString &logPrefix);
-    Result<bool> _storePools();
+    Result<void> _storePools();
     // Applies a change to the pool list and stores it; a failed store undoes the change.
-    Result<bool> _changePools(const std::function<void()> &change);
+    Result<void> _changePools(const std::function<void()> &change);
+    // Logs a failed preference write (the store has raised it to the operator already);
+    // true when it was written.
+    bool _stored(const Result<void> &written);
     void _storeTriggers();
     void _storeSchedules();
     void _startScheduleJob(const ScheduleModel &schedule);

@@ -45,7 +45,7 @@ Clock &PlaceService::clock() const
 
 void PlaceService::_storeSchedules()
 {
-    m_cache.setString(PrefKeys::scheduleSettingKey, RecordListJson<ScheduleModel>::write(_scheduleList));
+    _stored(m_cache.setString(PrefKeys::scheduleSettingKey, RecordListJson<ScheduleModel>::write(_scheduleList)));
 }
 
 void PlaceService::_startScheduleJob(const ScheduleModel &schedule)

@@ -6,9 +6,10 @@
 #include <utility>
 
 // An expected failure (I/O, parse error, unreachable miner) comes back as a value with a
-// message instead of an exception.
+// message instead of an exception. Dropping one is a compile warning: every caller either
+// handles the failure or passes it on.
 template<typename T>
-class Result
+class [[nodiscard]] Result
 {
 public:
     static Result ok(T value) { return Result(std::move(value), {}); }
@@ -29,5 +30,28 @@ private:
     }
 
     std::optional<T> m_value;
+    QString m_error;
+};
+
+// The form for an operation that gives nothing back but may fail.
+template<>
+class [[nodiscard]] Result<void>
+{
+public:
+    static Result ok() { return Result(true, {}); }
+    static Result fail(QString error) { return Result(false, std::move(error)); }
+
+    bool isOk() const { return m_ok; }
+    explicit operator bool() const { return m_ok; }
+    const QString &error() const { return m_error; }
+
+private:
+    Result(bool ok, QString error)
+        : m_ok(ok)
+        , m_error(std::move(error))
+    {
+    }
+
+    bool m_ok;
     QString m_error;
 };

@@ -135,7 +135,7 @@ void PoolSetting::copy(const PoolModel &pool)
         return;
     PoolModel duplicate = pool;
     duplicate.id = QUuid::createUuid().toString(QUuid::WithoutBraces).remove(QLatin1Char('-'));
-    if (const Result<bool> added = places->addPool(duplicate); !added)
+    if (const Result<void> added = places->addPool(duplicate); !added)
         logger.i(QStringLiteral("copying a pool preset failed: ") + added.error());
     controller()->update({QStringLiteral("pool_setting")});
 }

@@ -1,6 +1,7 @@
 #include "ThemeSwitcher.h"
 
 #include "core/cache/HiCache.h"
+#include "core/log/Logger.h"
 #include "ui/theme/AppStyle.h"
 #include "ui/theme/SystemColorScheme.h"
 #include "ui/theme/ThemeCrossFade.h"
@@ -38,7 +39,9 @@ const AppTheme::Data &ThemeSwitcher::theme() const
 
 void ThemeSwitcher::setThemeMode(ThemeMode mode)
 {
-    HiCache::getInstance().setString(ConfigService::themeModeKey, ConfigService::themeModeText(mode));
+    const Result<void> stored = HiCache::getInstance().setString(ConfigService::themeModeKey, ConfigService::themeModeText(mode));
+    if (!stored)
+        logger.i(QStringLiteral(u"主题保存失败 - ") + stored.error());
     const bool wasDark = isDark();
     m_mode = mode;
     if (wasDark != isDark()) {

@@ -38,7 +38,7 @@ private:
     std::unique_ptr<HiCache> openCache()
     {
         auto cache = std::make_unique<HiCache>(m_path);
-        const Result<bool> opened = cache->init();
+        const Result<void> opened = cache->init();
         if (!opened)
             qWarning("%s", qPrintable(opened.error()));
         return cache;
@@ -89,14 +89,14 @@ private slots:
         const QString document = QStringLiteral(u"{\"placeName\":\"我的矿场, 1\",\"n\":[1,2]}");
         {
             const auto cache = openCache();
-            cache->setInt(PrefKeys::tempUnitKey, 2);
+            QVERIFY(cache->setInt(PrefKeys::tempUnitKey, 2));
             QCOMPARE(cache->get<int>(PrefKeys::tempUnitKey), std::optional<int>(2));
-            cache->setBool(PrefKeys::enableLoopKey, true);
-            cache->setString(PrefKeys::threadDelayIntervalKey, QStringLiteral("1.0"));
-            cache->setString(PrefKeys::settingKey, document);
-            cache->setStringList(PrefKeys::columnOrderKey, order);
-            cache->setStringList(QStringLiteral("single"), single);
-            cache->setStringList(QStringLiteral("none"), {});
+            QVERIFY(cache->setBool(PrefKeys::enableLoopKey, true));
+            QVERIFY(cache->setString(PrefKeys::threadDelayIntervalKey, QStringLiteral("1.0")));
+            QVERIFY(cache->setString(PrefKeys::settingKey, document));
+            QVERIFY(cache->setStringList(PrefKeys::columnOrderKey, order));
+            QVERIFY(cache->setStringList(QStringLiteral("single"), single));
+            QVERIFY(cache->setStringList(QStringLiteral("none"), {}));
             QCOMPARE(cache->get<QStringList>(QStringLiteral("single")), std::optional(single));
             QCOMPARE(cache->get<QStringList>(QStringLiteral("none")), std::optional(QStringList()));
         }
@@ -122,11 +122,11 @@ private slots:
     void removeDeletesOnlyTheKey()
     {
         const auto cache = openCache();
-        cache->setInt(PrefKeys::autoScanIntervalKey, 5);
-        cache->remove(PrefKeys::i18nKey); // not stored: changes nothing
+        QVERIFY(cache->setInt(PrefKeys::autoScanIntervalKey, 5));
+        QVERIFY(cache->remove(PrefKeys::i18nKey)); // not stored: changes nothing
         QCOMPARE(cache->get<int>(PrefKeys::autoScanIntervalKey), std::optional<int>(5));
-        cache->setString(PrefKeys::i18nKey, QStringLiteral("zh"));
-        cache->remove(PrefKeys::i18nKey);
+        QVERIFY(cache->setString(PrefKeys::i18nKey, QStringLiteral("zh")));
+        QVERIFY(cache->remove(PrefKeys::i18nKey));
         QVERIFY(!cache->get<QString>(PrefKeys::i18nKey));
         QCOMPARE(cache->get<int>(PrefKeys::autoScanIntervalKey), std::optional<int>(5));
         QVERIFY(!openCache()->get<QString>(PrefKeys::i18nKey));
@@ -171,8 +171,8 @@ private slots:
     {
         HiCache cache(m_path);
         QVERIFY(!cache.isOpen());
-        cache.setInt(PrefKeys::tempUnitKey, 2);
-        cache.remove(PrefKeys::tempUnitKey);
+        QVERIFY(!cache.setInt(PrefKeys::tempUnitKey, 2));
+        QVERIFY(!cache.remove(PrefKeys::tempUnitKey));
         QVERIFY(!cache.get<int>(PrefKeys::tempUnitKey));
         QVERIFY(cache.init());
         QVERIFY(!cache.get<int>(PrefKeys::tempUnitKey));
@@ -184,7 +184,7 @@ private slots:
         // A folder where the file should be cannot be read as one, not even by root.
         QVERIFY(QDir().mkpath(m_path));
         HiCache cache(m_path);
-        const Result<bool> opened = cache.init();
+        const Result<void> opened = cache.init();
         QVERIFY(!opened);
         QVERIFY(!cache.isOpen());
         QVERIFY(opened.error().contains(m_path));
@@ -203,9 +203,9 @@ private slots:
         QVERIFY(started);
         QCOMPARE(started.value(), &early);
         QCOMPARE(&HiCache::getInstance(), &early);
-        early.setInt(PrefKeys::threadCountIntervalKey, 30);
+        QVERIFY(early.setInt(PrefKeys::threadCountIntervalKey, 30));
         QCOMPARE(early.get<int>(PrefKeys::threadCountIntervalKey), std::optional<int>(30));
-        early.remove(PrefKeys::threadCountIntervalKey);
+        QVERIFY(early.remove(PrefKeys::threadCountIntervalKey));
     }
 };
 

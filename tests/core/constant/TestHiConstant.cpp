@@ -85,12 +85,12 @@ private slots:
         QCOMPARE(HiConstant::varnel_home_url(), QUrl(HiConstant::defaultHomePageUrl));
         QCOMPARE(HiConstant::varnel_after_url(), QUrl(HiConstant::defaultSupportPageUrl));
 
-        HiCache::getInstance().setString(HiConstant::homePageUrlKey, QStringLiteral("http://127.0.0.1:8080/home"));
-        HiCache::getInstance().setString(HiConstant::supportPageUrlKey, QStringLiteral("not a web address"));
+        QVERIFY(HiCache::getInstance().setString(HiConstant::homePageUrlKey, QStringLiteral("http://127.0.0.1:8080/home")));
+        QVERIFY(HiCache::getInstance().setString(HiConstant::supportPageUrlKey, QStringLiteral("not a web address")));
         QCOMPARE(HiConstant::varnel_home_url(), QUrl("http://127.0.0.1:8080/home"));
         QCOMPARE(HiConstant::varnel_after_url(), QUrl(HiConstant::defaultSupportPageUrl));
-        HiCache::getInstance().remove(HiConstant::homePageUrlKey);
-        HiCache::getInstance().remove(HiConstant::supportPageUrlKey);
+        QVERIFY(HiCache::getInstance().remove(HiConstant::homePageUrlKey));
+        QVERIFY(HiCache::getInstance().remove(HiConstant::supportPageUrlKey));
     }
 
     void settingDocumentIsReadOncePerRun()

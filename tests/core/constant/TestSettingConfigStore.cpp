@@ -94,7 +94,7 @@ private slots:
     void unreadableDocumentIsKeptAndReplaced()
     {
         QFETCH(QString, stored);
-        m_cache->setString(PrefKeys::settingKey, stored);
+        QVERIFY(m_cache->setString(PrefKeys::settingKey, stored));
         restart();
 
         const AppSettingModel document = SettingConfigStore(*m_cache).load();
@@ -109,7 +109,7 @@ private slots:
 
     void documentWithAbsentListsIsKept()
     {
-        m_cache->setString(PrefKeys::settingKey, QStringLiteral(R"({"usageModel":1})"));
+        QVERIFY(m_cache->setString(PrefKeys::settingKey, QStringLiteral(R"({"usageModel":1})")));
         const AppSettingModel document = SettingConfigStore(*m_cache).load();
         QCOMPARE(document.usageModel, 1);
         QVERIFY(!document.placeList);

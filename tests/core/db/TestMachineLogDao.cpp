@@ -150,7 +150,7 @@ void TestMachineLogDao::failingSliceRollsBackAndKeepsEarlierSlices()
     for (int i = 0; i < 250; ++i)
         records << machine(i == 149 ? QStringLiteral("bad") : QStringLiteral("10.0.0.%1").arg(i % 250));
 
-    const Result<bool> saved = m_dao->saveBatchMachineLog(records);
+    const Result<void> saved = m_dao->saveBatchMachineLog(records);
     QVERIFY(!saved.isOk());
     QVERIFY2(saved.error().contains(QLatin1String("refused")), qPrintable(saved.error()));
     QCOMPARE(m_dao->selectCount().value(), 100);

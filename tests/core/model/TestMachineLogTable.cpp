@@ -47,7 +47,7 @@ private:
             return false;
         SqliteStatement statement = std::move(insert).value();
         MachineLogTable::bindRow(statement, record);
-        if (const Result<bool> done = statement.run(); !done) {
+        if (const Result<void> done = statement.run(); !done) {
             qWarning("insert: %s", qPrintable(done.error()));
             return false;
         }

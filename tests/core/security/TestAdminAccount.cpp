@@ -53,8 +53,8 @@ private slots:
 
     void init()
     {
-        HiCache::getInstance().remove(PrefKeys::adminUserKey);
-        HiCache::getInstance().remove(PrefKeys::adminPasswordKey);
+        QVERIFY(HiCache::getInstance().remove(PrefKeys::adminUserKey));
+        QVERIFY(HiCache::getInstance().remove(PrefKeys::adminPasswordKey));
     }
 
     // Nothing is built in: a fresh store has no account and the operator is asked.
@@ -126,8 +126,8 @@ private slots:
         QString damaged = SecretProtector::protect(QStringLiteral("pw")).value();
         damaged.chop(4);
         damaged += QStringLiteral("AAA=");
-        HiCache::getInstance().setString(PrefKeys::adminUserKey, QStringLiteral("root"));
-        HiCache::getInstance().setString(PrefKeys::adminPasswordKey, damaged);
+        QVERIFY(HiCache::getInstance().setString(PrefKeys::adminUserKey, QStringLiteral("root")));
+        QVERIFY(HiCache::getInstance().setString(PrefKeys::adminPasswordKey, damaged));
         AnsweringView view;
         view.answer = AdminAccount{QStringLiteral("other"), QStringLiteral("pw2")};
         int used = 0;

@@ -56,8 +56,8 @@ private slots:
 
     void init()
     {
-        HiCache::getInstance().remove(PrefKeys::i18nKey);
-        HiCache::getInstance().remove(ConfigService::themeModeKey);
+        QVERIFY(HiCache::getInstance().remove(PrefKeys::i18nKey));
+        QVERIFY(HiCache::getInstance().remove(ConfigService::themeModeKey));
         Translator::instance().setLanguage(QStringLiteral("en"));
     }
 
@@ -78,7 +78,7 @@ private slots:
         QFETCH(QString, language);
         QFETCH(bool, logged);
         if (stored != QLatin1String("-"))
-            HiCache::getInstance().setString(PrefKeys::i18nKey, stored);
+            QVERIFY(HiCache::getInstance().setString(PrefKeys::i18nKey, stored));
         Translator::instance().setLanguage(QStringLiteral("zh"));
         QFile::remove(QStringLiteral("app.log"));
 
@@ -112,7 +112,7 @@ private slots:
         QFETCH(QString, stored);
         QFETCH(int, mode);
         if (stored != QLatin1String("-"))
-            HiCache::getInstance().setString(ConfigService::themeModeKey, stored);
+            QVERIFY(HiCache::getInstance().setString(ConfigService::themeModeKey, stored));
         ConfigService service(QUrl(QStringLiteral("http://127.0.0.1:9/")));
         service.getTheme();
         if (mode < 0)

@@ -125,10 +125,10 @@ void TestPlaceService::firstStartStoresTheDefaults()
 
 void TestPlaceService::readsStoredScanSettings()
 {
-    m_cache->setInt(PrefKeys::threadCountIntervalKey, 100);
-    m_cache->setString(PrefKeys::threadDelayIntervalKey, QStringLiteral("2.0"));
-    m_cache->setInt(PrefKeys::autoScanIntervalKey, 20);
-    m_cache->setBool(PrefKeys::enableLoopKey, true);
+    QVERIFY(m_cache->setInt(PrefKeys::threadCountIntervalKey, 100));
+    QVERIFY(m_cache->setString(PrefKeys::threadDelayIntervalKey, QStringLiteral("2.0")));
+    QVERIFY(m_cache->setInt(PrefKeys::autoScanIntervalKey, 20));
+    QVERIFY(m_cache->setBool(PrefKeys::enableLoopKey, true));
     makeService();
     QCOMPARE(PlaceService::defaultThreadCount(), 100);
     QCOMPARE(m_service->threadDelay(), 2.0);
@@ -164,7 +164,7 @@ void TestPlaceService::unreadableStoredListIsKeptAside()
     QFETCH(QString, key);
     QFETCH(QString, text);
 
-    m_cache->setString(key, text);
+    QVERIFY(m_cache->setString(key, text));
     makeService();
     QVERIFY(m_service->poolList().isEmpty() && m_service->triggerList().isEmpty()
             && m_service->scheduleList().isEmpty());
@@ -187,9 +187,9 @@ void TestPlaceService::poolPasswordsAreStoredProtected()
     QCOMPARE(m_service->poolList(), QList<PoolModel>{pool});
 
     // A list written by an older version holds the password in plain text.
-    m_cache->setString(PrefKeys::poolSettingKey,
+    QVERIFY(m_cache->setString(PrefKeys::poolSettingKey,
                        QStringLiteral("[{\"id\":\"p2\",\"name\":\"old\",\"worker\":null,\"pool1\":null,"
-                                      "\"pool2\":null,\"pool3\":null,\"password\":\"plain\"}]"));
+                                      "\"pool2\":null,\"pool3\":null,\"password\":\"plain\"}]")));
     makeService();
     QCOMPARE(m_service->poolList().first().password, std::optional<QString>(QStringLiteral("plain")));
 
@@ -212,7 +212,7 @@ void TestPlaceService::unwritablePreferencesFailThePoolSave()
 
     PoolModel added = kept;
     added.id = QStringLiteral("p2");
-    const Result<bool> add = m_service->addPool(added);
+    const Result<void> add = m_service->addPool(added);
     QVERIFY(!add);
     QVERIFY2(add.error().contains(QStringLiteral("cannot be written")), qPrintable(add.error()));
     PoolModel edited = kept;
@@ -287,7 +287,7 @@ void TestPlaceService::deletingTheCurrentFarm()
                        "\"count\":3,\"enable\":true,\"scheduleCode\":\"30 7 * * 1\"}");
     const QString schedules = QLatin1Char('[') + schedule.arg(QStringLiteral("s1"), *current.id) + QLatin1Char(',')
         + schedule.arg(QStringLiteral("s2"), *other.id) + QLatin1Char(']');
-    m_cache->setString(PrefKeys::scheduleSettingKey, schedules);
+    QVERIFY(m_cache->setString(PrefKeys::scheduleSettingKey, schedules));
     m_service->initSetting();
     QVERIFY(m_ipDao->saveBatchScanIp({address(*current.id, QStringLiteral("127.9.0.1"), QStringLiteral("127.9.0.1")),
                                       address(*other.id, QStringLiteral("127.9.9.1"), QStringLiteral("127.9.9.1"))})
