@@ -2,7 +2,7 @@
 
 #include "core/log/Logger.h"
 #include "core/service/DbService.h"
-#include "core/util/HiUtils.h"
+#include "core/helpers/HiUtils.h"
 #include "core/util/Timeouts.h"
 #include "miner/net/TcpUtils.h"
 #include "miner/parse/ParseMachineLogUtils.h"

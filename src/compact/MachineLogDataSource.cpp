@@ -6,7 +6,7 @@
 #include "core/i18n/Translator.h"
 #include "core/log/Logger.h"
 #include "core/service/ServiceRegistry.h"
-#include "core/util/HiUtils.h"
+#include "core/helpers/HiUtils.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "core/cache/PrefKeys.h"
 #include "core/i18n/Translator.h"
 #include "core/log/Logger.h"
-#include "core/util/HiUtils.h"
+#include "core/helpers/HiUtils.h"
 
 #include <QStringList>
 

@@ -10,7 +10,7 @@
 #include "core/db/ScanIpDao.h"
 #include "core/log/Logger.h"
 #include "core/service/PlaceService.h"
-#include "core/util/HiUtils.h"
+#include "core/helpers/HiUtils.h"
 #include "miner/ip/ParseIpUtils.h"
 
 using PcSettingShared::requiredKey;

@@ -12,7 +12,7 @@
 #include "core/i18n/Translator.h"
 #include "core/log/Logger.h"
 #include "core/service/PlaceService.h"
-#include "core/util/HiUtils.h"
+#include "core/helpers/HiUtils.h"
 
 using PcSettingShared::newId;
 

@@ -1,7 +1,7 @@
 #include "compact/CompactTestData.h"
 #include "compact/MachineDetailController.h"
 #include "core/db/MachineLogDao.h"
-#include "core/util/HiUtils.h"
+#include "core/helpers/HiUtils.h"
 #include "core/util/Timeouts.h"
 #include "miner/parse/ParseMachineLogUtils.h"
 #include "support/FakeFarm.h"

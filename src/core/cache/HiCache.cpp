@@ -1,7 +1,7 @@
 #include "HiCache.h"
 
 #include "core/log/Logger.h"
-#include "core/service/OperatorAlerts.h"
+#include "core/log/OperatorAlerts.h"
 
 #include <QCoreApplication>
 #include <QSettings>

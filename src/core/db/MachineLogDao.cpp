@@ -10,7 +10,7 @@
 #include "core/db/DbQuery.h"
 #include "core/db/SqliteStatement.h"
 #include "core/log/Logger.h"
-#include "core/model/MachineLogTable.h"
+#include "core/db/MachineLogTable.h"
 
 namespace {
 

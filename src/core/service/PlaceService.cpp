@@ -9,7 +9,7 @@
 #include "core/model/JsonMembers.h"
 #include "core/model/RecordListJson.h"
 #include "core/security/SecretProtector.h"
-#include "core/service/OperatorAlerts.h"
+#include "core/log/OperatorAlerts.h"
 #include "core/service/ServiceRegistry.h"
 #include "core/util/DecimalText.h"
 

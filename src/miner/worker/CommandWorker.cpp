@@ -3,7 +3,7 @@
 #include "core/log/LogText.h"
 #include "core/log/Logger.h"
 #include "core/model/KeyValueModel.h"
-#include "core/util/HiUtils.h"
+#include "core/helpers/HiUtils.h"
 #include "core/util/Timeouts.h"
 #include "miner/net/Ipv4Address.h"
 #include "miner/net/TcpUtils.h"

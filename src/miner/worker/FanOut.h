@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/util/HiUtils.h"
+#include "core/helpers/HiUtils.h"
 #include "core/util/Result.h"
 #include "miner/worker/IsolateWorker.h"
 

@@ -1,7 +1,7 @@
 #include "OperatorAlertBox.h"
 
 #include "core/i18n/Translator.h"
-#include "core/service/OperatorAlerts.h"
+#include "core/log/OperatorAlerts.h"
 
 #include <QMessageBox>
 #include <QWidget>

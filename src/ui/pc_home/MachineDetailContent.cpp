@@ -1,7 +1,7 @@
 #include "MachineDetailContent.h"
 
 #include "core/log/Logger.h"
-#include "core/util/HiUtils.h"
+#include "core/helpers/HiUtils.h"
 #include "fleet/MachineDetailAction.h"
 #include "fleet/PcHomeController.h"
 #include "ui/i18n/TranslationBinding.h"

@@ -8,7 +8,7 @@
 
 #include "core/db/MachineLogDao.h"
 #include "core/model/MachineLogModel.h"
-#include "core/model/MachineLogTable.h"
+#include "core/db/MachineLogTable.h"
 
 // The pages, counts and address searches of the machine-log store against a plain model of
 // what they must give, on a seeded table of mixed alarms and farms whose rows were replaced,

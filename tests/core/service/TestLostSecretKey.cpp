@@ -7,7 +7,7 @@
 #include "core/constant/SettingConfigStore.h"
 #include "core/db/ScanIpDao.h"
 #include "core/security/SecretProtector.h"
-#include "core/service/OperatorAlerts.h"
+#include "core/log/OperatorAlerts.h"
 #include "core/service/PlaceService.h"
 
 #include <QJsonArray>

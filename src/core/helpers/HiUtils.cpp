@@ -1,6 +1,6 @@
 #include "HiUtils.h"
 
-#include "DecimalText.h"
+#include "core/util/DecimalText.h"
 
 #include <QDateTime>
 #include <QRegularExpression>

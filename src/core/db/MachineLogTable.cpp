@@ -1,4 +1,4 @@
-#include "core/model/MachineLogTable.h"
+#include "core/db/MachineLogTable.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>

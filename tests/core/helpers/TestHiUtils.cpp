@@ -1,4 +1,4 @@
-#include "core/util/HiUtils.h"
+#include "core/helpers/HiUtils.h"
 
 #include <QFile>
 #include <QTest>

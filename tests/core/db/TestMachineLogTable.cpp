@@ -5,7 +5,7 @@
 #include <QTest>
 
 #include "core/db/SqliteStatement.h"
-#include "core/model/MachineLogTable.h"
+#include "core/db/MachineLogTable.h"
 
 namespace {
 
