@@ -1,4 +1,5 @@
 #include "miner/worker/FanOut.h"
+#include "ui/app/Global.h"
 #include "ui/app/MainWindow.h"
 #include "ui/app/MyApp.h"
 #include "ui/app/SingleInstance.h"
@@ -20,16 +21,22 @@ int main(int argc, char *argv[])
         return instance.notifyRunning() ? 0 : 1;
     }
 
-    MainWindow window;
-    QObject::connect(&instance, &SingleInstance::activationRequested, &window, [&window] {
-        window.setWindowState((window.windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
-        window.show();
-        window.raise();
-        window.activateWindow();
-    });
-    MyApp::launch(window);
-    const int code = app.exec();
-    // Workers still asking miners see the stop between requests; none is killed mid-write.
-    FanOut::endAllWorkers(3000);
+    int code = 0;
+    {
+        MainWindow window;
+        QObject::connect(&instance, &SingleInstance::activationRequested, &window, [&window] {
+            window.setWindowState((window.windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+            window.show();
+            window.raise();
+            window.activateWindow();
+        });
+        MyApp::launch(window);
+        code = app.exec();
+        // Workers still asking miners see the stop between requests; none is killed mid-write.
+        FanOut::endAllWorkers(3000);
+    }
+    // The pages have let go of their controllers with the window; the services go now,
+    // while the application object still stands.
+    Global::free();
     return code;
 }

@@ -4,9 +4,14 @@
 #include <memory>
 #include <typeindex>
 #include <unordered_map>
+#include <vector>
 
 // Services, controllers and view models, found by their type. One object per type: the
 // registry owns what it holds and destroys it on remove(). Used on the UI thread only.
+//
+// It keeps the order in which its objects were made (put, or made by their factory) and
+// clear() destroys them in the reverse order. The program empties it before the
+// application object goes, so no service outlives Qt.
 class ServiceRegistry
 {
 public:
@@ -14,6 +19,7 @@ public:
     static ServiceRegistry &instance();
 
     ServiceRegistry() = default;
+    ~ServiceRegistry();
     ServiceRegistry(const ServiceRegistry &) = delete;
     ServiceRegistry &operator=(const ServiceRegistry &) = delete;
 
@@ -23,9 +29,11 @@ public:
     T *put(std::unique_ptr<T> object)
     {
         T *raw = object.get();
-        Entry &entry = m_entries[std::type_index(typeid(T))];
+        const std::type_index type(typeid(T));
+        Entry &entry = m_entries[type];
         entry.factory = nullptr;
         entry.object = std::shared_ptr<void>(std::move(object));
+        _made(type);
         return raw;
     }
 
@@ -34,8 +42,10 @@ public:
     template<typename T>
     void lazyPut(std::function<std::unique_ptr<T>()> factory)
     {
-        Entry &entry = m_entries[std::type_index(typeid(T))];
+        const std::type_index type(typeid(T));
+        Entry &entry = m_entries[type];
         entry.object.reset();
+        _forget(type);
         entry.factory = [factory = std::move(factory)]() -> std::shared_ptr<void> {
             return std::shared_ptr<void>(factory());
         };
@@ -57,6 +67,8 @@ public:
             if (again == m_entries.end())
                 return nullptr;
             again->second.object = std::move(made);
+            if (again->second.object)
+                _made(again->first);
             return static_cast<T *>(again->second.object.get());
         }
         return static_cast<T *>(entry.object.get());
@@ -79,6 +91,7 @@ public:
             return nullptr;
         std::shared_ptr<void> object = std::move(it->second.object);
         m_entries.erase(it);
+        _forget(std::type_index(typeid(T)));
         return std::static_pointer_cast<T>(object);
     }
 
@@ -93,15 +106,20 @@ public:
         // Taken out first, so a destructor that looks at the registry sees T gone.
         std::shared_ptr<void> object = std::move(it->second.object);
         m_entries.erase(it);
+        _forget(std::type_index(typeid(T)));
         object.reset();
         return true;
     }
 
-    // Destroys every object, in no fixed order: objects that depend on one another are
-    // removed in their own order before this runs.
+    // Destroys every object, the last made first, and forgets every factory.
     void clear();
+    // Nothing registered, neither an object nor a factory.
+    bool isEmpty() const;
 
 private:
+    void _made(std::type_index type);
+    void _forget(std::type_index type);
+
     struct Entry
     {
         std::shared_ptr<void> object;
@@ -109,4 +127,5 @@ private:
     };
 
     std::unordered_map<std::type_index, Entry> m_entries;
+    std::vector<std::type_index> m_made; // the held objects' types, oldest first
 };

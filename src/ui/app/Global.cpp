@@ -54,14 +54,11 @@ void Global::init(MainWindow &window, std::function<void(bool)> done)
     startup->done = std::move(done);
     startup->pending = 3;
 
-    // The configuration service: language, theme mode and the network check.
-    auto config = std::make_unique<ConfigService>(HiConstant::varnel_home_url());
-    ConfigService *configRaw = config.get();
-    auto pendingConfig = std::make_shared<std::unique_ptr<ConfigService>>(std::move(config));
-    configRaw->init([startup, pendingConfig]() {
-        ServiceRegistry::instance().put(std::move(*pendingConfig));
-        startup->finished(QStringLiteral("ConfigService"), QString());
-    });
+    // The configuration service: language, theme mode and the network check. Registered
+    // at once, so the services are always made (and freed) in the same order.
+    ServiceRegistry &registry = ServiceRegistry::instance();
+    ConfigService *config = registry.put(std::make_unique<ConfigService>(HiConstant::varnel_home_url()));
+    config->init([startup]() { startup->finished(QStringLiteral("ConfigService"), QString()); });
 
     // The database service: the database file and its three record stores.
     Result<std::unique_ptr<DbService>> db = DbService::init();
@@ -71,12 +68,17 @@ void Global::init(MainWindow &window, std::function<void(bool)> done)
         startup->finished(QStringLiteral("PlaceService"), QStringLiteral("the database is not open"));
         return;
     }
-    DbService *dbService = ServiceRegistry::instance().put(std::move(db).value());
+    DbService *dbService = registry.put(std::move(db).value());
     startup->finished(QStringLiteral("DbService"), QString());
 
     // The farm service: farms, segments, pools, triggers, schedules and scan settings.
-    ServiceRegistry::instance().put(PlaceService::init(dbService->ipDao()));
+    registry.put(PlaceService::init(dbService->ipDao()));
     // What the schedules' jobs hand their runs to.
-    ServiceRegistry::instance().put<ScheduleRunner>(std::make_unique<ScheduleRun>());
+    registry.put<ScheduleRunner>(std::make_unique<ScheduleRun>());
     startup->finished(QStringLiteral("PlaceService"), QString());
+}
+
+void Global::free()
+{
+    ServiceRegistry::instance().clear();
 }

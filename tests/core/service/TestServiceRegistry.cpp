@@ -1,5 +1,6 @@
 #include "core/service/ServiceRegistry.h"
 
+#include <QStringList>
 #include <QTest>
 
 namespace {
@@ -18,6 +19,18 @@ struct Counter
 struct Other
 {
     int value = 7;
+};
+
+// Writes its name to the log when it goes; three types of it.
+template<int N>
+struct Logged
+{
+    explicit Logged(QStringList *log)
+        : log(log)
+    {
+    }
+    ~Logged() { log->append(QString::number(N)); }
+    QStringList *log;
 };
 
 } // namespace
@@ -89,6 +102,39 @@ private slots:
         registry.clear();
         QCOMPARE(alive, 0);
         QVERIFY(!registry.isRegistered<Other>());
+    }
+
+    // A service made later may use the earlier ones until it is gone, so it goes first;
+    // a factory's object counts from the moment it was made, not registered.
+    void clearDestroysTheLastMadeFirst()
+    {
+        QStringList log;
+        ServiceRegistry registry;
+        registry.put(std::make_unique<Logged<1>>(&log));
+        registry.lazyPut<Logged<2>>([&log] { return std::make_unique<Logged<2>>(&log); });
+        registry.put(std::make_unique<Logged<3>>(&log));
+        registry.lazyPut<Logged<4>>([&log] { return std::make_unique<Logged<4>>(&log); }); // never made
+        QVERIFY(registry.find<Logged<2>>());
+        registry.put(std::make_unique<Logged<1>>(&log)); // a replacement counts as made now
+        QCOMPARE(log, QStringList{QStringLiteral("1")});
+        log.clear();
+
+        registry.clear();
+
+        QCOMPARE(log, (QStringList{"1", "2", "3"}));
+        QVERIFY(registry.isEmpty());
+        QVERIFY(!registry.isRegistered<Logged<4>>());
+    }
+
+    void destructorEmptiesTheRegistry()
+    {
+        QStringList log;
+        {
+            ServiceRegistry registry;
+            registry.put(std::make_unique<Logged<1>>(&log));
+            registry.put(std::make_unique<Logged<2>>(&log));
+        }
+        QCOMPARE(log, (QStringList{"2", "1"}));
     }
 };
 
