@@ -14,6 +14,8 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Dorvik"));
     QApplication::setOrganizationName(QStringLiteral("Dorvik"));
+    // Ties the windows to the installed menu entry (its icon in the task bar).
+    QGuiApplication::setDesktopFileName(QStringLiteral("dorvik"));
 
     SingleInstance instance(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
     if (!instance.acquire()) {
