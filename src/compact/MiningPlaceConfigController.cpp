@@ -44,7 +44,7 @@ void MiningPlaceConfigController::_doDeletePlace(const Place &place)
         if (!self || !ok)
             return;
         self->m_view.showLoadingDialog();
-        const Result<bool> deleted = self->m_model.delPlace(place);
+        const Result<void> deleted = self->m_model.delPlace(place);
         self->m_view.closeLoadingDialog();
         if (!deleted) {
             logger.i(QStringLiteral(u"[doDelPlace] 删除场地出现异常 - ") + deleted.error());

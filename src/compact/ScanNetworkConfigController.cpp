@@ -4,7 +4,7 @@
 #include "compact/SettingViewModel.h"
 #include "core/db/ScanIpDao.h"
 #include "core/log/Logger.h"
-#include "core/util/HiUtils.h"
+#include "core/helpers/HiUtils.h"
 #include "miner/ip/ParseIpUtils.h"
 #include "miner/ip/SegmentRangeCheck.h"
 
@@ -89,7 +89,7 @@ void ScanNetworkConfigController::_doDelSegment(const QString &segment)
             return;
         self->m_view.showLoadingDialog();
         logger.i(QStringLiteral(u"点击了删除网段条目 ") + segment);
-        const Result<bool> deleted = self->m_model.delNetworkSegment(segment);
+        const Result<void> deleted = self->m_model.delNetworkSegment(segment);
         self->m_view.closeLoadingDialog();
         if (!deleted) {
             logger.i(QStringLiteral(u"doDelSegment - 删除网段出现异常 ") + deleted.error());

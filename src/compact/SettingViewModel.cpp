@@ -151,19 +151,19 @@ void SettingViewModel::changeCurrentPlace(const QString &placeId)
     _reloadHome();
 }
 
-Result<bool> SettingViewModel::delPlace(const Place &place)
+Result<void> SettingViewModel::delPlace(const Place &place)
 {
     PlaceService *service = places();
     if (!service)
-        return Result<bool>::fail(QStringLiteral("no farm service"));
+        return Result<void>::fail(QStringLiteral("no farm service"));
     const QString before = service->currentPlaceId();
     const auto deleted = service->doDelPlace(place);
     if (!deleted)
-        return Result<bool>::fail(deleted.error());
+        return Result<void>::fail(deleted.error());
     emit updated({settingPageCurrentPlaceId});
     if (service->currentPlaceId() != before)
         _reloadHome();
-    return Result<bool>::ok(true);
+    return Result<void>::ok();
 }
 
 std::optional<NetworkSegment> SettingViewModel::getCurrentSegment() const
@@ -185,16 +185,16 @@ void SettingViewModel::addNetworkSegment(const QString &segment)
     emit updated({networkSegmentListId});
 }
 
-Result<bool> SettingViewModel::delNetworkSegment(const QString &segment)
+Result<void> SettingViewModel::delNetworkSegment(const QString &segment)
 {
     PlaceService *service = places();
     if (!service || !getCurrentSegment())
-        return Result<bool>::ok(true);
+        return Result<void>::ok();
     const auto deleted = service->delNetworkSegment(service->currentPlaceId(), segment);
     if (!deleted)
-        return Result<bool>::fail(deleted.error());
+        return Result<void>::fail(deleted.error());
     emit updated({networkSegmentListId});
-    return Result<bool>::ok(true);
+    return Result<void>::ok();
 }
 
 void SettingViewModel::enableSegment(const QString &segment, bool enable)

@@ -66,14 +66,14 @@ public:
     void addPlace(const Place &place);
     void changeCurrentPlace(const QString &placeId);
     // Deletes the farm with its addresses, triggers and schedules; a failure leaves it whole.
-    Result<bool> delPlace(const Place &place);
+    Result<void> delPlace(const Place &place);
 
     // The current farm's segment group; none without a current farm or group.
     std::optional<NetworkSegment> getCurrentSegment() const;
     void addNetworkSegment(const QString &segment);
     // Removes the first segment with that text and its stored addresses; after a failure
     // the segment stays.
-    Result<bool> delNetworkSegment(const QString &segment);
+    Result<void> delNetworkSegment(const QString &segment);
     void enableSegment(const QString &segment, bool enable);
 
     // One compact scan of the current farm's enabled segments into the home list of `home`.

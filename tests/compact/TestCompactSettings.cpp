@@ -13,7 +13,7 @@
 #include "core/service/DbService.h"
 #include "core/service/PlaceService.h"
 #include "core/service/ServiceRegistry.h"
-#include "core/util/HiUtils.h"
+#include "core/helpers/HiUtils.h"
 #include "core/util/Timeouts.h"
 #include "miner/worker/FanOut.h"
 #include "support/FakeFarm.h"
