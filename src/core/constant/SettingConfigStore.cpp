@@ -53,11 +53,11 @@ AppSettingModel SettingConfigStore::load()
     return std::move(document).value();
 }
 
-void SettingConfigStore::save(const AppSettingModel &document)
+Result<bool> SettingConfigStore::save(const AppSettingModel &document)
 {
     const nlohmann::ordered_json json = document.toJson();
     logger.i(QStringLiteral(u"设定AppSetting的值: ") + RecordPrinter::print(json));
-    m_cache.setString(PrefKeys::settingKey, JsonMembers::dump(json));
+    return m_cache.setString(PrefKeys::settingKey, JsonMembers::dump(json));
 }
 
 AppSettingModel SettingConfigStore::_replaceUnreadable(const QString &storedText, const QString &error)
@@ -72,6 +72,7 @@ AppSettingModel SettingConfigStore::_storeDefault()
 {
     AppSettingModel document = defaultDocument();
     logger.i(QStringLiteral(u"初始化AppSettingModel ") + document.toString());
-    save(document);
+    // A default that cannot be stored is still used this run; the cache has told the operator.
+    (void)save(document);
     return document;
 }

@@ -103,7 +103,7 @@ public:
     // schedules with their jobs. The addresses go first: when that fails, nothing of the farm
     // has been removed.
     Result<bool> doDelPlace(const Place &place);
-    void saveSettingConfig();
+    Result<bool> saveSettingConfig();
 
     // IP segments; an empty farm identifier means the current farm.
     void addNetworkSegment(const Place &place, const QString &segment, const std::optional<QString> &desc);
@@ -156,8 +156,12 @@ private:
     Result<bool> _storePools();
     // Applies a change to the pool list and stores it; a failed store undoes the change.
     Result<bool> _changePools(const std::function<void()> &change);
-    void _storeTriggers();
-    void _storeSchedules();
+    Result<bool> _storeTriggers();
+    Result<bool> _storeSchedules();
+    // Applies a change to the farm document, triggers or schedules and stores what it
+    // touched; a failed store puts all three back, so what the panels show stays what is
+    // stored (the cache has already told the operator).
+    Result<bool> _changeSettings(const std::function<Result<bool>()> &changeAndStore);
     void _startScheduleJob(const ScheduleModel &schedule);
     // Closes and forgets the job filed under the id; false when there is none.
     bool _closeScheduleJob(const QString &id);
