@@ -25,6 +25,7 @@
 #include "fleet/SendCommandAction.h"
 #include "fleet/TextFieldController.h"
 #include "fleet/UpgradeAction.h"
+#include "fleet/WebLoginAction.h"
 #include "miner/parse/ScanResultParser.h"
 #include "miner/worker/FanOut.h"
 #include "miner/worker/ScanWorker.h"
@@ -85,7 +86,10 @@ PcHomeController::PcHomeController(QObject *parent)
     , m_sendCommand(new SendCommandAction(*this))
     , m_export(new ExportAction(*this))
     , m_machineDetail(new MachineDetailAction(*this))
-    , m_rowMenu(new RowMenuAction(*this, {}))
+    , m_webLogin(new WebLoginAction(this))
+    , m_rowMenu(new RowMenuAction(*this, [this](const QString &ip, const std::optional<QString> &cpu) {
+        openMinerByGoogle(ip, cpu);
+    }))
     , m_upgrade(new UpgradeAction(*this))
     , m_poolChange(new PoolChangeAction(*this, *m_quickActions))
     , m_modeSwitch(new ModeSwitchAction(*this, *m_quickActions))
@@ -126,6 +130,7 @@ void PcHomeController::setView(FleetView *view)
     m_sendCommand->setView(view);
     m_export->setView(view);
     m_rowMenu->setView(view);
+    m_webLogin->setView(view);
     m_upgrade->setView(view);
     m_poolChange->setView(view);
     m_modeSwitch->setView(view);
@@ -135,6 +140,11 @@ void PcHomeController::showContextMenu(const QPointF &position, qint64 id, const
                                        const std::optional<QString> &cpu)
 {
     m_rowMenu->showContextMenu(position, id, ip, cpu);
+}
+
+void PcHomeController::openMinerByGoogle(const QString &ip, const std::optional<QString> &cpu)
+{
+    m_webLogin->openMinerByGoogle(ip, cpu);
 }
 
 void PcHomeController::onSegmentPressed(const QString &key)
@@ -237,6 +247,7 @@ void PcHomeController::onClose()
     m_sendCommand->setView(nullptr);
     m_export->setView(nullptr);
     m_rowMenu->setView(nullptr);
+    m_webLogin->setView(nullptr);
     m_upgrade->setView(nullptr);
     m_poolChange->setView(nullptr);
     m_modeSwitch->setView(nullptr);

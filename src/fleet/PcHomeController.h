@@ -35,6 +35,7 @@ class ScanSaver;
 class SendCommandAction;
 class TextFieldController;
 class UpgradeAction;
+class WebLoginAction;
 
 // The state behind the desktop fleet page: the page of machine rows, the columns, the
 // selection across pages, paging and search, the auto-scan timer and the scans with their
@@ -114,6 +115,9 @@ public:
     RowMenuAction *rowMenuAction() const { return m_rowMenu; }
     // The grid's right click on a row: the menu at that screen position.
     void showContextMenu(const QPointF &position, qint64 id, const QString &ip, const std::optional<QString> &cpu);
+    // The grid's double click on a row, and the menu's browser entry: the miner's web page.
+    void openMinerByGoogle(const QString &ip, const std::optional<QString> &cpu);
+    WebLoginAction *webLoginAction() const { return m_webLogin; }
     UpgradeAction *upgradeAction() const { return m_upgrade; }
     PoolChangeAction *poolChangeAction() const { return m_poolChange; }
     ModeSwitchAction *modeSwitchAction() const { return m_modeSwitch; }
@@ -199,6 +203,7 @@ private:
     SendCommandAction *m_sendCommand;
     ExportAction *m_export;
     MachineDetailAction *m_machineDetail;
+    WebLoginAction *m_webLogin;
     RowMenuAction *m_rowMenu;
     UpgradeAction *m_upgrade;
     PoolChangeAction *m_poolChange;
