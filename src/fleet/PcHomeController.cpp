@@ -17,6 +17,7 @@
 #include "fleet/MachineDetailAction.h"
 #include "fleet/FleetView.h"
 #include "fleet/ModeSwitchAction.h"
+#include "fleet/MonitorLogAction.h"
 #include "fleet/PcTableDataSource.h"
 #include "fleet/PoolChangeAction.h"
 #include "fleet/QuickActions.h"
@@ -93,6 +94,7 @@ PcHomeController::PcHomeController(QObject *parent)
     , m_upgrade(new UpgradeAction(*this))
     , m_poolChange(new PoolChangeAction(*this, *m_quickActions))
     , m_modeSwitch(new ModeSwitchAction(*this, *m_quickActions))
+    , m_monitorLog(new MonitorLogAction(*this))
 {
     connect(m_upgrade, &UpgradeAction::updated, this, &PcHomeController::updated);
     m_quickActions->setOperation(QStringLiteral("9"), [this] { m_upgrade->_buildUpgradeDialog(); });
@@ -105,6 +107,8 @@ PcHomeController::PcHomeController(QObject *parent)
     m_quickActions->setOperation(QStringLiteral("5"), [this] { m_modeSwitch->_buildSwitchModeDialog(); });
     m_quickActions->setOperation(QStringLiteral("6"), [this] { m_sendCommand->_buildSendCommandDialog(); });
     m_quickActions->setOperation(QStringLiteral("14"), [this] { m_export->_export(); });
+    m_quickActions->setOperation(QStringLiteral("12"), [this] { m_monitorLog->_buildLogMonitorDialog(); });
+    connect(m_monitorLog, &MonitorLogAction::updated, this, &PcHomeController::updated);
     m_dataSource->setPageReader([this](int page, int pageSize, const QString &search) {
         DbService *db = dbService();
         if (!db)
@@ -134,6 +138,7 @@ void PcHomeController::setView(FleetView *view)
     m_upgrade->setView(view);
     m_poolChange->setView(view);
     m_modeSwitch->setView(view);
+    m_monitorLog->setView(view);
 }
 
 void PcHomeController::showContextMenu(const QPointF &position, qint64 id, const QString &ip,
@@ -161,6 +166,17 @@ void PcHomeController::closeDialog()
     m_upgrade->reset();
     m_poolChange->reset();
     m_modeSwitch->reset();
+    m_monitorLog->reset();
+}
+
+bool PcHomeController::isMonitoring() const
+{
+    return m_monitorLog->isMonitoring();
+}
+
+int PcHomeController::monitorCounter() const
+{
+    return m_monitorLog->monitorCounter();
 }
 
 PlaceService *PcHomeController::placeService() const
@@ -239,9 +255,10 @@ void PcHomeController::_initData()
 
 void PcHomeController::onClose()
 {
-    // Only the timer stops: a scan still running goes on saving its results (the page's
-    // owner keeps this controller until it ends).
+    // The scan timer stops, and a monitor log ends with its controller; a scan still running
+    // goes on saving its results (the page's owner keeps this controller until it ends).
     cancelScanTimer();
+    m_monitorLog->onClose();
     m_view = nullptr;
     m_quickActions->setView(nullptr);
     m_sendCommand->setView(nullptr);
@@ -251,6 +268,7 @@ void PcHomeController::onClose()
     m_upgrade->setView(nullptr);
     m_poolChange->setView(nullptr);
     m_modeSwitch->setView(nullptr);
+    m_monitorLog->setView(nullptr);
 }
 
 void PcHomeController::createDirectoryIfNotExists(const QString &path)

@@ -24,6 +24,7 @@ class FanOut;
 class FleetView;
 class MachineDetailAction;
 class ModeSwitchAction;
+class MonitorLogAction;
 class PcTableDataSource;
 class PlaceService;
 class PoolChangeAction;
@@ -76,10 +77,8 @@ public:
     const CustomColumnsModel &customColumns() const { return m_customColumns; }
     bool isScanning() const { return m_isScanning; }
     // The monitor log's run state; the settings console shows its progress and can stop it.
-    bool isMonitoring() const { return m_isMonitoring; }
-    int monitorCounter() const { return m_monitorCounter; }
-    void setMonitoring(bool monitoring) { m_isMonitoring = monitoring; }
-    void setMonitorCounter(int counter) { m_monitorCounter = counter; }
+    bool isMonitoring() const;
+    int monitorCounter() const;
     int scanTotal() const { return m_scanTotal; }
     int scanDone() const { return m_scanDone; }
     const QStringList &columnOrder() const { return m_columnOrder; }
@@ -121,6 +120,7 @@ public:
     UpgradeAction *upgradeAction() const { return m_upgrade; }
     PoolChangeAction *poolChangeAction() const { return m_poolChange; }
     ModeSwitchAction *modeSwitchAction() const { return m_modeSwitch; }
+    MonitorLogAction *monitorLogAction() const { return m_monitorLog; }
     // The close button of every operation sheet: closes the sheet on top and resets the
     // sheets' state.
     void closeDialog();
@@ -181,8 +181,6 @@ private:
     QString m_tempUnit = QStringLiteral(" °C ");
     CustomColumnsModel m_customColumns;
     bool m_isScanning = false;
-    bool m_isMonitoring = false;
-    int m_monitorCounter = 1;
     int m_scanTotal = 0;
     int m_scanDone = 0;
     QTimer *m_scanTimer = nullptr;
@@ -208,4 +206,5 @@ private:
     UpgradeAction *m_upgrade;
     PoolChangeAction *m_poolChange;
     ModeSwitchAction *m_modeSwitch;
+    MonitorLogAction *m_monitorLog;
 };

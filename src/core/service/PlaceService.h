@@ -135,6 +135,8 @@ public:
     // The clock of the jobs made from now on; the system's until one is set. The clock must
     // outlive them.
     void setClock(Clock &clock);
+    // The clock that planned times (schedule jobs, monitor-log captures) are read from.
+    Clock &clock() const;
 
     // Scan settings.
     void updateScanLoop(bool enable);
@@ -167,7 +169,6 @@ private:
     bool _closeScheduleJob(const QString &id);
     // One run of the schedule's job: the enable check here, the rest by the schedule runner.
     QFuture<void> _doExecCronJob(const QString &id);
-    Clock &clock() const;
 
     static std::atomic<int> s_defaultThreadCount;
 

@@ -38,6 +38,7 @@
 #include "ui/pc_home/FleetSnackBar.h"
 #include "ui/pc_home/PcSearchWidget.h"
 #include "ui/pc_home/MachineDetailSheetPage.h"
+#include "ui/pc_home/MonitorLogSheetPage.h"
 #include "ui/pc_home/SendCommandSheetPage.h"
 #include "ui/pc_home/SwitchModeSheetPage.h"
 #include "ui/sheet/ModalSheet.h"
@@ -377,6 +378,9 @@ void PcHomePage::openSheet(const SheetRequest &request)
     case Sheet::SwitchMode:
         builder = [this] { return SwitchModeSheetPage::build(m_controller); };
         break;
+    case Sheet::MonitorLog:
+        builder = [this] { return MonitorLogSheetPage::build(m_controller); };
+        break;
     default:
         logger.i(QStringLiteral("fleet page: this operation's sheet is not available yet"));
         return;
@@ -402,6 +406,18 @@ void PcHomePage::showSettingsCategory(int page, int category)
         settings = registry.put(std::make_unique<PcSettingController>());
     navigator->handleScreenChanged(page);
     settings->onCategoryTap(category);
+}
+
+void PcHomePage::showMonitorLogProgress(double percent)
+{
+    // A run that starts makes sure a settings console is there to show it.
+    PcSettingController *settings = m_controller->isMonitoring()
+        ? PcSettingController::findOrRegister()
+        : ServiceRegistry::instance().find<PcSettingController>();
+    if (!settings)
+        return;
+    settings->setMonitorLogProgress(percent);
+    settings->update({QStringLiteral("basic_setting")});
 }
 
 void PcHomePage::askAdminAccount(std::function<void(std::optional<AdminAccount>)> answer)
