@@ -13,6 +13,7 @@
 #include "core/service/PlaceService.h"
 #include "core/util/HiUtils.h"
 #include "core/util/Timeouts.h"
+#include "fleet/ChangeIpAction.h"
 #include "fleet/DataGridController.h"
 #include "fleet/ExportAction.h"
 #include "fleet/MachineDetailAction.h"
@@ -91,6 +92,7 @@ PcHomeController::PcHomeController(QObject *parent)
     , m_upgrade(new UpgradeAction(*this))
     , m_poolChange(new PoolChangeAction(*this, *m_quickActions))
     , m_modeSwitch(new ModeSwitchAction(*this, *m_quickActions))
+    , m_changeIp(new ChangeIpAction(*this, *m_quickActions))
 {
     connect(m_upgrade, &UpgradeAction::updated, this, &PcHomeController::updated);
     m_quickActions->setOperation(QStringLiteral("9"), [this] { m_upgrade->_buildUpgradeDialog(); });
@@ -101,6 +103,8 @@ PcHomeController::PcHomeController(QObject *parent)
     connect(m_modeSwitch, &ModeSwitchAction::updated, this, &PcHomeController::updated);
     m_quickActions->setOperation(QStringLiteral("7"), [this] { m_poolChange->_buildChangePoolDialog(); });
     m_quickActions->setOperation(QStringLiteral("5"), [this] { m_modeSwitch->_buildSwitchModeDialog(); });
+    connect(m_changeIp, &ChangeIpAction::updated, this, &PcHomeController::updated);
+    m_quickActions->setOperation(QStringLiteral("4"), [this] { m_changeIp->_buildChangeIpDialog(); });
     m_quickActions->setOperation(QStringLiteral("6"), [this] { m_sendCommand->_buildSendCommandDialog(); });
     m_quickActions->setOperation(QStringLiteral("14"), [this] { m_export->_export(); });
     m_dataSource->setPageReader([this](int page, int pageSize, const QString &search) {
@@ -131,6 +135,7 @@ void PcHomeController::setView(FleetView *view)
     m_upgrade->setView(view);
     m_poolChange->setView(view);
     m_modeSwitch->setView(view);
+    m_changeIp->setView(view);
 }
 
 void PcHomeController::showContextMenu(const QPointF &position, qint64 id, const QString &ip,
@@ -153,6 +158,7 @@ void PcHomeController::closeDialog()
     m_upgrade->reset();
     m_poolChange->reset();
     m_modeSwitch->reset();
+    m_changeIp->reset();
 }
 
 PlaceService *PcHomeController::placeService() const
@@ -242,6 +248,8 @@ void PcHomeController::onClose()
     m_upgrade->setView(nullptr);
     m_poolChange->setView(nullptr);
     m_modeSwitch->setView(nullptr);
+    m_changeIp->setView(nullptr);
+    m_changeIp->end();
 }
 
 void PcHomeController::createDirectoryIfNotExists(const QString &path)

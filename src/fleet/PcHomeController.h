@@ -17,6 +17,7 @@
 
 #include <optional>
 
+class ChangeIpAction;
 class DataGridController;
 class DbService;
 class ExportAction;
@@ -117,6 +118,7 @@ public:
     UpgradeAction *upgradeAction() const { return m_upgrade; }
     PoolChangeAction *poolChangeAction() const { return m_poolChange; }
     ModeSwitchAction *modeSwitchAction() const { return m_modeSwitch; }
+    ChangeIpAction *changeIpAction() const { return m_changeIp; }
     // The close button of every operation sheet: closes the sheet on top and resets the
     // sheets' state.
     void closeDialog();
@@ -203,4 +205,5 @@ private:
     UpgradeAction *m_upgrade;
     PoolChangeAction *m_poolChange;
     ModeSwitchAction *m_modeSwitch;
+    ChangeIpAction *m_changeIp;
 };
