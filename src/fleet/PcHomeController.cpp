@@ -12,6 +12,7 @@
 #include "core/service/PlaceService.h"
 #include "core/util/HiUtils.h"
 #include "core/util/Timeouts.h"
+#include "fleet/ChangeIpAction.h"
 #include "fleet/DataGridController.h"
 #include "fleet/ExportAction.h"
 #include "fleet/MachineDetailAction.h"
@@ -95,6 +96,7 @@ PcHomeController::PcHomeController(QObject *parent)
     , m_poolChange(new PoolChangeAction(*this, *m_quickActions))
     , m_modeSwitch(new ModeSwitchAction(*this, *m_quickActions))
     , m_monitorLog(new MonitorLogAction(*this))
+    , m_changeIp(new ChangeIpAction(*this, *m_quickActions))
 {
     connect(m_upgrade, &UpgradeAction::updated, this, &PcHomeController::updated);
     m_quickActions->setOperation(QStringLiteral("9"), [this] { m_upgrade->_buildUpgradeDialog(); });
@@ -105,6 +107,8 @@ PcHomeController::PcHomeController(QObject *parent)
     connect(m_modeSwitch, &ModeSwitchAction::updated, this, &PcHomeController::updated);
     m_quickActions->setOperation(QStringLiteral("7"), [this] { m_poolChange->_buildChangePoolDialog(); });
     m_quickActions->setOperation(QStringLiteral("5"), [this] { m_modeSwitch->_buildSwitchModeDialog(); });
+    connect(m_changeIp, &ChangeIpAction::updated, this, &PcHomeController::updated);
+    m_quickActions->setOperation(QStringLiteral("4"), [this] { m_changeIp->_buildChangeIpDialog(); });
     m_quickActions->setOperation(QStringLiteral("6"), [this] { m_sendCommand->_buildSendCommandDialog(); });
     m_quickActions->setOperation(QStringLiteral("14"), [this] { m_export->_export(); });
     m_quickActions->setOperation(QStringLiteral("12"), [this] { m_monitorLog->_buildLogMonitorDialog(); });
@@ -139,6 +143,7 @@ void PcHomeController::setView(FleetView *view)
     m_poolChange->setView(view);
     m_modeSwitch->setView(view);
     m_monitorLog->setView(view);
+    m_changeIp->setView(view);
 }
 
 void PcHomeController::showContextMenu(const QPointF &position, qint64 id, const QString &ip,
@@ -167,6 +172,7 @@ void PcHomeController::closeDialog()
     m_poolChange->reset();
     m_modeSwitch->reset();
     m_monitorLog->reset();
+    m_changeIp->reset();
 }
 
 bool PcHomeController::isMonitoring() const
@@ -269,6 +275,8 @@ void PcHomeController::onClose()
     m_poolChange->setView(nullptr);
     m_modeSwitch->setView(nullptr);
     m_monitorLog->setView(nullptr);
+    m_changeIp->setView(nullptr);
+    m_changeIp->end();
 }
 
 void PcHomeController::createDirectoryIfNotExists(const QString &path)

@@ -17,6 +17,7 @@
 
 #include <optional>
 
+class ChangeIpAction;
 class DataGridController;
 class DbService;
 class ExportAction;
@@ -121,6 +122,7 @@ public:
     PoolChangeAction *poolChangeAction() const { return m_poolChange; }
     ModeSwitchAction *modeSwitchAction() const { return m_modeSwitch; }
     MonitorLogAction *monitorLogAction() const { return m_monitorLog; }
+    ChangeIpAction *changeIpAction() const { return m_changeIp; }
     // The close button of every operation sheet: closes the sheet on top and resets the
     // sheets' state.
     void closeDialog();
@@ -207,4 +209,5 @@ private:
     PoolChangeAction *m_poolChange;
     ModeSwitchAction *m_modeSwitch;
     MonitorLogAction *m_monitorLog;
+    ChangeIpAction *m_changeIp;
 };

@@ -28,6 +28,7 @@
 #include "ui/dialog/AdminAccountDialog.h"
 #include "ui/dialog/ConfirmDialog.h"
 #include "ui/i18n/TranslationBinding.h"
+#include "ui/pc_home/ChangeIpSheetPage.h"
 #include "ui/pc_home/ChangePoolSheetPage.h"
 #include "ui/pc_home/CommonCommandSheetPage.h"
 #include "ui/pc_home/CustomColumnsSheetPage.h"
@@ -380,6 +381,9 @@ void PcHomePage::openSheet(const SheetRequest &request)
         break;
     case Sheet::MonitorLog:
         builder = [this] { return MonitorLogSheetPage::build(m_controller); };
+        break;
+    case Sheet::ChangeIp:
+        builder = [this] { return ChangeIpSheetPage::build(m_controller); };
         break;
     default:
         logger.i(QStringLiteral("fleet page: this operation's sheet is not available yet"));
