@@ -28,10 +28,35 @@ BenchFarm::~BenchFarm()
     FanOut::endAllWorkers(10000);
     ServiceRegistry::instance().remove<PlaceService>();
     ServiceRegistry::instance().remove<DbService>();
-    if (m_farm) {
-        m_farm->terminate();
-        m_farm->waitForFinished(5000);
+    for (const std::unique_ptr<QProcess> &farm : m_farms) {
+        farm->terminate();
+        farm->waitForFinished(5000);
     }
+}
+
+bool BenchFarm::addFarm(int tarsioCount, int antminerCount, const QString &firstAddress)
+{
+    auto farm = std::make_unique<QProcess>();
+    farm->setProgram(QStringLiteral(DORVIK_FAKE_FARM));
+    farm->setArguments({QStringLiteral("--tarsio"), QString::number(tarsioCount), QStringLiteral("--antminer"),
+                        QString::number(antminerCount), QStringLiteral("--base"), firstAddress,
+                        QStringLiteral("--delay-ms"), QString::number(delayMs), QStringLiteral("--threads"),
+                        QStringLiteral("8")});
+    farm->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    farm->start();
+    QElapsedTimer clock;
+    clock.start();
+    QByteArray out;
+    while (!out.contains("Stop with Ctrl+C")) {
+        if (clock.elapsed() > 60000 || farm->state() == QProcess::NotRunning) {
+            std::fprintf(stderr, "%s: the simulated farm did not start\n", m_benchName);
+            return false;
+        }
+        farm->waitForReadyRead(1000);
+        out += farm->readAllStandardOutput();
+    }
+    m_farms.push_back(std::move(farm));
+    return true;
 }
 
 bool BenchFarm::start(const BenchHome &home, const char *benchName)
@@ -40,25 +65,9 @@ bool BenchFarm::start(const BenchHome &home, const char *benchName)
     QCoreApplication::setApplicationName(QString::fromLatin1(benchName));
     QDir::setCurrent(home.path());
     FakeFarm::raiseOpenFileLimit();
-
-    m_farm = std::make_unique<QProcess>();
-    m_farm->setProgram(QStringLiteral(DORVIK_FAKE_FARM));
-    m_farm->setArguments({QStringLiteral("--tarsio"), QString::number(tarsio), QStringLiteral("--antminer"),
-                          QString::number(antminer), QStringLiteral("--base"), base(), QStringLiteral("--delay-ms"),
-                          QString::number(delayMs), QStringLiteral("--threads"), QStringLiteral("8")});
-    m_farm->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_farm->start();
-    QElapsedTimer clock;
-    clock.start();
-    QByteArray out;
-    while (!out.contains("Stop with Ctrl+C")) {
-        if (clock.elapsed() > 60000 || m_farm->state() == QProcess::NotRunning) {
-            std::fprintf(stderr, "%s: the simulated farm did not start\n", benchName);
-            return false;
-        }
-        m_farm->waitForReadyRead(1000);
-        out += m_farm->readAllStandardOutput();
-    }
+    m_benchName = benchName;
+    if (!addFarm(tarsio, antminer, base()))
+        return false;
 
     if (!HiCache::preInit()) {
         std::fprintf(stderr, "%s: the preferences could not be opened\n", benchName);

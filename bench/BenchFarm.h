@@ -4,6 +4,7 @@
 #include <QTemporaryDir>
 
 #include <memory>
+#include <vector>
 
 class DbService;
 class PlaceService;
@@ -38,12 +39,15 @@ public:
 
     // Starts the farm and opens the services; false, with the reason on stderr, when either fails.
     bool start(const BenchHome &home, const char *benchName);
+    // One more simulated farm process, from `firstAddress` on, with the same 20 ms replies.
+    bool addFarm(int tarsioCount, int antminerCount, const QString &firstAddress);
 
     DbService &db() const { return *m_db; }
     PlaceService &places() const { return *m_places; }
 
 private:
-    std::unique_ptr<QProcess> m_farm;
+    const char *m_benchName = "";
+    std::vector<std::unique_ptr<QProcess>> m_farms;
     DbService *m_db = nullptr;
     PlaceService *m_places = nullptr;
 };

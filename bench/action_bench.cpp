@@ -1,6 +1,6 @@
 // Runs the LED-on quick action over a simulated farm of 2 000 miners (1 000 of each family,
 // every reply 20 ms late) through the fleet controller with 200 worker threads, and prints:
-//   action=led threads=200 wall_s=N ideal_s=N ratio=N
+//   action=led threads=200 wall_s=N ideal_s=N ratio=N cpu_s=N
 // wall_s runs from the button press to the result message. ideal_s is this design's floor on
 // that farm: the longest shard's miners, times the one command each, times 20 ms. The farm
 // runs in its own process (fake_farm), so its threads are not counted here.
@@ -20,6 +20,8 @@
 #include <QEventLoop>
 #include <QTextStream>
 
+#include <sys/resource.h>
+
 #include <cmath>
 #include <cstdio>
 
@@ -30,6 +32,15 @@ constexpr int kAntminer = BenchFarm::antminer;
 constexpr int kDelayMs = BenchFarm::delayMs;
 constexpr int kThreads = 200;
 const QString kBase = BenchFarm::base();
+
+// User and system time of the whole process so far.
+double cpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval &time) { return double(time.tv_sec) + double(time.tv_usec) / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
 
 // A page that only notes the result message.
 class BenchView : public FleetView
@@ -95,19 +106,21 @@ int main(int argc, char *argv[])
         message = text;
         loop.quit();
     };
+    const double cpuBefore = cpuSeconds();
     QElapsedTimer wall;
     wall.start();
     controller.onSegmentPressed(QStringLiteral("1"));
     if (message.isEmpty())
         loop.exec();
     const double wallS = double(wall.elapsed()) / 1000.0;
+    const double cpuS = cpuSeconds() - cpuBefore;
 
     const int longestShard = static_cast<int>(std::ceil(double(n) / double(std::min(n, kThreads))));
     const double idealS = longestShard * kDelayMs / 1000.0;
     QTextStream out(stdout);
     out << "action=led threads=" << kThreads << " wall_s=" << QString::number(wallS, 'f', 2)
         << " ideal_s=" << QString::number(idealS, 'f', 2) << " ratio=" << QString::number(wallS / idealS, 'f', 2)
-        << Qt::endl;
+        << " cpu_s=" << QString::number(cpuS, 'f', 2) << Qt::endl;
     QTextStream(stderr) << "selected=" << controller.multipleMap().size() << " message=" << message.replace(u'\n', u' ')
                         << Qt::endl;
 
