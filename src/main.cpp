@@ -1,4 +1,7 @@
+#include "core/service/ServiceRegistry.h"
+#include "fleet/UrlOpener.h"
 #include "miner/worker/FanOut.h"
+#include "ui/app/DesktopUrlOpener.h"
 #include "ui/app/Global.h"
 #include "ui/app/MainWindow.h"
 #include "ui/app/MyApp.h"
@@ -23,6 +26,8 @@ int main(int argc, char *argv[])
         return instance.notifyRunning() ? 0 : 1;
     }
 
+    // Registered here only, so that no test ever hands a URL to the real desktop.
+    ServiceRegistry::instance().put<UrlOpener>(std::make_unique<DesktopUrlOpener>());
     int code = 0;
     {
         MainWindow window;

@@ -3,13 +3,9 @@
 #include "core/log/Logger.h"
 #include "core/service/DbService.h"
 #include "core/helpers/HiUtils.h"
-#include "core/util/Timeouts.h"
-#include "miner/net/TcpUtils.h"
-#include "miner/parse/ParseMachineLogUtils.h"
+#include "miner/detail/MachineDetailRefresh.h"
 
 namespace {
-
-constexpr int kPort = 4028;
 
 QString jsonText(const nlohmann::ordered_json &value)
 {
@@ -70,29 +66,30 @@ void MachineDetailController::refreshMachineLog()
         return;
     m_canRefresh = false;
     emit changed();
-    const Timeouts &timeouts = Timeouts::current();
-    TcpUtils::sendTcpRequestAsync(this, m_machineLog.ip.value_or(QString()), kPort, QStringLiteral("estats"),
-                                  timeouts.tcpReplyMs, timeouts.tcpConnectMs,
-                                  [this](const TcpUtils::Reply &reply) { onReply(reply); });
+    // The statistics alone, asked on a worker of its own; the reply is dropped when this
+    // controller (and its page) goes first.
+    MachineDetailRequest request;
+    request.row = m_machineLog;
+    request.road = MachineDetailRoad::Statistics;
+    MachineDetailRefresh::start(this, request, [this](const MachineDetailReply &reply) { onReply(reply); });
 }
 
-void MachineDetailController::onReply(const std::optional<QString> &reply)
+void MachineDetailController::onReply(const MachineDetailReply &reply)
 {
     m_canRefresh = true;
     emit changed();
-    logger.i(QStringLiteral(u"获得的新数据: ") + reply.value_or(QString()));
-    if (!reply || reply->isEmpty()) {
+    logger.i(QStringLiteral(u"获得的新数据: ") + reply.statistics);
+    if (reply.statistics.isEmpty()) {
         emit notConnected();
         return;
     }
-    Result<MachineLogModel> parsed = ParseMachineLogUtils::parse(*reply);
-    if (!parsed) {
-        logger.i(QStringLiteral(u"MachineDetailPage 解析新数据出现异常 - ") + parsed.error());
+    // A reply the parser cannot read ends the refresh without a message (the worker has
+    // logged why).
+    if (!reply.record)
         return;
-    }
-    const MachineLogModel record = merged(m_machineLog, parsed.value());
+    const MachineLogModel record = merged(m_machineLog, reply.record.value());
     m_rows = rowsOf(record);
-    m_originLog = *reply;
+    m_originLog = reply.statistics;
     emit changed();
     if (DbService *db = DbService::to()) {
         if (const Result<qint64> saved = db->machineDao().saveMachineLog(record); !saved)

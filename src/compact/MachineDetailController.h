@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/model/MachineLogModel.h"
+#include "miner/detail/MachineDetailReply.h"
 
 #include <QList>
 #include <QObject>
@@ -31,7 +32,8 @@ public:
     const QString &originLog() const { return m_originLog; }
     bool canRefresh() const { return m_canRefresh; }
 
-    // Asks the miner for fresh statistics, shows them and stores the refreshed record.
+    // Asks the miner for fresh statistics off the UI thread, shows them and stores the
+    // refreshed record.
     void refreshMachineLog();
 
     static QList<Row> rowsOf(const MachineLogModel &record);
@@ -45,7 +47,7 @@ signals:
     void notConnected();
 
 private:
-    void onReply(const std::optional<QString> &reply);
+    void onReply(const MachineDetailReply &reply);
 
     MachineLogModel m_machineLog;
     QList<Row> m_rows;

@@ -82,6 +82,10 @@ public:
     // Turns the desktop console to its settings page (shell page `page`) at settings category
     // `category`. A page without a settings console stays where it is.
     virtual void showSettingsCategory(int /*page*/, int /*category*/) {}
+    // The settings console's General panel shows a monitor log's progress in percent (0 when
+    // none runs) and its stop button while one runs; its controller is registered when none
+    // is. A page without a settings console ignores it.
+    virtual void showMonitorLogProgress(double /*percent*/) {}
     // A page that cannot ask for the administrator account answers as a Cancel would:
     // nothing that needs the account is sent.
     void askAdminAccount(std::function<void(std::optional<AdminAccount>)> answer) override { answer(std::nullopt); }

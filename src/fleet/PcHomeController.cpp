@@ -12,11 +12,13 @@
 #include "core/service/PlaceService.h"
 #include "core/helpers/HiUtils.h"
 #include "core/util/Timeouts.h"
+#include "fleet/ChangeIpAction.h"
 #include "fleet/DataGridController.h"
 #include "fleet/ExportAction.h"
 #include "fleet/MachineDetailAction.h"
 #include "fleet/FleetView.h"
 #include "fleet/ModeSwitchAction.h"
+#include "fleet/MonitorLogAction.h"
 #include "fleet/PcTableDataSource.h"
 #include "fleet/PoolChangeAction.h"
 #include "fleet/QuickActions.h"
@@ -25,6 +27,7 @@
 #include "fleet/SendCommandAction.h"
 #include "fleet/TextFieldController.h"
 #include "fleet/UpgradeAction.h"
+#include "fleet/WebLoginAction.h"
 #include "miner/parse/ScanResultParser.h"
 #include "miner/worker/FanOut.h"
 #include "miner/worker/ScanWorker.h"
@@ -85,10 +88,15 @@ PcHomeController::PcHomeController(QObject *parent)
     , m_sendCommand(new SendCommandAction(*this))
     , m_export(new ExportAction(*this))
     , m_machineDetail(new MachineDetailAction(*this))
-    , m_rowMenu(new RowMenuAction(*this, {}))
+    , m_webLogin(new WebLoginAction(this))
+    , m_rowMenu(new RowMenuAction(*this, [this](const QString &ip, const std::optional<QString> &cpu) {
+        openMinerByGoogle(ip, cpu);
+    }))
     , m_upgrade(new UpgradeAction(*this))
     , m_poolChange(new PoolChangeAction(*this, *m_quickActions))
     , m_modeSwitch(new ModeSwitchAction(*this, *m_quickActions))
+    , m_monitorLog(new MonitorLogAction(*this))
+    , m_changeIp(new ChangeIpAction(*this, *m_quickActions))
 {
     connect(m_upgrade, &UpgradeAction::updated, this, &PcHomeController::updated);
     m_quickActions->setOperation(QStringLiteral("9"), [this] { m_upgrade->_buildUpgradeDialog(); });
@@ -99,8 +107,12 @@ PcHomeController::PcHomeController(QObject *parent)
     connect(m_modeSwitch, &ModeSwitchAction::updated, this, &PcHomeController::updated);
     m_quickActions->setOperation(QStringLiteral("7"), [this] { m_poolChange->_buildChangePoolDialog(); });
     m_quickActions->setOperation(QStringLiteral("5"), [this] { m_modeSwitch->_buildSwitchModeDialog(); });
+    connect(m_changeIp, &ChangeIpAction::updated, this, &PcHomeController::updated);
+    m_quickActions->setOperation(QStringLiteral("4"), [this] { m_changeIp->_buildChangeIpDialog(); });
     m_quickActions->setOperation(QStringLiteral("6"), [this] { m_sendCommand->_buildSendCommandDialog(); });
     m_quickActions->setOperation(QStringLiteral("14"), [this] { m_export->_export(); });
+    m_quickActions->setOperation(QStringLiteral("12"), [this] { m_monitorLog->_buildLogMonitorDialog(); });
+    connect(m_monitorLog, &MonitorLogAction::updated, this, &PcHomeController::updated);
     m_dataSource->setPageReader([this](int page, int pageSize, const QString &search) {
         DbService *db = dbService();
         if (!db)
@@ -126,15 +138,23 @@ void PcHomeController::setView(FleetView *view)
     m_sendCommand->setView(view);
     m_export->setView(view);
     m_rowMenu->setView(view);
+    m_webLogin->setView(view);
     m_upgrade->setView(view);
     m_poolChange->setView(view);
     m_modeSwitch->setView(view);
+    m_monitorLog->setView(view);
+    m_changeIp->setView(view);
 }
 
 void PcHomeController::showContextMenu(const QPointF &position, qint64 id, const QString &ip,
                                        const std::optional<QString> &cpu)
 {
     m_rowMenu->showContextMenu(position, id, ip, cpu);
+}
+
+void PcHomeController::openMinerByGoogle(const QString &ip, const std::optional<QString> &cpu)
+{
+    m_webLogin->openMinerByGoogle(ip, cpu);
 }
 
 void PcHomeController::onSegmentPressed(const QString &key)
@@ -151,6 +171,18 @@ void PcHomeController::closeDialog()
     m_upgrade->reset();
     m_poolChange->reset();
     m_modeSwitch->reset();
+    m_monitorLog->reset();
+    m_changeIp->reset();
+}
+
+bool PcHomeController::isMonitoring() const
+{
+    return m_monitorLog->isMonitoring();
+}
+
+int PcHomeController::monitorCounter() const
+{
+    return m_monitorLog->monitorCounter();
 }
 
 PlaceService *PcHomeController::placeService() const
@@ -237,17 +269,22 @@ void PcHomeController::_initData()
 
 void PcHomeController::onClose()
 {
-    // Only the timer stops: a scan still running goes on saving its results (the page's
-    // owner keeps this controller until it ends).
+    // The scan timer stops, and a monitor log ends with its controller; a scan still running
+    // goes on saving its results (the page's owner keeps this controller until it ends).
     cancelScanTimer();
+    m_monitorLog->onClose();
     m_view = nullptr;
     m_quickActions->setView(nullptr);
     m_sendCommand->setView(nullptr);
     m_export->setView(nullptr);
     m_rowMenu->setView(nullptr);
+    m_webLogin->setView(nullptr);
     m_upgrade->setView(nullptr);
     m_poolChange->setView(nullptr);
     m_modeSwitch->setView(nullptr);
+    m_monitorLog->setView(nullptr);
+    m_changeIp->setView(nullptr);
+    m_changeIp->end();
 }
 
 void PcHomeController::createDirectoryIfNotExists(const QString &path)

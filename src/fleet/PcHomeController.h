@@ -17,6 +17,7 @@
 
 #include <optional>
 
+class ChangeIpAction;
 class DataGridController;
 class DbService;
 class ExportAction;
@@ -24,6 +25,7 @@ class FanOut;
 class FleetView;
 class MachineDetailAction;
 class ModeSwitchAction;
+class MonitorLogAction;
 class PcTableDataSource;
 class PlaceService;
 class PoolChangeAction;
@@ -35,6 +37,7 @@ class ScanSaver;
 class SendCommandAction;
 class TextFieldController;
 class UpgradeAction;
+class WebLoginAction;
 
 // The state behind the desktop fleet page: the page of machine rows, the columns, the
 // selection across pages, paging and search, the auto-scan timer and the scans with their
@@ -75,10 +78,8 @@ public:
     const CustomColumnsModel &customColumns() const { return m_customColumns; }
     bool isScanning() const { return m_isScanning; }
     // The monitor log's run state; the settings console shows its progress and can stop it.
-    bool isMonitoring() const { return m_isMonitoring; }
-    int monitorCounter() const { return m_monitorCounter; }
-    void setMonitoring(bool monitoring) { m_isMonitoring = monitoring; }
-    void setMonitorCounter(int counter) { m_monitorCounter = counter; }
+    bool isMonitoring() const;
+    int monitorCounter() const;
     int scanTotal() const { return m_scanTotal; }
     int scanDone() const { return m_scanDone; }
     const QStringList &columnOrder() const { return m_columnOrder; }
@@ -116,9 +117,14 @@ public:
     RowMenuAction *rowMenuAction() const { return m_rowMenu; }
     // The grid's right click on a row: the menu at that screen position.
     void showContextMenu(const QPointF &position, qint64 id, const QString &ip, const std::optional<QString> &cpu);
+    // The grid's double click on a row, and the menu's browser entry: the miner's web page.
+    void openMinerByGoogle(const QString &ip, const std::optional<QString> &cpu);
+    WebLoginAction *webLoginAction() const { return m_webLogin; }
     UpgradeAction *upgradeAction() const { return m_upgrade; }
     PoolChangeAction *poolChangeAction() const { return m_poolChange; }
     ModeSwitchAction *modeSwitchAction() const { return m_modeSwitch; }
+    MonitorLogAction *monitorLogAction() const { return m_monitorLog; }
+    ChangeIpAction *changeIpAction() const { return m_changeIp; }
     // The close button of every operation sheet: closes the sheet on top and resets the
     // sheets' state.
     void closeDialog();
@@ -180,9 +186,7 @@ private:
     QString m_tempUnit = QStringLiteral(" °C ");
     CustomColumnsModel m_customColumns;
     bool m_isScanning = false;
-    bool m_isMonitoring = false;
     bool m_loadFailureShown = false;
-    int m_monitorCounter = 1;
     int m_scanTotal = 0;
     int m_scanDone = 0;
     QTimer *m_scanTimer = nullptr;
@@ -203,8 +207,11 @@ private:
     SendCommandAction *m_sendCommand;
     ExportAction *m_export;
     MachineDetailAction *m_machineDetail;
+    WebLoginAction *m_webLogin;
     RowMenuAction *m_rowMenu;
     UpgradeAction *m_upgrade;
     PoolChangeAction *m_poolChange;
     ModeSwitchAction *m_modeSwitch;
+    MonitorLogAction *m_monitorLog;
+    ChangeIpAction *m_changeIp;
 };

@@ -12,6 +12,7 @@
 #include "core/log/Logger.h"
 #include "core/service/ConfigService.h"
 #include "core/service/PlaceService.h"
+#include "fleet/MonitorLogAction.h"
 #include "fleet/PcHomeController.h"
 
 namespace {
@@ -158,10 +159,8 @@ bool PcSettingController::isMonitoring() const
 
 void PcSettingController::stopMonitorLog()
 {
-    if (PcHomeController *home = homeController()) {
-        home->setMonitoring(false);
-        home->setMonitorCounter(1);
-    }
+    if (PcHomeController *home = homeController())
+        home->monitorLogAction()->stopMonitorLog();
     m_monitorLogProgress = 0;
     update({QStringLiteral("basic_setting")});
 }

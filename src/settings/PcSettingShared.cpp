@@ -23,24 +23,16 @@ QString newId()
     return QUuid::createUuid().toString(QUuid::WithoutBraces).remove(QLatin1Char('-'));
 }
 
-namespace {
-
-QString inLanguage(const QString &chinese, const QString &english)
-{
-    return Translator::instance().language().startsWith(QStringLiteral("zh")) ? chinese : english;
-}
-
-} // namespace
-
 QString controlCharacterMessage()
 {
-    return inLanguage(QStringLiteral(u"不能包含换行、制表符或其他控制字符"),
-                      QStringLiteral("Must not contain line breaks, tabs or other control characters"));
+    return Translator::instance().inLanguage(QStringLiteral(u"不能包含换行、制表符或其他控制字符"),
+                                             QStringLiteral("Must not contain line breaks, tabs or other control characters"));
 }
 
 QString fieldSeparatorMessage()
 {
-    return inLanguage(QStringLiteral(u"不能包含 \",\" 或 \"|\""), QStringLiteral("Must not contain \",\" or \"|\""));
+    return Translator::instance().inLanguage(QStringLiteral(u"不能包含 \",\" 或 \"|\""),
+                                             QStringLiteral("Must not contain \",\" or \"|\""));
 }
 
 } // namespace PcSettingShared

@@ -6,9 +6,11 @@
 #include "miner/parse/ParseMachineLogUtils.h"
 #include "support/FakeFarm.h"
 
+#include <QDeadlineTimer>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThread>
 
 namespace {
 
@@ -64,6 +66,7 @@ private slots:
     {
         FleetTestServices::clearTables();
         m_farm.setBehaviourAll(FakeMinerBehaviour());
+        m_farm.clearJournals();
     }
 
     void rowsFollowTheJsonForm()
@@ -143,6 +146,38 @@ private slots:
         controller.refreshMachineLog();
         QTRY_COMPARE_WITH_TIMEOUT(missing.count(), 1, 10000);
         QVERIFY(controller.canRefresh());
+        QVERIFY(controller.originLog().isEmpty());
+        QCOMPARE(controller.machineMap(), MachineDetailController::rowsOf(stored));
+        QCOMPARE(FleetTestServices::db().machineDao().selectById(*stored.id).value(), stored);
+    }
+
+    // The request runs on a worker: the miner hears it while this thread does not turn its
+    // event loop.
+    void refreshLeavesTheUiThread()
+    {
+        const MachineLogModel stored = scannedRecord(FleetTestServices::currentPlaceId(), m_farm.address(0));
+        MachineDetailController controller(stored);
+        controller.refreshMachineLog();
+        const QDeadlineTimer deadline(5000);
+        while (m_farm.journal(0).isEmpty() && !deadline.hasExpired())
+            QThread::msleep(10);
+        QCOMPARE(m_farm.journal(0), QStringList{QStringLiteral("estats")});
+        QTRY_VERIFY(!controller.originLog().isEmpty());
+    }
+
+    // A reply without hash rates ends the refresh quietly: nothing shown or stored.
+    void unreadableReplyChangesNothing()
+    {
+        FakeMinerBehaviour unreadable;
+        unreadable.fixedReply = QStringLiteral("STATUS=S,When=1,Code=70,Msg=CGMiner stats|");
+        m_farm.setBehaviour(0, unreadable);
+        const MachineLogModel stored = scannedRecord(FleetTestServices::currentPlaceId(), m_farm.address(0));
+        MachineDetailController controller(stored);
+        QSignalSpy missing(&controller, &MachineDetailController::notConnected);
+        controller.refreshMachineLog();
+        QTRY_VERIFY(controller.canRefresh());
+        QCOMPARE(m_farm.journal(0), QStringList{QStringLiteral("estats")});
+        QCOMPARE(missing.count(), 0);
         QVERIFY(controller.originLog().isEmpty());
         QCOMPARE(controller.machineMap(), MachineDetailController::rowsOf(stored));
         QCOMPARE(FleetTestServices::db().machineDao().selectById(*stored.id).value(), stored);

@@ -14,7 +14,10 @@
 #include "core/service/PlaceService.h"
 #include "core/service/ServiceRegistry.h"
 #include "core/util/Timeouts.h"
+#include "core/cron/CronJob.h"
+#include "fleet/MonitorLogAction.h"
 #include "fleet/PcHomeController.h"
+#include "fleet/TextFieldController.h"
 #include "settings/PcSettingController.h"
 #include "settings/SettingsTestServices.h"
 
@@ -403,8 +406,9 @@ void TestPcSettingController::generalSettingsAreStored()
 void TestPcSettingController::stopMonitorLogLeavesTheIdleState()
 {
     auto *home = ServiceRegistry::instance().put(std::make_unique<PcHomeController>());
-    home->setMonitoring(true);
-    home->setMonitorCounter(7);
+    // An hourly run: no capture comes while the test runs.
+    home->monitorLogAction()->frequencyController()->setText(QStringLiteral("3600"));
+    QVERIFY(home->monitorLogAction()->startMonitorLogCron({ScanIpModel()}).isOk());
     m_controller->setMonitorLogProgress(12.5);
     QVERIFY(m_controller->isMonitoring());
 
@@ -413,6 +417,7 @@ void TestPcSettingController::stopMonitorLogLeavesTheIdleState()
     QVERIFY(!home->isMonitoring());
     QVERIFY(!m_controller->isMonitoring());
     QCOMPARE(home->monitorCounter(), 1);
+    QVERIFY(home->monitorLogAction()->monitorCron()->isClosed());
     QCOMPARE(m_controller->monitorLogProgress(), 0.0);
     QCOMPARE(flatten(spy), QStringList({"basic_setting"}));
 }

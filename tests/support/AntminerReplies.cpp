@@ -130,6 +130,13 @@ QString AntminerReplies::answer(FakeMinerState &s, const QString &command)
         s.ledOn = command.endsWith(QLatin1Char('1'));
         return QStringLiteral("STATUS=S,When=%1,Code=119,Msg=ASC 0 set OK,Description=bmminer|").arg(s.when);
     }
+    // The two LED queries, in the maker's text form: "1" (or "170" on the V410 form) while lit.
+    if (command == QStringLiteral("ascset|0,led,0-5") || command == QStringLiteral("ascset|0,led,0-255")) {
+        const QString lit = command.endsWith(QStringLiteral("255")) ? QStringLiteral("170") : QStringLiteral("1");
+        return QStringLiteral("STATUS=I,When=%1,Code=118,Msg=ASC 0 set info: LED[%2],Description=bmminer|")
+            .arg(s.when)
+            .arg(s.ledOn ? lit : QStringLiteral("0"));
+    }
     const QJsonDocument doc = QJsonDocument::fromJson(command.toUtf8());
     if (!doc.isObject()) {
         return errorStatus(s);

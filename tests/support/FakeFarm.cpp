@@ -212,6 +212,16 @@ void FakeFarm::setState(int index, const FakeMinerState &state)
     m_miners.at(static_cast<size_t>(index))->setState(state);
 }
 
+void FakeFarm::setLed(int index, bool on)
+{
+    m_miners.at(static_cast<size_t>(index))->setLed(on);
+}
+
+QString FakeFarm::listeningAddress(int index) const
+{
+    return m_miners.at(static_cast<size_t>(index))->listeningAddress();
+}
+
 QStringList FakeFarm::journal(int index) const
 {
     return m_miners.at(static_cast<size_t>(index))->journal();

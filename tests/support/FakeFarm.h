@@ -60,6 +60,10 @@ public:
 
     FakeMinerState state(int index) const;
     void setState(int index, const FakeMinerState &state);
+    // Lights or clears the locator LED of miner `index`, as the operator's button does.
+    void setLed(int index, bool on);
+    // The address miner `index` listens on now; after a static address and a reboot, the new one.
+    QString listeningAddress(int index) const;
 
     // The commands miner `index` received, in order.
     QStringList journal(int index) const;

@@ -2,6 +2,7 @@
 
 #include "support/AntminerReplies.h"
 #include "support/FakeConnection.h"
+#include "support/FakeNetworkRestart.h"
 #include "support/TarsioReplies.h"
 
 #include <QMutexLocker>
@@ -82,6 +83,29 @@ void FakeMiner::clearJournal()
     m_journal.clear();
 }
 
+void FakeMiner::setLed(bool on)
+{
+    QMutexLocker lock(&m_mutex);
+    m_state.ledOn = on;
+}
+
+QString FakeMiner::listeningAddress() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_address.toString();
+}
+
+void FakeMiner::moveTo(const QHostAddress &address)
+{
+    {
+        QMutexLocker lock(&m_mutex);
+        m_address = address;
+    }
+    if (m_server)
+        m_server->close();
+    listen(nullptr);
+}
+
 int FakeMiner::connectionCount() const
 {
     QMutexLocker lock(&m_mutex);
@@ -120,7 +144,13 @@ std::optional<QString> FakeMiner::handleCommand(const QString &command, const Fa
     if (behaviour.answer == Answer::ErrorStatus) {
         return tarsio ? TarsioReplies::errorStatus(m_state, command) : AntminerReplies::errorStatus(m_state);
     }
-    return tarsio ? TarsioReplies::answer(m_state, command) : AntminerReplies::answer(m_state, command);
+    const FakeMinerState before = m_state;
+    QString reply = tarsio ? TarsioReplies::answer(m_state, command) : AntminerReplies::answer(m_state, command);
+    if (const std::optional<QString> moved = FakeNetworkRestart::newAddress(before, m_state, m_address.toString())) {
+        // Queued: the reply goes out on the old address first.
+        QMetaObject::invokeMethod(this, [this, address = QHostAddress(*moved)] { moveTo(address); }, Qt::QueuedConnection);
+    }
+    return reply;
 }
 
 void FakeMiner::onNewConnection()

@@ -30,6 +30,9 @@ public:
     FakeMinerBehaviour behaviour() const;
     FakeMinerState state() const;
     void setState(const FakeMinerState &state);
+    void setLed(bool on);
+    // The address it listens on: its own, or a static address that a reboot put into effect.
+    QString listeningAddress() const;
     QStringList journal() const;
     void clearJournal();
     int connectionCount() const;
@@ -47,6 +50,8 @@ public:
 
 private:
     void onNewConnection();
+    // On the miner's own thread, after the reply that announced it has gone out.
+    void moveTo(const QHostAddress &address);
 
     mutable QMutex m_mutex;
     FakeMinerState m_state;

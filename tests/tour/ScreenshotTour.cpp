@@ -6,6 +6,7 @@
 #include "core/service/ConfigService.h"
 #include "core/service/PlaceService.h"
 #include "core/service/ServiceRegistry.h"
+#include "compact/HomeViewModel.h"
 #include "fleet/PcHomeController.h"
 #include "fleet/PcNavigatorController.h"
 #include "fleet/PcTableDataSource.h"
@@ -13,6 +14,9 @@
 #include "support/FakeFarm.h"
 #include "ui/app/MainWindow.h"
 #include "ui/app/MyApp.h"
+#include "ui/app/Navigator.h"
+#include "ui/app/NavigatorUtil.h"
+#include "ui/compact/MachineDetailPage.h"
 #include "ui/pc_home/CustomColumnsSheetPage.h"
 #include "ui/pc_home/FleetGrid.h"
 #include "ui/pc_home/PcHomePage.h"
@@ -150,13 +154,53 @@ public:
             closeAlerts();
         }
 
-        m_window.resize(500, 900);
-        shoot(QStringLiteral("compact"));
+        compact();
         m_window.resize(1400, 900);
         home();
     }
 
 private:
+    // The compact layout: cards, their bars and the table, a machine's detail, the report
+    // and the settings page.
+    void compact()
+    {
+        m_window.resize(500, 900);
+        settle(300);
+        if (auto *homeModel = ServiceRegistry::instance().find<HomeViewModel>())
+            homeModel->doInit();
+        shoot(QStringLiteral("compact"));
+        press(QStringLiteral("multipleToggle"));
+        shoot(QStringLiteral("compact-multiple"));
+        press(QStringLiteral("multipleToggle"));
+        press(QStringLiteral("searchToggle"));
+        shoot(QStringLiteral("compact-search"));
+        press(QStringLiteral("searchToggle"));
+        press(QStringLiteral("viewToggle"));
+        press(QStringLiteral("filterToggle"));
+        shoot(QStringLiteral("compact-table"));
+        press(QStringLiteral("filterToggle"));
+        press(QStringLiteral("viewToggle"));
+        const auto *homeModel = ServiceRegistry::instance().find<HomeViewModel>();
+        if (homeModel && !homeModel->machineList().isEmpty()) {
+            NavigatorUtil::push(new MachineDetailPage(homeModel->machineList().first()));
+            shoot(QStringLiteral("compact-detail"));
+            if (Navigator *navigator = Navigator::instance())
+                navigator->pop();
+        }
+        press(QStringLiteral("navReport"));
+        shoot(QStringLiteral("compact-report"));
+        press(QStringLiteral("navSetting"));
+        shoot(QStringLiteral("compact-settings"));
+        press(QStringLiteral("navHome"));
+    }
+
+    void press(const QString &name)
+    {
+        if (auto *button = m_window.findChild<QAbstractButton *>(name))
+            button->click();
+        settle(300);
+    }
+
     void home() { navigate(0); }
     void settings() { navigate(1); }
     void navigate(int index)

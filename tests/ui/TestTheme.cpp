@@ -1,7 +1,9 @@
 #include "ShellFixture.h"
 
 #include "core/service/ServiceRegistry.h"
+#include "ui/compact/CompactColours.h"
 #include "ui/theme/AppColors.h"
+#include "ui/theme/AppStyle.h"
 #include "ui/theme/AppTheme.h"
 #include "ui/theme/SystemColorScheme.h"
 #include "ui/theme/ThemeSwitcher.h"
@@ -68,7 +70,8 @@ private slots:
     }
 
     // Text reads at 4.5:1 at least and icons at 3:1 on every ground they stand on, in both
-    // themes: the page, the surfaces, the panels and the sheets.
+    // themes: the page, the surfaces, the panels and the sheets; the pager, the chips, the
+    // compact pages and the report's white card included.
     void coloursMeetTheContrastMinimum_data()
     {
         QTest::addColumn<bool>("dark");
@@ -76,9 +79,11 @@ private slots:
         QTest::addColumn<double>("minimum");
         for (const bool dark : {false, true}) {
             const char *theme = dark ? "dark" : "light";
-            for (const char *role : {"text", "hint", "error text", "on variant"})
+            for (const char *role : {"text", "hint", "error text", "on variant", "tonal text", "filled text",
+                                     "chip text", "muted text", "detail key", "card text", "slice title"})
                 QTest::addRow("%s %s", theme, role) << dark << QString::fromLatin1(role) << 4.5;
-            for (const char *role : {"error icon", "icon", "border"})
+            for (const char *role : {"error icon", "icon", "border", "chip mark", "selected destination",
+                                     "toggle icon", "range mark"})
                 QTest::addRow("%s %s", theme, role) << dark << QString::fromLatin1(role) << 3.0;
         }
     }
@@ -90,23 +95,64 @@ private slots:
         QFETCH(double, minimum);
         const ColorScheme &s = dark ? AppTheme::darkTheme().scheme : AppTheme::lightTheme().scheme;
         const QColor panel = over(AppColors::settingPageMainBackgroundColor(s), s.background);
+        const QList<QColor> pages{s.background, s.surface};
+        const QList<QColor> ranges{CompactColours::range(0), CompactColours::range(1), CompactColours::range(2),
+                                   CompactColours::range(3)};
         QList<QColor> grounds{s.background, s.surface, s.dialog, panel};
-        QColor colour;
-        if (role == u"text" || role == u"icon")
-            colour = s.onSurface;
-        else if (role == u"hint" || role == u"border")
-            colour = s.outline;
-        else if (role == u"error text")
-            colour = s.errorText;
-        else if (role == u"error icon")
-            colour = s.error;
-        else if (role == u"on variant") {
-            colour = s.onSurfaceVariant;
+        QList<QColor> colours;
+        if (role == u"text" || role == u"icon") {
+            colours = {s.onSurface};
+        } else if (role == u"hint" || role == u"border") {
+            colours = {s.outline};
+        } else if (role == u"error text") {
+            colours = {s.errorText};
+        } else if (role == u"error icon") {
+            colours = {s.error};
+        } else if (role == u"on variant") {
+            colours = {s.onSurfaceVariant};
             grounds = {s.surfaceVariant};
+        } else if (role == u"tonal text") {
+            colours = {AppStyle::onTonal(s)};
+            grounds = {AppStyle::tonal(s)};
+        } else if (role == u"filled text") {
+            // Filled buttons and the pager's current page.
+            colours = {AppStyle::onFilled(s)};
+            grounds = {AppStyle::filled(s)};
+        } else if (role == u"chip text" || role == u"chip mark") {
+            // A chip that is on, with its tick; one that is off is hint text on the surface.
+            colours = {s.onPrimary};
+            grounds = {s.primary};
+        } else if (role == u"muted text") {
+            // The bottom bar's other destinations, the cards' chevrons, the search icon.
+            colours = {s.onSurfaceVariant};
+            grounds = pages;
+        } else if (role == u"selected destination") {
+            colours = {AppStyle::filled(s)};
+            grounds = pages;
+        } else if (role == u"toggle icon") {
+            colours = {s.onSecondaryContainer};
+            grounds = pages;
+        } else if (role == u"detail key") {
+            colours = {CompactColours::detailKey(s)};
+            grounds = pages;
+        } else if (role == u"card text") {
+            // The report card and the load-more bar are white in both themes.
+            colours = {CompactColours::ink()};
+            grounds = {Qt::white};
+        } else if (role == u"slice title") {
+            colours = {CompactColours::ink()};
+            grounds = ranges;
+        } else if (role == u"range mark") {
+            colours = ranges;
+            grounds = {Qt::white};
         }
-        for (const QColor &ground : grounds) {
-            const double ratio = contrast(colour, ground);
-            QVERIFY2(ratio >= minimum, qPrintable(QStringLiteral("%1 on %2: %3").arg(colour.name(), ground.name()).arg(ratio)));
+        QVERIFY(!colours.isEmpty());
+        for (const QColor &colour : std::as_const(colours)) {
+            for (const QColor &ground : std::as_const(grounds)) {
+                const double ratio = contrast(colour, ground);
+                QVERIFY2(ratio >= minimum,
+                         qPrintable(QStringLiteral("%1 on %2: %3").arg(colour.name(), ground.name()).arg(ratio)));
+            }
         }
         // The strong colours and what is drawn on them.
         QVERIFY(contrast(s.onPrimary, s.primary) >= 4.5);

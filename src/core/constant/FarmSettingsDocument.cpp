@@ -24,31 +24,41 @@ FarmSettingsDocument::FarmSettingsDocument(HiCache &cache, AppSettingModel model
         m_model.fieldList.emplace();
 }
 
+void FarmSettingsDocument::_changeAndSave(const std::function<void()> &change)
+{
+    const AppSettingModel before = m_model;
+    change();
+    if (!save()) {
+        m_model = before;
+        emit changed();
+    }
+}
+
 void FarmSettingsDocument::changeUsageMode(qint64 mode)
 {
-    m_model.usageModel = mode;
-    save();
+    _changeAndSave([&] { m_model.usageModel = mode; });
 }
 
 void FarmSettingsDocument::addCustomField(const QString &name)
 {
-    m_model.fieldList->append(CustomField{m_model.fieldList->size(), name});
-    save();
+    _changeAndSave([&] { m_model.fieldList->append(CustomField{m_model.fieldList->size(), name}); });
 }
 
 void FarmSettingsDocument::removeCustomField(const QString &name)
 {
-    const auto found = std::find_if(m_model.fieldList->begin(), m_model.fieldList->end(),
-                                    [&name](const CustomField &field) { return field.fieldName == name; });
-    if (found != m_model.fieldList->end())
-        m_model.fieldList->erase(found);
-    save();
+    _changeAndSave([&] {
+        const auto found = std::find_if(m_model.fieldList->begin(), m_model.fieldList->end(),
+                                        [&name](const CustomField &field) { return field.fieldName == name; });
+        if (found != m_model.fieldList->end())
+            m_model.fieldList->erase(found);
+    });
 }
 
-void FarmSettingsDocument::save()
+Result<bool> FarmSettingsDocument::save()
 {
     AppSettingModel stored = m_model;
     stored.usageModel = usageModel();
-    SettingConfigStore(m_cache).save(stored);
+    const Result<bool> saved = SettingConfigStore(m_cache).save(stored);
     emit changed();
+    return saved;
 }

@@ -3,7 +3,10 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
+
 #include "core/model/AppSettingModel.h"
+#include "core/util/Result.h"
 
 class HiCache;
 
@@ -36,13 +39,16 @@ public:
     // Removes the first field of that name; the document is stored in either case.
     void removeCustomField(const QString &name);
 
-    // Stores the whole document and emits changed().
-    void save();
+    // Stores the whole document and emits changed(). The changes above are undone when
+    // their save fails, so what is shown stays what is stored (the cache tells the operator).
+    Result<bool> save();
 
 signals:
     void changed();
 
 private:
+    void _changeAndSave(const std::function<void()> &change);
+
     HiCache &m_cache;
     AppSettingModel m_model;
 };

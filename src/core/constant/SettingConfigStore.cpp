@@ -53,13 +53,11 @@ AppSettingModel SettingConfigStore::load()
     return std::move(document).value();
 }
 
-void SettingConfigStore::save(const AppSettingModel &document)
+Result<void> SettingConfigStore::save(const AppSettingModel &document)
 {
     const nlohmann::ordered_json json = document.toJson();
     logger.i(QStringLiteral(u"设定AppSetting的值: ") + RecordPrinter::print(json));
-    // The store raises a failed write to the operator; the run goes on with the document in memory.
-    if (const Result<void> written = m_cache.setString(PrefKeys::settingKey, JsonMembers::dump(json)); !written)
-        logger.i(QStringLiteral(u"[setSettingConfig] 保存设定失败 - ") + written.error());
+    return m_cache.setString(PrefKeys::settingKey, JsonMembers::dump(json));
 }
 
 AppSettingModel SettingConfigStore::_replaceUnreadable(const QString &storedText, const QString &error)
@@ -78,6 +76,7 @@ AppSettingModel SettingConfigStore::_storeDefault()
 {
     AppSettingModel document = defaultDocument();
     logger.i(QStringLiteral(u"初始化AppSettingModel ") + document.toString());
-    save(document);
+    // A default that cannot be stored is still used this run; the cache has told the operator.
+    (void)save(document);
     return document;
 }

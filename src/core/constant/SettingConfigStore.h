@@ -3,6 +3,7 @@
 #include <QString>
 
 #include "core/model/AppSettingModel.h"
+#include "core/util/Result.h"
 
 class HiCache;
 
@@ -20,7 +21,7 @@ public:
     // A stored text that is not a readable document is logged, kept under backupKey and
     // replaced by the default.
     AppSettingModel load();
-    void save(const AppSettingModel &document);
+    Result<void> save(const AppSettingModel &document);
 
     // One farm "My Farm" with a new dashed UUID, current; no segments, no custom fields.
     static AppSettingModel defaultDocument();

@@ -32,6 +32,11 @@ QString Translator::language() const
     return m_language;
 }
 
+QString Translator::inLanguage(const QString &chinese, const QString &english) const
+{
+    return m_language.startsWith(QStringLiteral("zh")) ? chinese : english;
+}
+
 QString Translator::translate(const QString &key) const
 {
     return lookup(m_language, key);

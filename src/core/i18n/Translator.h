@@ -30,6 +30,10 @@ public:
 
     static QString lookup(const QString &language, const QString &key);
 
+    // A text the translation table has no entry for: the Chinese one while the language is
+    // Chinese, else the English one.
+    QString inLanguage(const QString &chinese, const QString &english) const;
+
 signals:
     void languageChanged(const QString &language);
 

@@ -3,10 +3,11 @@
 #include "core/cache/HiCache.h"
 #include "core/cache/PrefKeys.h"
 #include "core/security/SecretProtector.h"
+#include "core/util/FieldText.h"
 
 bool AdminAccount::isUsableField(const QString &text)
 {
-    return !text.isEmpty() && !text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('|'));
+    return !text.isEmpty() && !FieldText::hasFieldSeparator(text) && !FieldText::hasControl(text);
 }
 
 Result<std::optional<AdminAccount>> AdminAccountStore::load()

@@ -15,7 +15,7 @@ struct AdminAccount
     QString password; // never logged, printed or shown
 
     // Both parts are given and neither holds "," or "|", which would shift the fields of
-    // the commands that carry them.
+    // the commands that carry them, nor a control character, which would split or cut them.
     static bool isUsableField(const QString &text);
     bool isUsable() const { return isUsableField(user) && isUsableField(password); }
 };

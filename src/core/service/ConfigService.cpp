@@ -80,6 +80,9 @@ void ConfigService::network(std::function<void()> done)
     request.setTransferTimeout(Timeouts::current().homeProbeMs);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     QNetworkReply *reply = m_http->get(request);
+    // Only the status matters: the body is dropped as it arrives, so a huge or endless page
+    // costs no memory.
+    connect(reply, &QNetworkReply::readyRead, reply, [reply]() { reply->skip(reply->bytesAvailable()); });
     // The transfer time-out only counts silence: a server that trickles bytes would hold
     // start-up for ever, so the whole request gets the same deadline.
     QTimer::singleShot(Timeouts::current().homeProbeMs, reply, [reply]() {

@@ -136,6 +136,9 @@ void PlaceService::initSetting()
     m_enableScanLoop = m_cache.get<bool>(PrefKeys::enableLoopKey).value_or(PrefKeys::enableLoopDefault);
 
     _loadPools();
+    // The administrator password is read only when a command needs it; until then the key
+    // store must still know a value sealed under the current key exists.
+    SecretProtector::noteStoredValue(m_cache.get<QString>(PrefKeys::adminPasswordKey).value_or(QString()));
     m_triggerList = _loadList<TriggerModel>(PrefKeys::triggerSettingKey, QStringLiteral(u"触发器配置数据: "));
     _scheduleList = _loadList<ScheduleModel>(PrefKeys::scheduleSettingKey, QStringLiteral(u"调度器配置数据: "));
 
@@ -260,27 +263,44 @@ QList<ScheduleModel> PlaceService::currPlaceScheduleList() const
     return getScheduleListByPlaceId(currentPlaceId());
 }
 
-void PlaceService::saveSettingConfig()
+Result<void> PlaceService::_changeSettings(const std::function<Result<void>()> &changeAndStore)
+{
+    const AppSettingModel documentBefore = m_settingModel;
+    const QList<TriggerModel> triggersBefore = m_triggerList;
+    const QList<ScheduleModel> schedulesBefore = _scheduleList;
+    const Result<void> stored = changeAndStore();
+    if (!stored) {
+        m_settingModel = documentBefore;
+        m_triggerList = triggersBefore;
+        _scheduleList = schedulesBefore;
+    }
+    emit changed();
+    return stored;
+}
+
+Result<void> PlaceService::saveSettingConfig()
 {
     // The whole shared document, with the usage mode the compact settings chose.
-    m_document.save();
+    return m_document.save();
 }
 
 void PlaceService::doAddPlace(const Place &place)
 {
-    m_settingModel.placeList->append(place);
-    saveSettingConfig();
-    emit changed();
+    (void)_changeSettings([&] {
+        m_settingModel.placeList->append(place);
+        return saveSettingConfig();
+    });
 }
 
 void PlaceService::changeCurrentPlace(const QString &placeId)
 {
     for (const Place &place : placeList()) {
         if (sameText(place.id, placeId)) {
-            m_settingModel.currentPlace = place;
             logger.i(QStringLiteral("placeId = ") + placeId + QStringLiteral("  place = ") + place.toString());
-            saveSettingConfig();
-            emit changed();
+            (void)_changeSettings([&] {
+                m_settingModel.currentPlace = place;
+                return saveSettingConfig();
+            });
             return;
         }
     }
@@ -296,26 +316,30 @@ Result<void> PlaceService::doDelPlace(const Place &place)
         return Result<void>::fail(deleted.error());
     }
 
-    if (m_settingModel.currentPlace && sameText(m_settingModel.currentPlace->id, placeId)) {
-        logger.i(QStringLiteral(u"删除了已选择的场地, 将现有场置空"));
-        m_settingModel.currentPlace.reset();
-    }
-    m_settingModel.placeList->removeIf([&placeId](const Place &each) { return sameText(each.id, placeId); });
-    m_settingModel.networkSegmentMap->remove(placeId);
-    m_triggerList.removeIf([&placeId](const TriggerModel &each) { return sameText(each.placeId, placeId); });
-    _storeTriggers();
     // A schedule of a deleted farm would act on records that no longer belong to any farm.
     QStringList scheduleIds;
     for (const ScheduleModel &schedule : std::as_const(_scheduleList)) {
         if (sameText(schedule.placeId, placeId))
             scheduleIds.append(schedule.id.value_or(QString()));
     }
-    if (_scheduleList.removeIf([&placeId](const ScheduleModel &each) { return sameText(each.placeId, placeId); }) > 0)
-        _storeSchedules();
+    const Result<void> stored = _changeSettings([&] {
+        if (m_settingModel.currentPlace && sameText(m_settingModel.currentPlace->id, placeId)) {
+            logger.i(QStringLiteral(u"删除了已选择的场地, 将现有场置空"));
+            m_settingModel.currentPlace.reset();
+        }
+        m_settingModel.placeList->removeIf([&placeId](const Place &each) { return sameText(each.id, placeId); });
+        m_settingModel.networkSegmentMap->remove(placeId);
+        m_triggerList.removeIf([&placeId](const TriggerModel &each) { return sameText(each.placeId, placeId); });
+        _scheduleList.removeIf([&placeId](const ScheduleModel &each) { return sameText(each.placeId, placeId); });
+        Result<void> result = _storeTriggers();
+        if (result && !scheduleIds.isEmpty())
+            result = _storeSchedules();
+        return result ? saveSettingConfig() : result;
+    });
+    if (!stored)
+        return stored;
     for (const QString &id : std::as_const(scheduleIds))
         _closeScheduleJob(id);
-    saveSettingConfig();
-    emit changed();
     return Result<void>::ok();
 }
 
@@ -355,9 +379,10 @@ void PlaceService::addNetworkSegment(const Place &place, const QString &segment,
     if (!group.segmentList)
         group.segmentList.emplace();
     group.segmentList->append(Segment{true, segment, desc});
-    m_settingModel.networkSegmentMap->insert(placeId, std::move(group));
-    saveSettingConfig();
-    emit changed();
+    (void)_changeSettings([&] {
+        m_settingModel.networkSegmentMap->insert(placeId, std::move(group));
+        return saveSettingConfig();
+    });
 }
 
 Result<bool> PlaceService::delNetworkSegment(const QString &placeId, const QString &segment)
@@ -388,21 +413,26 @@ Result<bool> PlaceService::delNetworkSegment(const QString &placeId, const QStri
         }
     }
 
-    group->segmentList->removeAt(index);
-    saveSettingConfig();
+    // Found again inside the change: the snapshot shares the lists until they are written.
+    const Result<void> saved = _changeSettings([&] {
+        _group(placeId)->segmentList->removeAt(index);
+        return saveSettingConfig();
+    });
+    if (!saved)
+        return Result<bool>::fail(saved.error());
     logger.i(QStringLiteral(u"指定删除网段 ") + segment);
-    emit changed();
     return Result<bool>::ok(true);
 }
 
 void PlaceService::enableSegment(const QString &placeId, const QString &segment, bool enable)
 {
-    Segment *found = _firstSegment(placeId, segment);
-    if (!found)
+    if (!_firstSegment(placeId, segment))
         return;
-    found->enable = enable;
-    saveSettingConfig();
-    emit changed();
+    // Found again inside the change: the snapshot shares the lists until they are written.
+    (void)_changeSettings([&] {
+        _firstSegment(placeId, segment)->enable = enable;
+        return saveSettingConfig();
+    });
 }
 
 Result<void> PlaceService::_storePools()
@@ -476,63 +506,70 @@ bool PlaceService::_stored(const Result<void> &written)
     return written.isOk();
 }
 
-void PlaceService::_storeTriggers()
+Result<void> PlaceService::_storeTriggers()
 {
-    _stored(m_cache.setString(PrefKeys::triggerSettingKey, RecordListJson<TriggerModel>::write(m_triggerList)));
+    return m_cache.setString(PrefKeys::triggerSettingKey, RecordListJson<TriggerModel>::write(m_triggerList));
 }
 
 void PlaceService::addTrigger(const TriggerModel &trigger)
 {
-    m_triggerList.append(trigger);
-    _storeTriggers();
-    emit changed();
+    (void)_changeSettings([&] {
+        m_triggerList.append(trigger);
+        return _storeTriggers();
+    });
 }
 
 void PlaceService::delTrigger(const TriggerModel &trigger)
 {
-    m_triggerList.removeIf([&trigger](const TriggerModel &each) { return each.id == trigger.id; });
-    _storeTriggers();
-    emit changed();
+    (void)_changeSettings([&] {
+        m_triggerList.removeIf([&trigger](const TriggerModel &each) { return each.id == trigger.id; });
+        return _storeTriggers();
+    });
 }
 
 void PlaceService::enableTrigger(const QString &id, bool enable)
 {
-    for (TriggerModel &trigger : m_triggerList) {
-        if (sameText(trigger.id, id))
-            trigger.enable = enable;
-    }
-    _storeTriggers();
-    emit changed();
+    (void)_changeSettings([&] {
+        for (TriggerModel &trigger : m_triggerList) {
+            if (sameText(trigger.id, id))
+                trigger.enable = enable;
+        }
+        return _storeTriggers();
+    });
 }
 
+// The scan settings below take the new value only once it is stored; otherwise the panels
+// keep showing the stored one.
 void PlaceService::updateScanLoop(bool enable)
 {
-    _stored(m_cache.setBool(PrefKeys::enableLoopKey, enable));
-    m_enableScanLoop = enable;
+    if (m_cache.setBool(PrefKeys::enableLoopKey, enable))
+        m_enableScanLoop = enable;
     emit changed();
 }
 
 void PlaceService::changeAutoScan(int minutes)
 {
-    m_autoScanSelectedValue = minutes;
-    _stored(m_cache.setInt(PrefKeys::autoScanIntervalKey, minutes));
+    if (m_cache.setInt(PrefKeys::autoScanIntervalKey, minutes))
+        m_autoScanSelectedValue = minutes;
     emit changed();
 }
 
 void PlaceService::changeAutoScanThreadCount(int count)
 {
-    m_threadCountSelectedValue = count;
-    s_defaultThreadCount.store(count);
-    logger.i(QStringLiteral(u"默认扫描线程数修改为:") + QString::number(count));
-    _stored(m_cache.setInt(PrefKeys::threadCountIntervalKey, count));
+    if (m_cache.setInt(PrefKeys::threadCountIntervalKey, count)) {
+        m_threadCountSelectedValue = count;
+        s_defaultThreadCount.store(count);
+        logger.i(QStringLiteral(u"默认扫描线程数修改为:") + QString::number(count));
+    }
     emit changed();
 }
 
 void PlaceService::changeThreadDelay(double seconds)
 {
-    m_threadDelay = seconds;
     const QString text = DecimalText::withFraction(seconds);
-    logger.i(QStringLiteral(u"默认扫描线程延迟数修改为:") + text);
-    _stored(m_cache.setString(PrefKeys::threadDelayIntervalKey, text));
+    if (m_cache.setString(PrefKeys::threadDelayIntervalKey, text)) {
+        m_threadDelay = seconds;
+        logger.i(QStringLiteral(u"默认扫描线程延迟数修改为:") + text);
+    }
     emit changed();
 }

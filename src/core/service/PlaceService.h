@@ -103,7 +103,7 @@ public:
     // schedules with their jobs. The addresses go first: when that fails, nothing of the farm
     // has been removed.
     Result<void> doDelPlace(const Place &place);
-    void saveSettingConfig();
+    Result<void> saveSettingConfig();
 
     // IP segments; an empty farm identifier means the current farm.
     void addNetworkSegment(const Place &place, const QString &segment, const std::optional<QString> &desc);
@@ -135,6 +135,8 @@ public:
     // The clock of the jobs made from now on; the system's until one is set. The clock must
     // outlive them.
     void setClock(Clock &clock);
+    // The clock that planned times (schedule jobs, monitor-log captures) are read from.
+    Clock &clock() const;
 
     // Scan settings.
     void updateScanLoop(bool enable);
@@ -155,18 +157,21 @@ private:
     QList<T> _loadList(const QString &key, const QString &logPrefix);
     Result<void> _storePools();
     // Applies a change to the pool list and stores it; a failed store undoes the change.
-    Result<void> _changePools(const std::function<void()> &change);
     // Logs a failed preference write (the store has raised it to the operator already);
     // true when it was written.
     bool _stored(const Result<void> &written);
-    void _storeTriggers();
-    void _storeSchedules();
+    Result<void> _changePools(const std::function<void()> &change);
+    Result<void> _storeTriggers();
+    Result<void> _storeSchedules();
+    // Applies a change to the farm document, triggers or schedules and stores what it
+    // touched; a failed store puts all three back, so what the panels show stays what is
+    // stored (the cache has already told the operator).
+    Result<void> _changeSettings(const std::function<Result<void>()> &changeAndStore);
     void _startScheduleJob(const ScheduleModel &schedule);
     // Closes and forgets the job filed under the id; false when there is none.
     bool _closeScheduleJob(const QString &id);
     // One run of the schedule's job: the enable check here, the rest by the schedule runner.
     QFuture<void> _doExecCronJob(const QString &id);
-    Clock &clock() const;
 
     static std::atomic<int> s_defaultThreadCount;
 

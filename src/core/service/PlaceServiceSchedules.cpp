@@ -43,9 +43,9 @@ Clock &PlaceService::clock() const
     return m_clock ? *m_clock : Clock::system();
 }
 
-void PlaceService::_storeSchedules()
+Result<void> PlaceService::_storeSchedules()
 {
-    _stored(m_cache.setString(PrefKeys::scheduleSettingKey, RecordListJson<ScheduleModel>::write(_scheduleList)));
+    return m_cache.setString(PrefKeys::scheduleSettingKey, RecordListJson<ScheduleModel>::write(_scheduleList));
 }
 
 void PlaceService::_startScheduleJob(const ScheduleModel &schedule)
@@ -78,31 +78,35 @@ bool PlaceService::_closeScheduleJob(const QString &id)
 
 void PlaceService::addSchedule(const ScheduleModel &schedule)
 {
-    _scheduleList.append(schedule);
-    _storeSchedules();
-    _startScheduleJob(schedule);
-    emit changed();
+    const Result<void> stored = _changeSettings([&] {
+        _scheduleList.append(schedule);
+        return _storeSchedules();
+    });
+    if (stored)
+        _startScheduleJob(schedule);
 }
 
 void PlaceService::delSchedule(const ScheduleModel &schedule)
 {
     const QString id = schedule.id.value_or(QString());
-    _scheduleList.removeIf([&schedule](const ScheduleModel &each) { return each.id == schedule.id; });
-    _storeSchedules();
-    if (!_closeScheduleJob(id))
+    const Result<void> stored = _changeSettings([&] {
+        _scheduleList.removeIf([&schedule](const ScheduleModel &each) { return each.id == schedule.id; });
+        return _storeSchedules();
+    });
+    if (stored && !_closeScheduleJob(id))
         logger.i(prefix + QStringLiteral(u" - delSchedule - 删除调度器失败: ") + QStringLiteral("no job under the id ")
                  + id);
-    emit changed();
 }
 
 void PlaceService::enableSchedule(const QString &id, bool enable)
 {
-    for (ScheduleModel &schedule : _scheduleList) {
-        if (schedule.id == id)
-            schedule.enable = enable;
-    }
-    _storeSchedules();
-    emit changed();
+    (void)_changeSettings([&] {
+        for (ScheduleModel &schedule : _scheduleList) {
+            if (schedule.id == id)
+                schedule.enable = enable;
+        }
+        return _storeSchedules();
+    });
 }
 
 QFuture<void> PlaceService::_doExecCronJob(const QString &id)

@@ -14,6 +14,7 @@ enum class MachineDetailRoad {
     Tarsio,     // statistics, version, pools and network replies of the maker's miners
     Antminer,   // the Antminer statistics and pools replies
     Statistics, // the "estats" reply alone, parsed as the maker's statistics
+    Reply,      // the statistics reply alone, asked by the row's family, not parsed
 };
 
 // The start record of a detail refresh: the stored row it refreshes (its id, farm, address
@@ -28,7 +29,8 @@ struct MachineDetailRequest
 
 // The answer of a detail refresh. `statistics` is the raw statistics reply, empty when the
 // miner did not answer. `record` is the fresh record, not yet stored; it fails when there was
-// no answer (empty error) or the reply could not be read (the error's text, already logged).
+// no answer (empty error) or the reply could not be read (the error's text, already logged);
+// the Reply road makes no record.
 struct MachineDetailReply
 {
     QString statistics;

@@ -3,6 +3,7 @@
 #include "core/log/Logger.h"
 #include "core/util/Timeouts.h"
 #include "miner/alarm/AlarmEvaluator.h"
+#include "miner/detail/MachineDetailRefresh.h"
 #include "miner/net/TcpUtils.h"
 #include "miner/parse/AntminerReplyParser.h"
 #include "miner/parse/JsonText.h"
@@ -109,11 +110,14 @@ MachineDetailReply MachineDetailWorker::refresh(const MachineDetailRequest &requ
     const MachineLogModel &row = request.row;
     const Asker ask(row.ip.value_or(QString()));
     MachineDetailReply reply;
-    const auto statistics =
-        ask(request.road == MachineDetailRoad::Antminer ? kAntminerStatistics : kTarsioStatistics);
+    const bool antminer = request.road == MachineDetailRoad::Antminer
+        || (request.road == MachineDetailRoad::Reply && MachineDetailRefresh::roadOf(row) == MachineDetailRoad::Antminer);
+    const auto statistics = ask(antminer ? kAntminerStatistics : kTarsioStatistics);
     if (!present(statistics))
         return reply;
     reply.statistics = *statistics;
+    if (request.road == MachineDetailRoad::Reply)
+        return reply;
 
     Result<MachineLogModel> parsed = statisticsRecord(request.road, *statistics);
     if (!parsed) {

@@ -316,6 +316,27 @@ const QRegularExpression &ParseMachineLogUtils::ipRegex()
     return regex;
 }
 
+const QRegularExpression &ParseMachineLogUtils::ledRegex()
+{
+    thread_local const QRegularExpression regex = [] {
+        QRegularExpression compiled(QStringLiteral("(?<=LED\\[)[^\\[\\]]+(?=\\])"));
+        compiled.optimize();
+        return compiled;
+    }();
+    return regex;
+}
+
+QString ParseMachineLogUtils::parseLedStatus(const QString &text)
+{
+    const QRegularExpression &regex = ledRegex();
+    if (!regex.isValid()) {
+        logger.i(regex.errorString());
+        return QString();
+    }
+    const QRegularExpressionMatch match = regex.match(text);
+    return match.hasMatch() ? match.captured(0) : QString();
+}
+
 QString ParseMachineLogUtils::_parseTypeFromVer(const QString &ver)
 {
     const qsizetype dash = ver.indexOf(QLatin1Char('-'));

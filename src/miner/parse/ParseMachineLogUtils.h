@@ -22,6 +22,10 @@ public:
 
     // The "IP" item of the network reply; captured(0) is its value.
     static const QRegularExpression &ipRegex();
+    // The "LED" item of an LED query's reply; captured(0) is its value.
+    static const QRegularExpression &ledRegex();
+    // The value of the reply's first LED item, or the empty text when it has none.
+    static QString parseLedStatus(const QString &text);
 
     // Antminer fields; each gives the empty text for an empty list, and logs a failure and
     // gives the empty text where it cannot compute.

@@ -1,5 +1,7 @@
 #include "MinerWebLogin.h"
 
+#include "miner/net/HttpUrl.h"
+
 #include <QCryptographicHash>
 #include <QRegularExpression>
 
@@ -27,7 +29,7 @@ std::optional<QString> textMember(const nlohmann::json &object, const char *key)
 
 QString MinerWebLogin::roundNumUrl(const QString &ip, qint64 nowMs)
 {
-    return QStringLiteral("http://") + ip + QStringLiteral("/get_auth.cgi?num=") + QString::number(nowMs);
+    return HttpUrl::minerUrl(ip, QStringLiteral("/get_auth.cgi?num=") + QString::number(nowMs));
 }
 
 Result<QString> MinerWebLogin::parseRoundNum(int status, const QByteArray &body)

@@ -13,7 +13,7 @@ class MinerWebLogin
 public:
     MinerWebLogin() = delete;
 
-    // "http://<ip>/get_auth.cgi?num=<nowMs>".
+    // "http://<ip>/get_auth.cgi?num=<nowMs>" on the miners' web port.
     static QString roundNumUrl(const QString &ip, qint64 nowMs);
     // The one-time value ("auth") of the miner's answer: the body from its first "{" to its
     // last "}", every run of white space removed and a comma before the closing brace

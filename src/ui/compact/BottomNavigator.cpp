@@ -2,12 +2,14 @@
 
 #include "compact/MainViewModel.h"
 #include "core/service/ServiceRegistry.h"
-#include "ui/compact/CompactIcons.h"
 #include "ui/compact/HomePage.h"
 #include "ui/compact/ReportPage.h"
 #include "ui/compact/SettingPage.h"
 #include "ui/i18n/TranslationBinding.h"
+#include "ui/theme/AppIcons.h"
+#include "ui/theme/AppStyle.h"
 #include "ui/theme/AppTheme.h"
+#include "ui/theme/ThemeBinding.h"
 
 #include <QHBoxLayout>
 #include <QResizeEvent>
@@ -48,9 +50,9 @@ BottomNavigator::BottomNavigator(QWidget *parent)
     }
 
     m_bar->setObjectName(QStringLiteral("bottomBar"));
+    m_bar->setAttribute(Qt::WA_StyledBackground);
     auto *row = new QHBoxLayout(m_bar);
     row->setContentsMargins(0, 4, 0, 4);
-    const ColorScheme &scheme = AppTheme::currentScheme();
     for (int index = 0; index < MainViewModel::pageCount; ++index) {
         const Destination &destination = kDestinations[index];
         auto *button = new QToolButton(m_bar);
@@ -58,11 +60,16 @@ BottomNavigator::BottomNavigator(QWidget *parent)
         button->setCheckable(true);
         button->setAutoRaise(true);
         button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-        QIcon icon = CompactIcons::icon(QLatin1String(destination.icon), scheme.onSurfaceVariant, 24);
-        icon.addPixmap(CompactIcons::icon(QLatin1String(destination.icon), scheme.primary, 24).pixmap(24, 24),
-                       QIcon::Normal, QIcon::On);
-        button->setIcon(icon);
         button->setIconSize(QSize(24, 24));
+        const QString iconName = QLatin1String(destination.icon);
+        ThemeBinding::bind(button, [button, iconName] {
+            // The selected destination in the strong colour, the others muted.
+            const ColorScheme &scheme = AppTheme::currentScheme();
+            QIcon icon = AppIcons::icon(iconName, scheme.onSurfaceVariant, 24);
+            icon.addPixmap(AppIcons::icon(iconName, AppStyle::filled(scheme), 24).pixmap(24, 24), QIcon::Normal,
+                           QIcon::On);
+            button->setIcon(icon);
+        });
         button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
         const QString label = QString::fromUtf16(destination.label);
         TranslationBinding::bind(button, [button, label] { button->setText(TranslationBinding::tr(label)); });

@@ -1,25 +1,33 @@
 #include "CompactAppBar.h"
 
 #include "ui/app/Navigator.h"
-#include "ui/compact/CompactIcons.h"
 #include "ui/compact/CompactText.h"
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
+#include "ui/theme/ThemeBinding.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QToolButton>
 
+#include <functional>
+
 namespace {
 
-QToolButton *iconButton(const QIcon &icon, const QString &name, QWidget *parent)
+// An icon button whose icon is drawn again at every theme switch, in the colour `ink` gives.
+QToolButton *iconButton(const QString &icon, const std::function<QColor()> &ink, const QString &name, QWidget *parent)
 {
     auto *button = new QToolButton(parent);
     button->setObjectName(name);
     button->setAutoRaise(true);
-    button->setIcon(icon);
     button->setIconSize(QSize(25, 25));
+    ThemeBinding::bind(button, [button, icon, ink] { button->setIcon(AppIcons::icon(icon, ink(), 25)); });
     return button;
+}
+
+QColor onSurface()
+{
+    return AppTheme::currentScheme().onSurface;
 }
 
 } // namespace
@@ -30,8 +38,7 @@ QWidget *CompactAppBar::make(const QString &titleKey, QWidget *page, QToolButton
     bar->setObjectName(QStringLiteral("compactAppBar"));
     auto *row = new QHBoxLayout(bar);
     row->setContentsMargins(6, 6, 10, 6);
-    const QColor colour = AppTheme::currentScheme().onSurface;
-    QToolButton *back = iconButton(CompactIcons::icon(QStringLiteral("back"), colour, 25), QStringLiteral("backAction"), bar);
+    QToolButton *back = iconButton(QStringLiteral("back"), onSurface, QStringLiteral("backAction"), bar);
     QObject::connect(back, &QToolButton::clicked, page, [] {
         if (Navigator *navigator = Navigator::instance())
             navigator->pop();
@@ -41,8 +48,7 @@ QWidget *CompactAppBar::make(const QString &titleKey, QWidget *page, QToolButton
     title->setObjectName(QStringLiteral("compactAppBarTitle"));
     row->addWidget(title, 1);
     if (action) {
-        *action = iconButton(AppIcons::icon(QStringLiteral("add-circle-outline"), colour, 25),
-                             QStringLiteral("addAction"), bar);
+        *action = iconButton(QStringLiteral("add-circle-outline"), onSurface, QStringLiteral("addAction"), bar);
         row->addWidget(*action);
     }
     return bar;
@@ -50,6 +56,6 @@ QWidget *CompactAppBar::make(const QString &titleKey, QWidget *page, QToolButton
 
 QToolButton *CompactAppBar::deleteButton(const QString &name, QWidget *parent)
 {
-    return iconButton(AppIcons::icon(QStringLiteral("delete-outline"), AppTheme::currentScheme().error, 25), name,
-                      parent);
+    return iconButton(
+        QStringLiteral("delete-outline"), [] { return AppTheme::currentScheme().error; }, name, parent);
 }

@@ -21,7 +21,7 @@ FilterBarWidget::FilterBarWidget(const QMargins &insets, QWidget *parent)
     flow->setContentsMargins(insets);
     for (const CompactColumns::Column &column : CompactColumns::optional()) {
         const bool translated = column.header != QLatin1String("DNA");
-        QPushButton *chip = FilterChip::make(column.header, translated, chips);
+        QPushButton *chip = FilterChip::make(column.header, translated, chips, FilterChip::Mark::Check);
         chip->setObjectName(column.filterKey);
         chip->setChecked(true);
         const QString key = column.filterKey;

@@ -5,7 +5,6 @@
 #include "core/log/Logger.h"
 #include "core/service/ServiceRegistry.h"
 #include "ui/app/NavigatorUtil.h"
-#include "ui/compact/CompactIcons.h"
 #include "ui/compact/CompactText.h"
 #include "ui/compact/FilterBarWidget.h"
 #include "ui/compact/IconButtonWidget.h"
@@ -17,7 +16,9 @@
 #include "ui/compact/TranslateAnimationWidget.h"
 #include "ui/dialog/AlertDialog.h"
 #include "ui/i18n/TranslationBinding.h"
+#include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
+#include "ui/theme/ThemeBinding.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -64,8 +65,10 @@ QToolButton *appBarButton(const QString &icon, const QString &name, QWidget *par
     auto *button = new QToolButton(parent);
     button->setObjectName(name);
     button->setAutoRaise(true);
-    button->setIcon(CompactIcons::icon(icon, AppTheme::currentScheme().onSurface, 25));
     button->setIconSize(QSize(25, 25));
+    ThemeBinding::bind(button, [button, icon] {
+        button->setIcon(AppIcons::icon(icon, AppTheme::currentScheme().onSurface, 25));
+    });
     return button;
 }
 
@@ -86,7 +89,7 @@ HomePage::HomePage(QWidget *parent)
 
     auto *picture = new QLabel(m_nothing);
     picture->setObjectName(QStringLiteral("nothingPicture"));
-    picture->setPixmap(nothingPicture(AppTheme::currentScheme()));
+    ThemeBinding::bind(picture, [picture] { picture->setPixmap(nothingPicture(AppTheme::currentScheme())); });
     auto *nothingLayout = new QVBoxLayout(m_nothing);
     nothingLayout->addWidget(picture, 0, Qt::AlignCenter);
 

@@ -1,6 +1,6 @@
 #include "IconButtonWidget.h"
 
-#include "ui/compact/CompactIcons.h"
+#include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
 
 #include <QPainter>
@@ -57,5 +57,5 @@ void IconButtonWidget::paintEvent(QPaintEvent *)
     painter.translate(rect().center());
     painter.rotate(m_turns * 360.0);
     const QRectF box(-iconSize / 2.0, -iconSize / 2.0, iconSize, iconSize);
-    CompactIcons::paint(painter, box, shownIcon(), colour);
+    AppIcons::paint(painter, box, shownIcon(), colour);
 }

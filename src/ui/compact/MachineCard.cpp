@@ -1,11 +1,12 @@
 #include "MachineCard.h"
 
 #include "core/constant/HiConstant.h"
-#include "ui/compact/CompactIcons.h"
 #include "ui/compact/CompactText.h"
 #include "ui/compact/TranslateAnimationWidget.h"
 #include "ui/i18n/TranslationBinding.h"
+#include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
+#include "ui/theme/ThemeBinding.h"
 
 #include <QCheckBox>
 #include <QContextMenuEvent>
@@ -30,11 +31,9 @@ MachineCard::MachineCard(MachineLogModel record, QWidget *parent)
             emit tickChanged(*m_record.id, on);
     });
 
-    const ColorScheme &scheme = AppTheme::currentScheme();
+    // Drawn by the application's style sheet, which follows the theme.
     m_card->setObjectName(QStringLiteral("cardSurface"));
     m_card->setAttribute(Qt::WA_StyledBackground);
-    m_card->setStyleSheet(QStringLiteral("#cardSurface { border-radius: 12px; background: %1; }")
-                              .arg(scheme.surface.name()));
     m_card->setCursor(Qt::PointingHandCursor);
     m_card->installEventFilter(this);
 
@@ -42,7 +41,10 @@ MachineCard::MachineCard(MachineLogModel record, QWidget *parent)
     address->setObjectName(QStringLiteral("cardAddress"));
     address->setText(m_record.ip.value_or(QString()));
     auto *chevron = new QLabel(m_card);
-    chevron->setPixmap(CompactIcons::icon(QStringLiteral("chevron-right"), scheme.onSurfaceVariant, 20).pixmap(20, 20));
+    ThemeBinding::bind(chevron, [chevron] {
+        chevron->setPixmap(AppIcons::icon(QStringLiteral("chevron-right"), AppTheme::currentScheme().onSurfaceVariant, 20)
+                               .pixmap(20, 20));
+    });
     auto *top = new QHBoxLayout;
     top->addWidget(address, 1);
     top->addWidget(chevron);
@@ -50,6 +52,7 @@ MachineCard::MachineCard(MachineLogModel record, QWidget *parent)
     auto *divider = new QFrame(m_card);
     divider->setFrameShape(QFrame::HLine);
     divider->setFrameShadow(QFrame::Plain);
+    divider->setObjectName(QStringLiteral("cardDivider"));
 
     auto *hashrate = CompactText::plain(14, m_card);
     hashrate->setObjectName(QStringLiteral("cardHashrate"));

@@ -3,11 +3,13 @@
 #include "compact/MachineDetailController.h"
 #include "core/log/Logger.h"
 #include "ui/app/Navigator.h"
-#include "ui/compact/CompactIcons.h"
+#include "ui/compact/CompactColours.h"
 #include "ui/compact/CompactText.h"
 #include "ui/dialog/AlertDialog.h"
 #include "ui/i18n/TranslationBinding.h"
+#include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
+#include "ui/theme/ThemeBinding.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -41,8 +43,11 @@ MachineDetailPage::MachineDetailPage(MachineLogModel machineLog, QWidget *parent
     auto *back = new QToolButton(bar);
     back->setObjectName(QStringLiteral("backButton"));
     back->setAutoRaise(true);
-    back->setIcon(CompactIcons::icon(QStringLiteral("back"), AppTheme::currentScheme().onSurface, 24));
     back->setIconSize(QSize(24, 24));
+    back->setAccessibleName(QStringLiteral("Back"));
+    ThemeBinding::bind(back, [back] {
+        back->setIcon(AppIcons::icon(QStringLiteral("back"), AppTheme::currentScheme().onSurface, 24));
+    });
     connect(back, &QToolButton::clicked, this, [] {
         if (Navigator *navigator = Navigator::instance())
             navigator->pop();
@@ -99,7 +104,8 @@ MachineDetailPage::MachineDetailPage(MachineLogModel machineLog, QWidget *parent
     connect(m_controller, &MachineDetailController::notConnected, this, [this] {
         AlertDialog::open(this, QStringLiteral(u"提示"), TranslationBinding::tr(QStringLiteral(u"未连接到机器请稍后再试")));
     });
-    showState();
+    // The keys' blue follows the theme.
+    ThemeBinding::bind(this, [this] { showState(); });
 }
 
 MachineDetailPage::~MachineDetailPage()
@@ -111,7 +117,7 @@ void MachineDetailPage::showState()
 {
     const QList<MachineDetailController::Row> &rows = m_controller->machineMap();
     m_fields->setRowCount(int(rows.size()));
-    const QColor keyColour(Qt::blue);
+    const QColor keyColour = CompactColours::detailKey(AppTheme::currentScheme());
     for (int row = 0; row < rows.size(); ++row) {
         auto *key = new QTableWidgetItem(rows.at(row).key);
         key->setForeground(keyColour);

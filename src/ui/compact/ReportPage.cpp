@@ -4,6 +4,7 @@
 #include "compact/HomeViewModel.h"
 #include "core/log/Logger.h"
 #include "core/service/ServiceRegistry.h"
+#include "ui/compact/CompactColours.h"
 #include "ui/compact/CompactText.h"
 
 #include <QChart>
@@ -14,19 +15,17 @@
 #include <QPainter>
 #include <QPieSeries>
 #include <QPieSlice>
+#include <QEvent>
 
 namespace {
 
-constexpr int kPieRadius = 50;
+// Each section is a ring 50 wide around a hole of radius 40.
+constexpr int kSectionRadius = 50;
 constexpr int kHoleRadius = 40;
 constexpr int kAnimationMs = 150;
+constexpr int kCardMargin = 8;
 
-const std::array<QColor, HashrateDistribution::rangeCount> &rangeColours()
-{
-    static const std::array<QColor, HashrateDistribution::rangeCount> colours{
-        QColor(Qt::red), QColor(0xff, 0x98, 0x00), QColor(Qt::green).darker(120), QColor(Qt::blue)};
-    return colours;
-}
+static_assert(CompactColours::rangeCount == HashrateDistribution::rangeCount);
 
 QPixmap dot(const QColor &colour)
 {
@@ -46,7 +45,8 @@ QPixmap dot(const QColor &colour)
 ReportPage::ReportPage(QWidget *parent)
     : QWidget(parent)
     , m_home(ServiceRegistry::instance().find<HomeViewModel>())
-    , m_card(new QWidget(this))
+    , m_body(new QWidget(this))
+    , m_card(new QWidget(m_body))
     , m_chartView(new QChartView(m_card))
     , m_series(new QPieSeries)
 {
@@ -58,7 +58,8 @@ ReportPage::ReportPage(QWidget *parent)
     m_card->setObjectName(QStringLiteral("chartCard"));
     m_card->setAttribute(Qt::WA_StyledBackground);
     m_card->setStyleSheet(QStringLiteral("#chartCard { background: white; border-radius: 12px; }"
-                                         " #chartCard QLabel { color: black; }"));
+                                         " #chartCard QLabel { color: black; }"
+                                         " #chartCard QGraphicsView { background: transparent; border: none; }"));
     QLabel *cardTitle = CompactText::translated(QStringLiteral(u"算力分布"), 20, m_card);
 
     auto *chart = new QChart;
@@ -68,13 +69,13 @@ ReportPage::ReportPage(QWidget *parent)
     chart->setAnimationOptions(QChart::SeriesAnimations);
     chart->setAnimationDuration(kAnimationMs);
     chart->setAnimationEasingCurve(QEasingCurve::Linear);
-    m_series->setHoleSize(double(kHoleRadius) / kPieRadius);
     m_series->setPieStartAngle(0);
     m_series->setPieEndAngle(360);
     chart->addSeries(m_series);
     m_chartView->setChart(chart);
     m_chartView->setRenderHint(QPainter::Antialiasing);
     m_chartView->setObjectName(QStringLiteral("pieChart"));
+    connect(chart, &QChart::plotAreaChanged, this, &ReportPage::sizePie);
 
     auto *legend = new QVBoxLayout;
     legend->setContentsMargins(8, 8, 8, 8);
@@ -83,7 +84,7 @@ ReportPage::ReportPage(QWidget *parent)
         auto *row = new QHBoxLayout;
         row->setSpacing(8);
         auto *mark = new QLabel(m_card);
-        mark->setPixmap(dot(rangeColours().at(range)));
+        mark->setPixmap(dot(CompactColours::range(range)));
         QLabel *text = CompactText::plain(12, m_card);
         text->setObjectName(QStringLiteral("legend%1").arg(range));
         row->addWidget(mark);
@@ -103,10 +104,9 @@ ReportPage::ReportPage(QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(title);
-    layout->addWidget(m_card, 1);
-    layout->addStretch();
+    layout->addWidget(m_body, 1);
     title->setContentsMargins(16, 10, 16, 10);
-    m_card->setContentsMargins(8, 8, 8, 8);
+    m_body->installEventFilter(this);
 
     if (m_home) {
         connect(m_home.data(), &HomeViewModel::updated, this, [this](const QStringList &ids) {
@@ -128,9 +128,12 @@ void ReportPage::drawChart()
     logger.i(QStringLiteral(u"算力计算完毕"));
     for (int range = 0; range < HashrateDistribution::rangeCount; ++range) {
         QPieSlice *slice = m_series->append(distribution.percentText(range), distribution.percent(range));
-        slice->setColor(rangeColours().at(range));
-        slice->setBorderColor(Qt::black);
-        slice->setBorderWidth(0);
+        slice->setColor(CompactColours::range(range));
+        // A hairline: one device pixel, whatever the scale.
+        QPen border(CompactColours::ink(), 0);
+        border.setCosmetic(true);
+        slice->setPen(border);
+        slice->setLabelColor(CompactColours::ink());
         slice->setLabelVisible(distribution.count(range) > 0);
         slice->setLabelPosition(QPieSlice::LabelInsideNormal);
         QFont font = slice->labelFont();
@@ -139,4 +142,34 @@ void ReportPage::drawChart()
         slice->setLabelFont(font);
         m_legend.at(range)->setText(distribution.legendText(range));
     }
+}
+
+bool ReportPage::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_body && event->type() == QEvent::Resize)
+        placeCard();
+    return QWidget::eventFilter(watched, event);
+}
+
+// The card keeps its shape: as wide as the body allows, never taller than it, centred.
+void ReportPage::placeCard()
+{
+    const QRect room = m_body->rect().marginsRemoved(QMargins(kCardMargin, kCardMargin, kCardMargin, kCardMargin));
+    const int width = int(qMin(double(room.width()), room.height() * cardAspect));
+    const int height = int(width / cardAspect);
+    m_card->setGeometry(room.left() + (room.width() - width) / 2, room.top(), width, height);
+}
+
+// The pie's radii in logical pixels where the square allows, scaled down together where not.
+void ReportPage::sizePie()
+{
+    QChart *chart = m_chartView->chart();
+    const QRectF plot = chart->plotArea();
+    const double side = qMin(plot.width(), plot.height());
+    if (side <= 0)
+        return;
+    const double outer = kHoleRadius + kSectionRadius;
+    const double pieSize = qMin(1.0, 2 * outer / side);
+    m_series->setPieSize(pieSize);
+    m_series->setHoleSize(pieSize * kHoleRadius / outer);
 }

@@ -22,10 +22,19 @@ public:
     QWidget *chartCard() const { return m_card; }
     QList<QLabel *> legendLabels() const { return m_legend; }
 
+    // The card's width over its height.
+    static constexpr double cardAspect = 1.2;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void drawChart();
+    void placeCard();
+    void sizePie();
 
     QPointer<HomeViewModel> m_home;
+    QWidget *m_body;
     QWidget *m_card;
     QChartView *m_chartView;
     QPieSeries *m_series;

@@ -1,10 +1,11 @@
 #include "SearchBarWidget.h"
 
-#include "ui/compact/CompactIcons.h"
 #include "ui/compact/TranslateAnimationWidget.h"
 #include "ui/i18n/TranslationBinding.h"
 #include "ui/pc_home/FilterChip.h"
+#include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
+#include "ui/theme/ThemeBinding.h"
 
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
@@ -28,14 +29,14 @@ SearchBarWidget::SearchBarWidget(const QString &hintText, QWidget *parent)
     m_field->setObjectName(QStringLiteral("searchField"));
     m_button->setObjectName(QStringLiteral("searchButton"));
     m_surface->setAttribute(Qt::WA_StyledBackground);
-    m_surface->setStyleSheet(QStringLiteral("#searchSurface { border-radius: 20px; background: %1; }"
-                                            " QLineEdit { border: none; background: transparent; }")
-                                 .arg(AppTheme::currentScheme().surface.name()));
     m_surface->setGraphicsEffect(new QGraphicsDropShadowEffect(m_surface));
     setElevation(kRestingElevation);
 
     auto *icon = new QLabel(m_surface);
-    icon->setPixmap(CompactIcons::icon(QStringLiteral("search"), AppTheme::currentScheme().onSurfaceVariant, 20).pixmap(20, 20));
+    ThemeBinding::bind(icon, [icon] {
+        icon->setPixmap(AppIcons::icon(QStringLiteral("search"), AppTheme::currentScheme().onSurfaceVariant, 20)
+                            .pixmap(20, 20));
+    });
     auto *row = new QHBoxLayout(m_surface);
     row->setContentsMargins(14, 4, 6, 4);
     row->addWidget(icon);

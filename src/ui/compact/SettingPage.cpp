@@ -4,13 +4,14 @@
 #include "compact/SettingViewModel.h"
 #include "core/service/ServiceRegistry.h"
 #include "ui/app/NavigatorUtil.h"
-#include "ui/compact/CompactIcons.h"
 #include "ui/compact/CompactText.h"
 #include "ui/compact/MiningPlaceConfigPage.h"
 #include "ui/compact/ScanNetworkConfigPage.h"
 #include "ui/compact/TapRow.h"
 #include "ui/i18n/TranslationBinding.h"
+#include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
+#include "ui/theme/ThemeBinding.h"
 
 #include <QButtonGroup>
 #include <QFrame>
@@ -58,8 +59,10 @@ TapRow *linkRow(const QString &name, QLabel **label, QWidget *parent)
     *label = CompactText::plain(20, row);
     (*label)->setObjectName(name + QStringLiteral("Label"));
     auto *chevron = new QLabel(row);
-    chevron->setPixmap(CompactIcons::icon(QStringLiteral("chevron-right"), AppTheme::currentScheme().onSurface, 24)
-                           .pixmap(24, 24));
+    ThemeBinding::bind(chevron, [chevron] {
+        chevron->setPixmap(AppIcons::icon(QStringLiteral("chevron-right"), AppTheme::currentScheme().onSurface, 24)
+                               .pixmap(24, 24));
+    });
     line->addWidget(*label, 1);
     line->addWidget(chevron);
     return row;

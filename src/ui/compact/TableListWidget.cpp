@@ -5,16 +5,16 @@
 #include "compact/MachineLogDataSource.h"
 #include "core/log/Logger.h"
 #include "core/service/ServiceRegistry.h"
-#include "ui/theme/AppTheme.h"
+#include "ui/compact/LoadMoreBar.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QResizeEvent>
 #include <QScrollBar>
 #include <QTableView>
+#include <QTimer>
 
 namespace {
-
-constexpr int kCellInset = 8;
 
 // Opens up what the table needs of a view: room under the rows and content widths.
 class GridView : public QTableView
@@ -45,13 +45,8 @@ QTableView *makeView(QWidget *parent, const QString &name)
     view->horizontalHeader()->setSectionsMovable(false);
     view->horizontalHeader()->setHighlightSections(false);
     view->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
-    const QString line = AppTheme::currentScheme().outline.name();
-    // Lines between the rows and under the header only.
-    view->setStyleSheet(QStringLiteral("QTableView::item { border-bottom: 1px solid %1; padding: 0 %2px; }"
-                                       " QHeaderView::section { border: none; border-bottom: 1px solid %1;"
-                                       " padding: %2px; }")
-                            .arg(line)
-                            .arg(kCellInset));
+    // Lines between the rows and under the header only: drawn by the application's style
+    // sheet, which follows the theme.
     return view;
 }
 
@@ -63,6 +58,7 @@ TableListWidget::TableListWidget(bool isMultipleChoice, const QString &searchCon
     , m_dataSource(new MachineLogDataSource(this))
     , m_frozen(makeView(this, QStringLiteral("compactFrozenView")))
     , m_main(makeView(this, QStringLiteral("compactMainView")))
+    , m_loadMoreBar(new LoadMoreBar(this))
     , _searchContent(searchContent)
 {
     setObjectName(QStringLiteral("tableListWidget"));
@@ -79,6 +75,7 @@ TableListWidget::TableListWidget(bool isMultipleChoice, const QString &searchCon
     row->setSpacing(0);
     row->addWidget(m_frozen);
     row->addWidget(m_main, 1);
+    m_loadMoreBar->hide();
 
     connect(m_main->verticalScrollBar(), &QScrollBar::valueChanged, m_frozen->verticalScrollBar(),
             &QScrollBar::setValue);
@@ -184,6 +181,24 @@ void TableListWidget::onScrolled(int value)
     if (m_loadingMore || bar->maximum() == 0 || value != bar->maximum())
         return;
     m_loadingMore = true;
+    // The page is read on this thread: the bar is drawn first and the load runs from the
+    // event loop, so the bar stands for as long as the load runs.
+    m_loadMoreBar->setGeometry(0, height() - LoadMoreBar::barHeight, width(), LoadMoreBar::barHeight);
+    m_loadMoreBar->show();
+    m_loadMoreBar->raise();
+    m_loadMoreBar->repaint();
+    QTimer::singleShot(0, this, &TableListWidget::loadMore);
+}
+
+void TableListWidget::loadMore()
+{
     m_dataSource->handleLoadMoreRows();
+    m_loadMoreBar->hide();
     m_loadingMore = false;
+}
+
+void TableListWidget::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    m_loadMoreBar->setGeometry(0, height() - LoadMoreBar::barHeight, width(), LoadMoreBar::barHeight);
 }

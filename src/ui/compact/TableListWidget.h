@@ -7,12 +7,14 @@
 #include <QWidget>
 
 class HomeViewModel;
+class LoadMoreBar;
 class MachineLogDataSource;
 class QTableView;
 
 // The table view of the compact home: the home list in eighteen columns, "id" and "ip"
 // frozen at the left while the others scroll. Rows are selected only in multi-select mode;
-// otherwise a tap opens the record the row shows. Scrolling to the end loads the next page.
+// otherwise a tap opens the record the row shows. Scrolling to the end loads the next page,
+// with the load-more bar over the table's foot while it runs.
 //
 // Qt has no frozen columns: two views share the model and the selection.
 class TableListWidget : public QWidget
@@ -25,6 +27,7 @@ public:
     MachineLogDataSource *dataSource() const { return m_dataSource; }
     QTableView *frozenView() const { return m_frozen; }
     QTableView *mainView() const { return m_main; }
+    LoadMoreBar *loadMoreBar() const { return m_loadMoreBar; }
 
     void setMultipleChoice(bool on);
     // Takes the home list again when the search text differs from the last one.
@@ -34,6 +37,9 @@ public:
     // Reloads the first page and shows it.
     void refresh();
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 signals:
     void checkChanged(qint64 id, bool selected);
     void recordTapped(const MachineLogModel &record);
@@ -42,6 +48,7 @@ private:
     void _handleTableListCheckBox(const QItemSelection &selected, const QItemSelection &deselected);
     void onTapped(const QModelIndex &index);
     void onScrolled(int value);
+    void loadMore();
     void autoSizeColumns();
     void updateFrozenWidth();
 
@@ -49,6 +56,7 @@ private:
     MachineLogDataSource *m_dataSource;
     QTableView *m_frozen;
     QTableView *m_main;
+    LoadMoreBar *m_loadMoreBar;
     QString _searchContent;
     bool m_isMultipleChoice = false;
     bool m_loadingMore = false;

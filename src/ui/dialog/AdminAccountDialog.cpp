@@ -22,7 +22,7 @@ namespace {
 // The translation table has no entry for these; they follow the interface language.
 QString ownText(const QString &chinese, const QString &english)
 {
-    return Translator::instance().language().startsWith(QStringLiteral("zh")) ? chinese : english;
+    return Translator::instance().inLanguage(chinese, english);
 }
 
 } // namespace

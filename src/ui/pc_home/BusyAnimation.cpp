@@ -42,7 +42,9 @@ void BusyAnimation::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    const QPointF centre(width() / 2.0, height() / 2.0);
+    // Drawn at its designed side, scaled to the widget's size (a small one beside a label).
+    painter.scale(width() / double(side), height() / double(side));
+    const QPointF centre(side / 2.0, side / 2.0);
     QColor colour = palette().color(QPalette::Highlight);
     for (int i = 0; i < dots; ++i) {
         // The dot at the current step is solid; those behind it fade out.

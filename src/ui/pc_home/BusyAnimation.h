@@ -5,7 +5,7 @@
 class QTimer;
 
 // The moving picture of the busy sheet: a ring of dots whose highlight runs round while the
-// widget is shown, drawn in the palette's highlight colour.
+// widget is shown, drawn in the palette's highlight colour at whatever size it is given.
 class BusyAnimation : public QWidget
 {
     Q_OBJECT

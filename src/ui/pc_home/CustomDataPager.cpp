@@ -1,7 +1,6 @@
 #include "CustomDataPager.h"
 
 #include <QComboBox>
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QToolButton>
@@ -10,7 +9,6 @@
 #include <cmath>
 
 #include "fleet/PcTableDataSource.h"
-#include "ui/theme/AppTheme.h"
 
 CustomDataPager::CustomDataPager(Fields fields, QWidget *parent)
     : QWidget(parent)
@@ -49,7 +47,6 @@ CustomDataPager::CustomDataPager(Fields fields, QWidget *parent)
     m_rowsDropDown->setMaximumWidth(maxDropDownWidth);
     m_rowsDropDown->setFrame(false);
     row->addWidget(m_rowsDropDown);
-    applyDropDownStyle();
 
     connect(m_first, &QToolButton::clicked, this, [this] { goTo(0); });
     connect(m_previous, &QToolButton::clicked, this, [this] { goTo(m_currentPage - 1); });
@@ -81,13 +78,6 @@ int CustomDataPager::pageCount() const
     if (!std::isfinite(count) || count < 1)
         return 1;
     return int(std::min(std::ceil(count), 1e9));
-}
-
-void CustomDataPager::changeEvent(QEvent *event)
-{
-    if (event->type() == QEvent::PaletteChange)
-        applyDropDownStyle();
-    QWidget::changeEvent(event);
 }
 
 QToolButton *CustomDataPager::makeButton(const QString &objectName, const QString &text)
@@ -154,16 +144,6 @@ void CustomDataPager::fillDropDown()
     }
     const QSignalBlocker blocker(m_rowsDropDown);
     m_rowsDropDown->setCurrentIndex(m_rowsDropDown->findData(_rowsPerPage));
-}
-
-void CustomDataPager::applyDropDownStyle()
-{
-    const ColorScheme &scheme = AppTheme::currentScheme();
-    const QString style = QStringLiteral("QComboBox#pagerRowsPerPage { background: %1; color: %2; border: none;"
-                                         " border-radius: 4px; padding: 4px 8px; }")
-                              .arg(scheme.primary.name(), scheme.onPrimary.name());
-    if (m_rowsDropDown->styleSheet() != style)
-        m_rowsDropDown->setStyleSheet(style);
 }
 
 void CustomDataPager::onDropDownActivated(int row)

@@ -55,15 +55,12 @@ public:
     int currentPage() const { return m_currentPage; }
     int pageCount() const;
 
-protected:
-    void changeEvent(QEvent *event) override;
 
 private:
     QToolButton *makeButton(const QString &objectName, const QString &text);
     void goTo(int index);
     void refreshStrip();
     void fillDropDown();
-    void applyDropDownStyle();
     void onDropDownActivated(int row);
 
     QPointer<PcTableDataSource> m_delegate;

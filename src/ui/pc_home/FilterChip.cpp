@@ -1,7 +1,9 @@
 #include "FilterChip.h"
 
 #include "ui/i18n/TranslationBinding.h"
+#include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
+#include "ui/theme/ThemeBinding.h"
 
 #include <QGraphicsDropShadowEffect>
 #include <QPushButton>
@@ -10,24 +12,28 @@ namespace {
 
 constexpr int restingElevation = 2;
 constexpr int pressedElevation = 4;
+constexpr int markSize = 16;
 
-QString chipStyle()
+void showMark(QPushButton *button)
 {
-    const ColorScheme &scheme = AppTheme::currentScheme();
-    // The light theme's containers are as pale as its surfaces: a chip that is on takes the
-    // primary colour, one that is off the surface with muted text, so both read at a glance.
-    return QStringLiteral("QPushButton { border: none; border-radius: 8px; padding: 6px 12px; background: %1; color: %2; }"
-                          " QPushButton:checked { background: %3; color: %4; }")
-        .arg(scheme.surface.name(), scheme.outline.name(), scheme.primary.name(), scheme.onPrimary.name());
+    button->setIcon(button->isChecked()
+                        ? AppIcons::icon(QStringLiteral("check"), AppTheme::currentScheme().onPrimary, markSize)
+                        : QIcon());
 }
 
 } // namespace
 
-QPushButton *FilterChip::make(const QString &label, bool translated, QWidget *parent)
+QPushButton *FilterChip::make(const QString &label, bool translated, QWidget *parent, Mark mark)
 {
     auto *button = new QPushButton(parent);
     button->setCheckable(true);
-    button->setStyleSheet(chipStyle());
+    // The application's style sheet draws chips by this property.
+    button->setProperty("chip", true);
+    if (mark == Mark::Check) {
+        button->setIconSize(QSize(markSize, markSize));
+        ThemeBinding::bind(button, [button] { showMark(button); });
+        QObject::connect(button, &QPushButton::toggled, button, [button] { showMark(button); });
+    }
     if (translated)
         TranslationBinding::bind(button, [button, label] { button->setText(TranslationBinding::tr(label)); });
     else

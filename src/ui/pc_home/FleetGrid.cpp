@@ -24,6 +24,13 @@ constexpr int kSuppressMs = 300;
 // Room beside a header's text for the sort arrow.
 constexpr int kHeaderExtra = 24;
 
+// The row's CPU text; none when the record has none.
+std::optional<QString> cpuOf(const GridRow &row)
+{
+    const QVariant cpu = row.value(u"cpu");
+    return cpu.isNull() ? std::nullopt : std::optional<QString>(cpu.toString());
+}
+
 // The rows of a selection in the order the grid shows them, so a selection made at once
 // (select-all, a range) keeps the table's order.
 QList<int> rowsOf(const QItemSelection &selection)
@@ -403,9 +410,7 @@ void FleetGrid::onRightClick(int proxyRow, const QPoint &globalPosition)
     logger.i(QStringLiteral(u"右键cpu = ") + row.text(u"cpu"));
     logger.i(QStringLiteral(u"右键type = ") + row.text(u"type"));
     suppressSelectionBriefly();
-    const QVariant cpu = row.value(u"cpu");
-    m_controller->showContextMenu(QPointF(globalPosition), row.id(), GridRow::bareAddress(row.text(u"ip")),
-                                  cpu.isNull() ? std::nullopt : std::optional<QString>(cpu.toString()));
+    m_controller->showContextMenu(QPointF(globalPosition), row.id(), GridRow::bareAddress(row.text(u"ip")), cpuOf(row));
 }
 
 void FleetGrid::onDoubleClick(int proxyRow)
@@ -417,4 +422,5 @@ void FleetGrid::onDoubleClick(int proxyRow)
     logger.i(QStringLiteral(u"双击行 IP = ") + GridRow::bareAddress(row.text(u"ip")) + QStringLiteral(" CPU = ")
              + row.text(u"cpu") + QStringLiteral(" model = ") + row.text(u"type"));
     suppressSelectionBriefly();
+    m_controller->openMinerByGoogle(GridRow::bareAddress(row.text(u"ip")), cpuOf(row));
 }

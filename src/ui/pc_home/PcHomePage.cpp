@@ -28,6 +28,7 @@
 #include "ui/dialog/AdminAccountDialog.h"
 #include "ui/dialog/ConfirmDialog.h"
 #include "ui/i18n/TranslationBinding.h"
+#include "ui/pc_home/ChangeIpSheetPage.h"
 #include "ui/pc_home/ChangePoolSheetPage.h"
 #include "ui/pc_home/CommonCommandSheetPage.h"
 #include "ui/pc_home/CustomColumnsSheetPage.h"
@@ -38,6 +39,7 @@
 #include "ui/pc_home/FleetSnackBar.h"
 #include "ui/pc_home/PcSearchWidget.h"
 #include "ui/pc_home/MachineDetailSheetPage.h"
+#include "ui/pc_home/MonitorLogSheetPage.h"
 #include "ui/pc_home/SendCommandSheetPage.h"
 #include "ui/pc_home/SwitchModeSheetPage.h"
 #include "ui/sheet/ModalSheet.h"
@@ -377,6 +379,12 @@ void PcHomePage::openSheet(const SheetRequest &request)
     case Sheet::SwitchMode:
         builder = [this] { return SwitchModeSheetPage::build(m_controller); };
         break;
+    case Sheet::MonitorLog:
+        builder = [this] { return MonitorLogSheetPage::build(m_controller); };
+        break;
+    case Sheet::ChangeIp:
+        builder = [this] { return ChangeIpSheetPage::build(m_controller); };
+        break;
     default:
         logger.i(QStringLiteral("fleet page: this operation's sheet is not available yet"));
         return;
@@ -402,6 +410,18 @@ void PcHomePage::showSettingsCategory(int page, int category)
         settings = registry.put(std::make_unique<PcSettingController>());
     navigator->handleScreenChanged(page);
     settings->onCategoryTap(category);
+}
+
+void PcHomePage::showMonitorLogProgress(double percent)
+{
+    // A run that starts makes sure a settings console is there to show it.
+    PcSettingController *settings = m_controller->isMonitoring()
+        ? PcSettingController::findOrRegister()
+        : ServiceRegistry::instance().find<PcSettingController>();
+    if (!settings)
+        return;
+    settings->setMonitorLogProgress(percent);
+    settings->update({QStringLiteral("basic_setting")});
 }
 
 void PcHomePage::askAdminAccount(std::function<void(std::optional<AdminAccount>)> answer)

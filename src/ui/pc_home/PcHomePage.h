@@ -46,6 +46,7 @@ public:
     void showContextMenu(const QPointF &position, const QList<MenuItem> &items,
                          std::function<void(const QString &key)> chosen) override;
     void showSettingsCategory(int page, int category) override;
+    void showMonitorLogProgress(double percent) override;
     void askAdminAccount(std::function<void(std::optional<AdminAccount>)> answer) override;
 
 protected:

@@ -25,13 +25,11 @@ QString AppStyle::sheet(const ColorScheme &s)
     if (!file.open(QIODevice::ReadOnly))
         return {};
     QString sheet = QString::fromUtf8(file.readAll());
-    // The light primary is too pale to carry text: the strong colour there is the tertiary.
-    const QColor filled = s.dark ? s.primary : s.tertiary;
-    const QColor onFilled = s.dark ? s.onPrimary : s.onTertiary;
+    const QColor filled = AppStyle::filled(s);
+    const QColor onFilled = AppStyle::onFilled(s);
     const QHash<QString, QString> roles{
-        // Tonal buttons stand out from the panels they sit on.
-        {QStringLiteral("tonal"), (s.dark ? s.primaryContainer : s.secondaryContainer).name()},
-        {QStringLiteral("onTonal"), (s.dark ? s.onPrimaryContainer : s.onSecondaryContainer).name()},
+        {QStringLiteral("tonal"), tonal(s).name()},
+        {QStringLiteral("onTonal"), onTonal(s).name()},
         {QStringLiteral("tonalHover"), rgba(s.onSurface, 0.12)},
         {QStringLiteral("tonalPressed"), rgba(s.onSurface, 0.2)},
         {QStringLiteral("filled"), filled.name()},
@@ -41,6 +39,8 @@ QString AppStyle::sheet(const ColorScheme &s)
         {QStringLiteral("disabledFill"), rgba(s.onSurface, 0.12)},
         {QStringLiteral("disabledText"), s.outline.name()},
         {QStringLiteral("focus"), filled.name()},
+        {QStringLiteral("primary"), s.primary.name()},
+        {QStringLiteral("onPrimary"), s.onPrimary.name()},
         {QStringLiteral("surface"), s.surface.name()},
         {QStringLiteral("onSurface"), s.onSurface.name()},
         {QStringLiteral("surfaceVariant"), s.surfaceVariant.name()},
@@ -55,4 +55,24 @@ QString AppStyle::sheet(const ColorScheme &s)
     for (auto it = roles.cbegin(); it != roles.cend(); ++it)
         sheet.replace(QLatin1Char('{') + it.key() + QLatin1Char('}'), it.value());
     return sheet;
+}
+
+QColor AppStyle::filled(const ColorScheme &s)
+{
+    return s.dark ? s.primary : s.tertiary;
+}
+
+QColor AppStyle::onFilled(const ColorScheme &s)
+{
+    return s.dark ? s.onPrimary : s.onTertiary;
+}
+
+QColor AppStyle::tonal(const ColorScheme &s)
+{
+    return s.dark ? s.primaryContainer : s.secondaryContainer;
+}
+
+QColor AppStyle::onTonal(const ColorScheme &s)
+{
+    return s.dark ? s.onPrimaryContainer : s.onSecondaryContainer;
 }

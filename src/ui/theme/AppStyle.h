@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QString>
 
 struct ColorScheme;
@@ -12,4 +13,12 @@ public:
     AppStyle() = delete;
 
     static QString sheet(const ColorScheme &scheme);
+
+    // The strong colour of filled buttons, selected destinations and the current page, and
+    // what is drawn on it: the light primary is too pale to carry text, the tertiary does.
+    static QColor filled(const ColorScheme &scheme);
+    static QColor onFilled(const ColorScheme &scheme);
+    // Tonal buttons, which stand out from the panels they sit on, and their text.
+    static QColor tonal(const ColorScheme &scheme);
+    static QColor onTonal(const ColorScheme &scheme);
 };

@@ -96,6 +96,10 @@ private slots:
         QTest::newRow("empty user") << true << true << QString() << QStringLiteral("pw") << true;
         QTest::newRow("comma in password") << true << true << QStringLiteral("root") << QStringLiteral("a,b") << true;
         QTest::newRow("bar in user") << true << true << QStringLiteral("ro|ot") << QStringLiteral("pw") << true;
+        QTest::newRow("line break in password") << true << true << QStringLiteral("root") << QStringLiteral("pw\nx") << true;
+        QTest::newRow("NUL in user") << true << true << QStringLiteral("ro") + QChar(0) + QStringLiteral("ot")
+                                     << QStringLiteral("pw") << true;
+        QTest::newRow("tab in password") << true << true << QStringLiteral("root") << QStringLiteral("p\tw") << true;
     }
 
     void nothingWithoutAUsableAnswer()

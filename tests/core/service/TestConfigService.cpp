@@ -31,6 +31,19 @@ bool logContains(const QString &text)
     return false;
 }
 
+// The process's peak resident memory so far, in bytes.
+qint64 peakResidentBytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
+    }
+    return -1;
+}
+
 // One probe run to its end.
 void probe(ConfigService &service)
 {
@@ -145,6 +158,37 @@ private slots:
         ConfigService service{QUrl(address)};
         probe(service);
         QVERIFY(logContains(QStringLiteral(u"请求网络失败:") + address + QLatin1Char(' ')));
+    }
+
+    // A page without end, sent as fast as the probe reads it: only its status counts, so
+    // what arrives is not kept.
+    void floodingHomePageCostsNoMemory()
+    {
+        QTcpServer server;
+        QVERIFY(server.listen(QHostAddress::LocalHost));
+        const QByteArray chunk(1024 * 1024, 'x');
+        qint64 sent = 0;
+        connect(&server, &QTcpServer::newConnection, this, [&]() {
+            QTcpSocket *socket = server.nextPendingConnection();
+            const auto feed = [socket, &chunk, &sent]() {
+                while (socket->state() == QAbstractSocket::ConnectedState && socket->bytesToWrite() < chunk.size())
+                    sent += socket->write(chunk);
+            };
+            connect(socket, &QTcpSocket::bytesWritten, socket, feed);
+            connect(socket, &QTcpSocket::readyRead, socket, [socket, feed]() {
+                socket->readAll();
+                socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\n\r\n");
+                feed();
+            });
+        });
+        const qint64 peakBefore = peakResidentBytes();
+        QVERIFY(peakBefore > 0);
+
+        ConfigService service{QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(server.serverPort()))};
+        probe(service);
+        const qint64 growth = peakResidentBytes() - peakBefore;
+        QVERIFY2(sent > 64 * chunk.size(), qPrintable(QStringLiteral("only %1 bytes sent").arg(sent)));
+        QVERIFY2(growth < sent / 4, qPrintable(QStringLiteral("peak grew by %1 of %2 bytes sent").arg(growth).arg(sent)));
     }
 
     void errorStatusIsAFailure_data()

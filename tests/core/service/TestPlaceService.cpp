@@ -11,6 +11,8 @@
 #include "core/model/JsonMembers.h"
 #include "core/service/PlaceService.h"
 
+#include <functional>
+
 namespace {
 
 ScanIpModel address(const QString &placeId, const QString &segment, const QString &ip)
@@ -26,6 +28,40 @@ ScanIpModel address(const QString &placeId, const QString &segment, const QStrin
 TriggerModel trigger(const QString &id, const QString &placeId, bool enable = true)
 {
     return TriggerModel{id, placeId, QStringLiteral("2"), QStringLiteral("40"), QStringLiteral("1"), enable};
+}
+
+// Everything the settings panels show of the service.
+QString shownSettings(const PlaceService &service)
+{
+    QStringList parts;
+    parts << service.currentPlaceId() << QString::number(service.placeList().size())
+          << QString::number(service.triggerList().size()) << QString::number(service.scheduleList().size())
+          << service.segmentList().value(0).segment.value_or(QString())
+          << QString::number(service.segmentList().value(0).enable.value_or(false))
+          << QString::number(service.triggerList().value(0).enable.value_or(false))
+          << QString::number(service.scheduleList().value(0).enable.value_or(false))
+          << QString::number(service.enableScanLoop()) << QString::number(service.autoScanSelectedValue())
+          << QString::number(service.threadCountSelectedValue()) << QString::number(service.threadDelay())
+          << QString::number(service.fieldList().size()) << QString::number(service.document().usageModel());
+    return parts.join(QLatin1Char('|'));
+}
+
+Place farm(const QString &id, const QString &name)
+{
+    Place place;
+    place.id = id;
+    place.placeName = name;
+    return place;
+}
+
+ScheduleModel schedule(const QString &id, const QString &placeId)
+{
+    ScheduleModel model;
+    model.id = id;
+    model.placeId = placeId;
+    model.enable = true;
+    model.scheduleCode = QStringLiteral("30 7 * * 1");
+    return model;
 }
 
 } // namespace
@@ -45,6 +81,8 @@ private slots:
     void unreadableStoredListIsKeptAside();
     void poolPasswordsAreStoredProtected();
     void unwritablePreferencesFailThePoolSave();
+    void unwritablePreferencesKeepTheShownSettings_data();
+    void unwritablePreferencesKeepTheShownSettings();
     void segmentsOfTheCurrentFarm();
     void deletingOneOfTwoEqualSegmentsKeepsTheAddresses();
     void deletingTheCurrentFarm();
@@ -63,6 +101,8 @@ private:
     std::unique_ptr<PlaceService> m_service;
     int m_connection = 0;
 };
+
+Q_DECLARE_METATYPE(std::function<void(PlaceService &)>)
 
 void TestPlaceService::initTestCase()
 {
@@ -223,6 +263,53 @@ void TestPlaceService::unwritablePreferencesFailThePoolSave()
     QCOMPARE(m_service->poolList(), QList<PoolModel>{kept});
     QCOMPARE(stored(PrefKeys::poolSettingKey), before);
     QVERIFY(QDir(file).removeRecursively());
+}
+
+// A change the preferences cannot keep is not shown either: after the failed write the
+// panels read exactly what the store holds.
+void TestPlaceService::unwritablePreferencesKeepTheShownSettings_data()
+{
+    using Change = std::function<void(PlaceService &)>;
+    QTest::addColumn<Change>("change");
+    QTest::newRow("add farm") << Change([](PlaceService &s) { s.doAddPlace(farm(QStringLiteral("f2"), QStringLiteral("B"))); });
+    QTest::newRow("switch farm") << Change([](PlaceService &s) { s.changeCurrentPlace(QStringLiteral("f1")); });
+    QTest::newRow("delete farm") << Change([](PlaceService &s) { QVERIFY(!s.doDelPlace(*s.currentPlace())); });
+    QTest::newRow("add segment") << Change([](PlaceService &s) { s.addNetworkSegment(Place{}, QStringLiteral("127.9.2.1"), QString()); });
+    QTest::newRow("switch segment off") << Change([](PlaceService &s) { s.enableSegment(QString(), QStringLiteral("127.9.0.1-2"), false); });
+    QTest::newRow("delete segment") << Change([](PlaceService &s) { QVERIFY(!s.delNetworkSegment(QString(), QStringLiteral("127.9.0.1-2"))); });
+    QTest::newRow("add trigger") << Change([](PlaceService &s) { s.addTrigger(trigger(QStringLiteral("t2"), s.currentPlaceId())); });
+    QTest::newRow("switch trigger off") << Change([](PlaceService &s) { s.enableTrigger(QStringLiteral("t1"), false); });
+    QTest::newRow("delete trigger") << Change([](PlaceService &s) { s.delTrigger(s.triggerList().first()); });
+    QTest::newRow("add schedule") << Change([](PlaceService &s) { s.addSchedule(schedule(QStringLiteral("s2"), s.currentPlaceId())); });
+    QTest::newRow("switch schedule off") << Change([](PlaceService &s) { s.enableSchedule(QStringLiteral("s1"), false); });
+    QTest::newRow("delete schedule") << Change([](PlaceService &s) { s.delSchedule(s.scheduleList().first()); });
+    QTest::newRow("scan loop") << Change([](PlaceService &s) { s.updateScanLoop(!s.enableScanLoop()); });
+    QTest::newRow("auto scan") << Change([](PlaceService &s) { s.changeAutoScan(s.autoScanList().last()); });
+    QTest::newRow("thread count") << Change([](PlaceService &s) { s.changeAutoScanThreadCount(s.threadCountList().last()); });
+    QTest::newRow("custom field") << Change([](PlaceService &s) { s.document().addCustomField(QStringLiteral("rack")); });
+    QTest::newRow("usage mode") << Change([](PlaceService &s) { s.document().changeUsageMode(1); });
+    QTest::newRow("thread delay") << Change([](PlaceService &s) { s.changeThreadDelay(s.threadDelayList().last()); });
+}
+
+void TestPlaceService::unwritablePreferencesKeepTheShownSettings()
+{
+    QFETCH(std::function<void(PlaceService &)>, change);
+    makeService();
+    m_service->doAddPlace(farm(QStringLiteral("f1"), QStringLiteral("A")));
+    m_service->addNetworkSegment(Place{}, QStringLiteral("127.9.0.1-2"), QString());
+    m_service->addTrigger(trigger(QStringLiteral("t1"), m_service->currentPlaceId()));
+    m_service->addSchedule(schedule(QStringLiteral("s1"), m_service->currentPlaceId()));
+    const QString before = shownSettings(*m_service);
+    const QString file = m_dir->filePath(QStringLiteral("prefs.ini"));
+    QVERIFY(QFile::remove(file));
+    QVERIFY(QDir().mkdir(file));
+
+    change(*m_service);
+
+    QCOMPARE(shownSettings(*m_service), before);
+    QVERIFY(QDir(file).removeRecursively());
+    makeService();
+    QCOMPARE(shownSettings(*m_service), before);
 }
 
 void TestPlaceService::segmentsOfTheCurrentFarm()

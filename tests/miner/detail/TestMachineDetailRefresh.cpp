@@ -130,6 +130,34 @@ private slots:
         QCOMPARE(record.mask.has_value(), full);
     }
 
+    // The reply road asks the one statistics command of the row's family and hands the text
+    // back as it came, without making a record.
+    void replyRoadAsksTheFamilysStatisticsOnly_data()
+    {
+        QTest::addColumn<int>("miner");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("command");
+        QTest::newRow("maker's miner") << 0 << QStringLiteral("Tarsio") << QStringLiteral("estats");
+        QTest::newRow("no label") << 0 << QString() << QStringLiteral("estats");
+        QTest::newRow("antminer") << 1 << QStringLiteral(u"蚂蚁矿机") << QStringLiteral(R"({"command":"stats","new_api":true})");
+    }
+
+    void replyRoadAsksTheFamilysStatisticsOnly()
+    {
+        QFETCH(int, miner);
+        QFETCH(QString, label);
+        QFETCH(QString, command);
+        FakeMinerBehaviour fixed;
+        fixed.fixedReply = QStringLiteral(u"not a statistics reply ✓");
+        m_farm.setBehaviour(miner, fixed);
+        const auto reply = refresh({storedRow(m_farm.address(miner), label), MachineDetailRoad::Reply, {}, {}});
+        QVERIFY(reply);
+        QCOMPARE(m_farm.journal(miner), QStringList{command});
+        QCOMPARE(reply->statistics, *fixed.fixedReply);
+        QVERIFY(!reply->record);
+        QVERIFY(reply->record.error().isEmpty());
+    }
+
     // The Antminer road keeps each chain's highest chip temperature and marks only the first
     // pool as the active one.
     void antminerChainsAndPools()

@@ -12,15 +12,19 @@
 #include "ui/app/Navigator.h"
 #include "ui/compact/BottomNavigator.h"
 #include "ui/compact/HomePage.h"
+#include "ui/compact/LoadMoreBar.h"
 #include "ui/compact/MachineCard.h"
 #include "ui/compact/MachineDetailPage.h"
 #include "ui/compact/ReportPage.h"
 #include "ui/compact/TableListWidget.h"
 #include "ui/pc_navigator/PcNavigatorPage.h"
+#include "ui/theme/AppTheme.h"
+#include "ui/theme/ThemeSwitcher.h"
 
 #include <QFile>
 #include <QLabel>
 #include <QPieSeries>
+#include <QPieSlice>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -45,6 +49,19 @@ void click(QWidget *root, const QString &name)
     auto *button = root->findChild<QAbstractButton *>(name);
     QVERIFY2(button, qPrintable(name));
     button->click();
+}
+
+// The colour of the first fully opaque pixel of an icon: the colour it was drawn in.
+QRgb inkOf(const QIcon &icon)
+{
+    const QImage image = icon.pixmap(QSize(25, 25)).toImage();
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(image.pixel(x, y)) == 255)
+                return image.pixel(x, y);
+        }
+    }
+    return 0;
 }
 
 } // namespace
@@ -200,6 +217,90 @@ private slots:
             QTRY_COMPARE(page->cards().size(), expected);
         }
         QCOMPARE(home()->machineList().size(), 45);
+    }
+
+    // The bar stands over the table's foot while a page loads, and goes once the load ended,
+    // also when the load found nothing more.
+    void tableLoadsMoreBehindItsBar()
+    {
+        CompactTestData::store(FleetTestServices::currentPlaceId(), 45);
+        home()->doInit();
+        auto window = ShellFixture::openWindow(400, 500);
+        QVERIFY(window);
+        auto *page = window->findChild<HomePage *>();
+        click(page, QStringLiteral("viewToggle"));
+        QTRY_VERIFY(page->table());
+        TableListWidget *table = page->table();
+        QScrollBar *bar = table->mainView()->verticalScrollBar();
+        LoadMoreBar *loading = table->loadMoreBar();
+        for (int expected : {40, 45, 45}) {
+            QTRY_VERIFY(bar->maximum() > 0);
+            bar->setValue(bar->maximum());
+            QVERIFY(loading->isVisible());
+            QCOMPARE(loading->height(), LoadMoreBar::barHeight);
+            QCOMPARE(loading->width(), table->width());
+            QCOMPARE(loading->geometry().bottom(), table->rect().bottom());
+            QTRY_VERIFY(!loading->isVisible());
+            QCOMPARE(table->dataSource()->rowCount(), expected);
+            bar->setValue(0);
+        }
+        QCOMPARE(home()->machineList().size(), 45);
+        click(page, QStringLiteral("viewToggle"));
+    }
+
+    // The report card is 1.2 times as wide as it is high, however the window is shaped;
+    // each section has a black hairline border.
+    void reportCardKeepsItsShape_data()
+    {
+        QTest::addColumn<QSize>("window");
+        QTest::newRow("tall") << QSize(500, 800);
+        QTest::newRow("wide") << QSize(580, 360);
+    }
+
+    void reportCardKeepsItsShape()
+    {
+        QFETCH(QSize, window);
+        CompactTestData::store(FleetTestServices::currentPlaceId(), 4);
+        home()->doInit();
+        auto shell = ShellFixture::openWindow(window.width(), window.height());
+        QVERIFY(shell);
+        MainViewModel *main = ServiceRegistry::instance().find<MainViewModel>();
+        main->onBottomNavTap(MainViewModel::reportIndex);
+        ReportPage *report = nullptr;
+        QTRY_VERIFY((report = shell->findChild<ReportPage *>()) && report->isVisible());
+        QWidget *card = report->chartCard();
+        QTRY_VERIFY(card->height() > 0);
+        QVERIFY2(qAbs(card->width() - card->height() * ReportPage::cardAspect) <= 2,
+                 qPrintable(QStringLiteral("%1 x %2").arg(card->width()).arg(card->height())));
+        QVERIFY(card->geometry().bottom() < report->height());
+        for (QPieSlice *slice : report->series()->slices()) {
+            QCOMPARE(slice->pen().color(), QColor(Qt::black));
+            QVERIFY(slice->pen().isCosmetic());
+        }
+    }
+
+    // A theme switch reaches what the compact pages draw: the cards' surface and the icons.
+    void compactPagesFollowTheTheme()
+    {
+        CompactTestData::store(FleetTestServices::currentPlaceId(), 2);
+        home()->doInit();
+        auto window = ShellFixture::openWindow(500, 800);
+        QVERIFY(window);
+        auto *themes = ServiceRegistry::instance().find<ThemeSwitcher>();
+        QVERIFY(themes);
+        auto *page = window->findChild<HomePage *>();
+        QTRY_COMPARE(page->cards().size(), 2);
+        for (const bool dark : {true, false}) {
+            themes->setThemeMode(dark ? ConfigService::ThemeMode::Dark : ConfigService::ThemeMode::Light);
+            const ColorScheme &scheme = dark ? AppTheme::darkTheme().scheme : AppTheme::lightTheme().scheme;
+            auto *surface = page->cards().first()->findChild<QWidget *>(QStringLiteral("cardSurface"));
+            QTRY_COMPARE(surface->grab().toImage().pixel(surface->width() - 4, surface->height() / 2),
+                         scheme.surface.rgb());
+            auto *refresh = page->findChild<QToolButton *>(QStringLiteral("refreshAction"));
+            QCOMPARE(inkOf(refresh->icon()), scheme.onSurface.rgb());
+            auto *nav = window->findChild<QToolButton *>(QStringLiteral("navReport"));
+            QCOMPARE(inkOf(nav->icon()), scheme.onSurfaceVariant.rgb());
+        }
     }
 
     void filterChipsHideAndShowTableColumns()

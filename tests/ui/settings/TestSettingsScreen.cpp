@@ -22,7 +22,9 @@
 #include "core/service/PlaceService.h"
 #include "core/service/ServiceRegistry.h"
 #include "core/util/Timeouts.h"
+#include "fleet/MonitorLogAction.h"
 #include "fleet/PcHomeController.h"
+#include "fleet/TextFieldController.h"
 #include "settings/PcSettingController.h"
 #include "settings/SettingsTestServices.h"
 #include "ui/app/AppRoot.h"
@@ -241,7 +243,9 @@ void TestSettingsScreen::monitorLogStopButtonShowsWhileALogRuns()
     openCategory(0);
     QVERIFY(!panel()->findChild<QPushButton *>(QStringLiteral("stopMonitorLog")));
 
-    home->setMonitoring(true);
+    // An hourly run: no capture comes while the test runs.
+    home->monitorLogAction()->frequencyController()->setText(QStringLiteral("3600"));
+    QVERIFY(home->monitorLogAction()->startMonitorLogCron({ScanIpModel()}).isOk());
     settings->setMonitorLogProgress(42.7);
     settings->update({QStringLiteral("basic_setting")});
     QPushButton *stop = nullptr;
