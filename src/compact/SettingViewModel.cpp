@@ -106,8 +106,12 @@ bool SettingViewModel::isScanning() const
 
 void SettingViewModel::saveSettingConfig()
 {
-    if (FarmSettingsDocument *shared = document())
-        shared->save();
+    FarmSettingsDocument *shared = document();
+    if (!shared)
+        return;
+    // The cache has raised the failed write to the operator.
+    if (const Result<void> saved = shared->save(); !saved)
+        logger.i(QStringLiteral(u"[saveSettingConfig] 保存设定失败 - ") + saved.error());
 }
 
 void SettingViewModel::changeUsageMode(int mode)

@@ -6,6 +6,7 @@
 
 #include <QList>
 #include <QString>
+#include <QTest>
 
 // Stored machines for the compact pages' tests. Their addresses are text only unless a
 // test starts a miner there.
@@ -22,7 +23,8 @@ inline QList<MachineLogModel> store(const QString &placeId, int count, int first
         record.ghsspd = QString::number(100000 + i * 10);
         records.append(record);
     }
-    FleetTestServices::db().machineDao().saveBatchMachineLog(records);
+    if (const Result<void> saved = FleetTestServices::db().machineDao().saveBatchMachineLog(records); !saved)
+        QTest::qFail(qPrintable(saved.error()), __FILE__, __LINE__);
     return records;
 }
 

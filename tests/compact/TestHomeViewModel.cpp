@@ -114,7 +114,7 @@ private slots:
         MachineLogModel tiny = FleetTestServices::machine(QStringLiteral("other-farm"), QStringLiteral("127.135.9.1"),
                                                           QStringLiteral("tiny"));
         tiny.ghsspd = QStringLiteral("40"); // 0.04 TH/s
-        FleetTestServices::db().machineDao().saveMachineLog(tiny);
+        QVERIFY(FleetTestServices::db().machineDao().saveMachineLog(tiny));
         HomeViewModel home;
         QSignalSpy updates(&home, &HomeViewModel::updated);
         home.doInit();

@@ -196,7 +196,7 @@ private slots:
 
     void settingsCacheIsDeletedOnlyAfterAsking()
     {
-        PlaceService::to()->saveSettingConfig();
+        QVERIFY(PlaceService::to()->saveSettingConfig());
         TestPageController page(m_dialogs);
         page._deleteSettingPageCache();
         QVERIFY(HiCache::getInstance().get<QString>(PrefKeys::settingKey));
@@ -205,7 +205,7 @@ private slots:
         QVERIFY(!HiCache::getInstance().get<QString>(PrefKeys::settingKey));
         QCOMPARE(lastAlert(), QStringLiteral(u"删除完毕|"));
         // The next save stores the whole document again.
-        PlaceService::to()->saveSettingConfig();
+        QVERIFY(PlaceService::to()->saveSettingConfig());
         QVERIFY(HiCache::getInstance().get<QString>(PrefKeys::settingKey));
     }
 

@@ -22,8 +22,8 @@ inline void prepareProcess(const char *name)
     QApplication::setOrganizationName(QStringLiteral("DorvikTest"));
     QApplication::setApplicationName(QString::fromLatin1(name));
     QVERIFY(HiCache::preInit().isOk());
-    HiCache::getInstance().setString(HiConstant::homePageUrlKey, QStringLiteral("http://127.0.0.1:9/home"));
-    HiCache::getInstance().setString(HiConstant::supportPageUrlKey, QStringLiteral("http://127.0.0.1:9/help"));
+    QVERIFY(HiCache::getInstance().setString(HiConstant::homePageUrlKey, QStringLiteral("http://127.0.0.1:9/home")));
+    QVERIFY(HiCache::getInstance().setString(HiConstant::supportPageUrlKey, QStringLiteral("http://127.0.0.1:9/help")));
 }
 
 inline std::unique_ptr<MainWindow> openWindow(int width = MainWindow::initialWidth,

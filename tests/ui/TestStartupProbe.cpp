@@ -46,7 +46,7 @@ private slots:
         });
         drip.start();
         const QString address = QStringLiteral("http://127.0.0.1:%1/").arg(server.serverPort());
-        HiCache::getInstance().setString(HiConstant::homePageUrlKey, address);
+        QVERIFY(HiCache::getInstance().setString(HiConstant::homePageUrlKey, address));
         QFile::remove(QStringLiteral("app.log"));
 
         MainWindow window;

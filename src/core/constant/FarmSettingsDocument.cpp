@@ -54,11 +54,11 @@ void FarmSettingsDocument::removeCustomField(const QString &name)
     });
 }
 
-Result<bool> FarmSettingsDocument::save()
+Result<void> FarmSettingsDocument::save()
 {
     AppSettingModel stored = m_model;
     stored.usageModel = usageModel();
-    const Result<bool> saved = SettingConfigStore(m_cache).save(stored);
+    const Result<void> saved = SettingConfigStore(m_cache).save(stored);
     emit changed();
     return saved;
 }

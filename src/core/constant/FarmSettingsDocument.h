@@ -41,7 +41,7 @@ public:
 
     // Stores the whole document and emits changed(). The changes above are undone when
     // their save fails, so what is shown stays what is stored (the cache tells the operator).
-    Result<bool> save();
+    Result<void> save();
 
 signals:
     void changed();

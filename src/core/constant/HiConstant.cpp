@@ -213,7 +213,7 @@ AppSettingModel &HiConstant::getSettingConfig()
     return settingDocument().model();
 }
 
-void HiConstant::setSettingConfig(const AppSettingModel &document)
+Result<void> HiConstant::setSettingConfig(const AppSettingModel &document)
 {
-    SettingConfigStore(HiCache::getInstance()).save(document);
+    return SettingConfigStore(HiCache::getInstance()).save(document);
 }

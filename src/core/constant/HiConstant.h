@@ -10,6 +10,7 @@
 
 #include "core/model/AppSettingModel.h"
 #include "core/model/KeyValueModel.h"
+#include "core/util/Result.h"
 
 class FarmSettingsDocument;
 
@@ -63,5 +64,5 @@ public:
     // document.
     static AppSettingModel &getSettingConfig();
     // Stores the whole document under "setting_key_"; the cached document is not changed.
-    static void setSettingConfig(const AppSettingModel &document);
+    static Result<void> setSettingConfig(const AppSettingModel &document);
 };

@@ -102,7 +102,7 @@ private slots:
 
         AppSettingModel changed = first;
         changed.placeList->first().placeName = QStringLiteral("Second");
-        HiConstant::setSettingConfig(changed);
+        QVERIFY(HiConstant::setSettingConfig(changed));
         QVERIFY(HiCache::getInstance().get<QString>(PrefKeys::settingKey)->contains("Second"));
 
         AppSettingModel &again = HiConstant::getSettingConfig();
