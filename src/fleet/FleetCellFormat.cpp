@@ -1,6 +1,5 @@
 #include "FleetCellFormat.h"
 
-#include "core/cache/PrefKeys.h"
 #include "core/i18n/Translator.h"
 #include "core/log/Logger.h"
 #include "core/helpers/HiUtils.h"
@@ -66,7 +65,7 @@ int sign(T a, T b)
 } // namespace
 
 std::optional<QVariant> FleetCellFormat::derivedValue(const MachineLogModel &record, const QString &key,
-                                                      std::optional<int> tempUnit)
+                                                      Preferences::TempUnit tempUnit)
 {
     if (key == u"temp")
         return _parseTemp(record.temp, tempUnit);
@@ -92,11 +91,11 @@ std::optional<QVariant> FleetCellFormat::derivedValue(const MachineLogModel &rec
     return std::nullopt;
 }
 
-QString FleetCellFormat::_parseTemp(const std::optional<QString> &stored, std::optional<int> tempUnit)
+QString FleetCellFormat::_parseTemp(const std::optional<QString> &stored, Preferences::TempUnit tempUnit)
 {
-    if (!tempUnit || *tempUnit == PrefKeys::tempUnitCelsius)
+    if (tempUnit == Preferences::TempUnit::Celsius)
         return stored.value_or(QString());
-    if (*tempUnit != PrefKeys::tempUnitFahrenheit || !stored || stored->isEmpty())
+    if (!stored || stored->isEmpty())
         return {};
     QStringList converted;
     for (const QString &piece : stored->split(QLatin1Char(' ')))

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/cache/Preferences.h"
 #include "core/model/MachineLogModel.h"
 
 #include <QString>
@@ -18,11 +19,11 @@ public:
     // The built value of a cell whose value is not a stored field as it stands: the
     // temperature, pool, protocol and work-mode columns. Empty for any other key.
     static std::optional<QVariant> derivedValue(const MachineLogModel &record, const QString &key,
-                                                std::optional<int> tempUnit);
+                                                Preferences::TempUnit tempUnit);
 
-    // A stored temperature text in the unit of the preference: unchanged for °C (or no
-    // preference), each blank-separated value converted for °F, empty for any other unit.
-    static QString _parseTemp(const std::optional<QString> &stored, std::optional<int> tempUnit);
+    // A stored temperature text in the unit of the preference: unchanged for °C, each
+    // blank-separated value converted for °F.
+    static QString _parseTemp(const std::optional<QString> &stored, Preferences::TempUnit tempUnit);
     // The address of the first active pool of 1, 2, 3; empty when none is active.
     static QString activePool(const MachineLogModel &record);
     // "D" Yes, "S" No, anything else empty.

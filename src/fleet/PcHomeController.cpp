@@ -3,6 +3,7 @@
 #include "fleet/FleetUpdateIds.h"
 #include "core/cache/HiCache.h"
 #include "core/cache/PrefKeys.h"
+#include "core/cache/Preferences.h"
 #include "core/constant/HiConstant.h"
 #include "core/db/MachineLogDao.h"
 #include "core/db/ScanIpDao.h"
@@ -113,6 +114,13 @@ PcHomeController::PcHomeController(QObject *parent)
     m_quickActions->setOperation(QStringLiteral("14"), [this] { m_export->_export(); });
     m_quickActions->setOperation(QStringLiteral("12"), [this] { m_monitorLog->_buildLogMonitorDialog(); });
     connect(m_monitorLog, &MonitorLogAction::updated, this, &PcHomeController::updated);
+    // The table follows the stored unit and language, the scan timer the stored switch.
+    connect(&Preferences::instance(), &Preferences::changed, this, [this](const QString &key) {
+        if (key == PrefKeys::tempUnitKey || key == PrefKeys::i18nKey)
+            refreshDataSource();
+        else if (key == PrefKeys::enableLoopKey)
+            Preferences::instance().scanLoop() ? startScanTimer() : stopScanTimer();
+    });
     m_dataSource->setPageReader([this](int page, int pageSize, const QString &search) {
         DbService *db = dbService();
         if (!db)
@@ -302,8 +310,8 @@ void PcHomeController::createDirectoryIfNotExists(const QString &path)
 
 void PcHomeController::readTempUnit()
 {
-    const std::optional<int> unit = HiCache::getInstance().get<int>(PrefKeys::tempUnitKey);
-    m_tempUnit = unit && *unit != PrefKeys::tempUnitCelsius ? QStringLiteral(" °F ") : QStringLiteral(" °C ");
+    m_tempUnit = Preferences::instance().tempUnit() == Preferences::TempUnit::Fahrenheit ? QStringLiteral(" °F ")
+                                                                                         : QStringLiteral(" °C ");
 }
 
 // The pager counts the current farm's records, the ones its pages show.

@@ -1,7 +1,6 @@
 #include "PcTableDataSource.h"
 
-#include "core/cache/HiCache.h"
-#include "core/cache/PrefKeys.h"
+#include "core/cache/Preferences.h"
 #include "core/constant/HiConstant.h"
 #include "core/log/Logger.h"
 #include "fleet/FleetCellFormat.h"
@@ -64,7 +63,7 @@ Result<int> PcTableDataSource::load(int pageIndex, int pageSize, const QString &
     rows.reserve(records.value().size());
     const qint64 first = qint64(std::max(pageIndex, 1) - 1) * pageSize + 1;
     // One reading of the unit for the whole page.
-    const std::optional<int> tempUnit = HiCache::getInstance().get<int>(PrefKeys::tempUnitKey);
+    const Preferences::TempUnit tempUnit = Preferences::instance().tempUnit();
     for (qsizetype i = 0; i < records.value().size(); ++i)
         rows.append(buildRow(records.value().at(i), first + i, tempUnit));
     beginResetModel();
@@ -73,7 +72,7 @@ Result<int> PcTableDataSource::load(int pageIndex, int pageSize, const QString &
     return Result<int>::ok(static_cast<int>(m_rows.size()));
 }
 
-GridRow PcTableDataSource::buildRow(const MachineLogModel &record, qint64 sequence, std::optional<int> tempUnit) const
+GridRow PcTableDataSource::buildRow(const MachineLogModel &record, qint64 sequence, Preferences::TempUnit tempUnit) const
 {
     GridRow row;
     row.cells.reserve(m_columnOrder.size());
@@ -84,7 +83,7 @@ GridRow PcTableDataSource::buildRow(const MachineLogModel &record, qint64 sequen
 
 // The value of one cell. Keys outside the record's fields give an empty text.
 QVariant PcTableDataSource::_cellValue(const MachineLogModel &record, const QString &key, qint64 sequence,
-                                       std::optional<int> tempUnit) const
+                                       Preferences::TempUnit tempUnit) const
 {
     if (key == u"sequence")
         return sequence;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/cache/Preferences.h"
 #include "core/model/MachineLogModel.h"
 #include "core/util/Result.h"
 #include "fleet/GridRow.h"
@@ -50,10 +51,10 @@ public:
 
 private:
     Result<int> load(int pageIndex, int pageSize, const QString &search);
-    // tempUnit: the preference's value, read once per load.
-    GridRow buildRow(const MachineLogModel &record, qint64 sequence, std::optional<int> tempUnit) const;
+    // tempUnit: the preference, read once per load.
+    GridRow buildRow(const MachineLogModel &record, qint64 sequence, Preferences::TempUnit tempUnit) const;
     QVariant _cellValue(const MachineLogModel &record, const QString &key, qint64 sequence,
-                        std::optional<int> tempUnit) const;
+                        Preferences::TempUnit tempUnit) const;
     static QString _parseIpColor(const MachineLogModel &record);
 
     PageReader m_reader;

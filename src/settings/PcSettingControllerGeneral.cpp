@@ -6,8 +6,8 @@
 #include <QDir>
 #include <QLocale>
 
-#include "core/cache/HiCache.h"
 #include "core/cache/PrefKeys.h"
+#include "core/cache/Preferences.h"
 #include "core/i18n/Translator.h"
 #include "core/log/Logger.h"
 #include "core/service/ConfigService.h"
@@ -36,20 +36,16 @@ using PcSettingShared::homeController;
 
 void PcSettingController::onInit()
 {
-    HiCache &cache = HiCache::getInstance();
-    if (const auto saved = cache.get<QString>(ConfigService::themeModeKey)) {
-        if (const auto mode = ConfigService::parseThemeMode(*saved))
-            m_selectedTheme = themeName(*mode);
-    }
-    if (const auto language = cache.get<QString>(PrefKeys::i18nKey); language && !language->isEmpty())
-        m_selectedLanguage = *language;
-    if (const auto unit = cache.get<int>(PrefKeys::tempUnitKey)) {
-        m_selectedTempUnit = *unit;
-    } else {
-        if (const Result<void> stored = cache.setInt(PrefKeys::tempUnitKey, PrefKeys::tempUnitDefault); !stored)
+    Preferences &prefs = Preferences::instance();
+    if (const auto mode = prefs.themeMode())
+        m_selectedTheme = themeName(*mode);
+    if (const QString language = prefs.language(); !language.isEmpty())
+        m_selectedLanguage = language;
+    if (!prefs.contains(PrefKeys::tempUnitKey)) {
+        if (const Result<void> stored = prefs.setTempUnit(prefs.tempUnit()); !stored)
             logger.i(QStringLiteral(u"温度单位保存失败 - ") + stored.error());
-        m_selectedTempUnit = PrefKeys::tempUnitDefault;
     }
+    m_selectedTempUnit = int(prefs.tempUnit());
 }
 
 QList<int> PcSettingController::autoScanList() const
@@ -60,14 +56,12 @@ QList<int> PcSettingController::autoScanList() const
 
 int PcSettingController::autoScanSelectedValue() const
 {
-    PlaceService *places = placeService();
-    return places ? places->autoScanSelectedValue() : 0;
+    return Preferences::instance().autoScanInterval();
 }
 
 bool PcSettingController::enableScanLoop() const
 {
-    PlaceService *places = placeService();
-    return places && places->enableScanLoop();
+    return Preferences::instance().scanLoop();
 }
 
 QList<int> PcSettingController::threadCountList() const
@@ -78,8 +72,7 @@ QList<int> PcSettingController::threadCountList() const
 
 int PcSettingController::threadCountSelectedValue() const
 {
-    PlaceService *places = placeService();
-    return places ? places->threadCountSelectedValue() : 0;
+    return Preferences::instance().threadCount();
 }
 
 void PcSettingController::changeAutoScan(int minutes)
@@ -93,13 +86,8 @@ void PcSettingController::switchAutoScanLoop(bool enable)
 {
     if (PlaceService *places = placeService())
         places->updateScanLoop(enable);
+    // The fleet page starts or stops its scan timer when the switch is stored.
     logger.i(QStringLiteral(u"自动扫描配置: flag: ") + (enable ? QStringLiteral("true") : QStringLiteral("false")));
-    if (PcHomeController *home = homeController()) {
-        if (enable)
-            home->startScanTimer();
-        else
-            home->stopScanTimer();
-    }
     update({QStringLiteral("basic_setting")});
 }
 
@@ -112,7 +100,7 @@ void PcSettingController::changeThreadCount(int count)
 
 void PcSettingController::changeTheme(const QString &mode)
 {
-    const auto parsed = ConfigService::parseThemeMode(mode.toLower());
+    const auto parsed = Preferences::parseThemeMode(mode.toLower());
     if (!parsed)
         return;
     if (m_view)
@@ -128,26 +116,24 @@ void PcSettingController::changeLanguage(const QString &key)
             config->onLocaleUpdate(key);
     } else if (key == QStringLiteral("system")) {
         Translator::instance().setLanguage(QLocale::system().name());
-        if (const Result<void> removed = HiCache::getInstance().remove(PrefKeys::i18nKey); !removed)
+        if (const Result<void> removed = Preferences::instance().setLanguage(QString()); !removed)
             logger.i(QStringLiteral(u"语言保存失败 - ") + removed.error());
     } else {
         return;
     }
     m_selectedLanguage = key;
-    if (PcHomeController *home = homeController())
-        home->refreshDataSource();
     update({QStringLiteral("pc_setting"), QStringLiteral("left_nav"), QStringLiteral("basic_setting")});
 }
 
 void PcSettingController::changeTempUnit(int unit)
 {
-    if (unit != PrefKeys::tempUnitCelsius && unit != PrefKeys::tempUnitFahrenheit)
+    using TempUnit = Preferences::TempUnit;
+    if (unit != int(TempUnit::Celsius) && unit != int(TempUnit::Fahrenheit))
         return;
-    if (const Result<void> stored = HiCache::getInstance().setInt(PrefKeys::tempUnitKey, unit); !stored)
+    // The fleet page follows the stored unit by itself.
+    if (const Result<void> stored = Preferences::instance().setTempUnit(TempUnit(unit)); !stored)
         logger.i(QStringLiteral(u"温度单位保存失败 - ") + stored.error());
     m_selectedTempUnit = unit;
-    if (PcHomeController *home = homeController())
-        home->refreshDataSource();
     update({QStringLiteral("pc_setting"), QStringLiteral("left_nav"), QStringLiteral("basic_setting")});
 }
 

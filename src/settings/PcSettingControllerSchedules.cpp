@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QPointer>
 
+#include "core/cache/Preferences.h"
 #include "core/constant/HiConstant.h"
 #include "core/db/MachineLogDao.h"
 #include "core/i18n/Translator.h"
@@ -202,8 +203,7 @@ void PcSettingController::doEnableSchedule(const ScheduleModel &schedule, bool v
 
 double PcSettingController::threadDelay() const
 {
-    PlaceService *places = placeService();
-    return places ? places->threadDelay() : 0;
+    return Preferences::instance().threadDelay();
 }
 
 void PcSettingController::changeThreadDelay(double seconds)

@@ -6,8 +6,7 @@
 #include <QPointer>
 #include <QTimer>
 
-#include "core/cache/HiCache.h"
-#include "core/cache/PrefKeys.h"
+#include "core/cache/Preferences.h"
 #include "core/constant/HiConstant.h"
 #include "core/i18n/Translator.h"
 #include "core/log/Logger.h"
@@ -44,8 +43,8 @@ QList<TriggerModel> PcSettingController::shownTriggerList() const
 
 QString PcSettingController::getTempUnit()
 {
-    const auto unit = HiCache::getInstance().get<int>(PrefKeys::tempUnitKey);
-    return unit && *unit == PrefKeys::tempUnitFahrenheit ? QStringLiteral(u"°F") : QStringLiteral(u"°C");
+    return Preferences::instance().tempUnit() == Preferences::TempUnit::Fahrenheit ? QStringLiteral(u"°F")
+                                                                                   : QStringLiteral(u"°C");
 }
 
 void PcSettingController::changeTriggerValue(const QString &key)

@@ -14,22 +14,21 @@ private slots:
 
     void temperature_data()
     {
+        using TempUnit = Preferences::TempUnit;
         QTest::addColumn<std::optional<QString>>("stored");
-        QTest::addColumn<std::optional<int>>("unit");
+        QTest::addColumn<TempUnit>("unit");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("no preference keeps the text") << std::optional<QString>(QStringLiteral("70 71.5")) << std::optional<int>() << QStringLiteral("70 71.5");
-        QTest::newRow("celsius keeps the text") << std::optional<QString>(QStringLiteral("70")) << std::optional<int>(1) << QStringLiteral("70");
-        QTest::newRow("absent in celsius") << std::optional<QString>() << std::optional<int>(1) << QString();
-        QTest::newRow("fahrenheit per value") << std::optional<QString>(QStringLiteral("70 71.5")) << std::optional<int>(2) << QStringLiteral("158.00 160.70");
-        QTest::newRow("fahrenheit empty") << std::optional<QString>(QString()) << std::optional<int>(2) << QString();
-        QTest::newRow("fahrenheit absent") << std::optional<QString>() << std::optional<int>(2) << QString();
-        QTest::newRow("fahrenheit not a number") << std::optional<QString>(QStringLiteral("hot")) << std::optional<int>(2) << QString();
-        QTest::newRow("unknown unit") << std::optional<QString>(QStringLiteral("70")) << std::optional<int>(3) << QString();
+        QTest::newRow("celsius keeps the text") << std::optional<QString>(QStringLiteral("70 71.5")) << TempUnit::Celsius << QStringLiteral("70 71.5");
+        QTest::newRow("absent in celsius") << std::optional<QString>() << TempUnit::Celsius << QString();
+        QTest::newRow("fahrenheit per value") << std::optional<QString>(QStringLiteral("70 71.5")) << TempUnit::Fahrenheit << QStringLiteral("158.00 160.70");
+        QTest::newRow("fahrenheit empty") << std::optional<QString>(QString()) << TempUnit::Fahrenheit << QString();
+        QTest::newRow("fahrenheit absent") << std::optional<QString>() << TempUnit::Fahrenheit << QString();
+        QTest::newRow("fahrenheit not a number") << std::optional<QString>(QStringLiteral("hot")) << TempUnit::Fahrenheit << QString();
     }
     void temperature()
     {
         QFETCH(std::optional<QString>, stored);
-        QFETCH(std::optional<int>, unit);
+        QFETCH(Preferences::TempUnit, unit);
         QFETCH(QString, shown);
         QCOMPARE(FleetCellFormat::_parseTemp(stored, unit), shown);
     }

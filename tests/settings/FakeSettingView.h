@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/cache/Preferences.h"
 #include "settings/PcSettingView.h"
 
 #include <QList>
@@ -32,7 +33,7 @@ public:
     void openFolder(const QString &path) override { calls.append(QStringLiteral("open:") + path); }
     void applyTheme(ConfigService::ThemeMode mode) override
     {
-        calls.append(QStringLiteral("theme:") + ConfigService::themeModeText(mode));
+        calls.append(QStringLiteral("theme:") + Preferences::themeModeText(mode));
     }
 
     QStringList calls;

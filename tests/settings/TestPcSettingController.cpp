@@ -6,6 +6,7 @@
 #include "FakeSettingView.h"
 #include "core/cache/HiCache.h"
 #include "core/cache/PrefKeys.h"
+#include "core/cache/Preferences.h"
 #include "core/model/AppSettingModel.h"
 #include "core/constant/HiConstant.h"
 #include "core/i18n/Translator.h"
@@ -47,6 +48,9 @@ private slots:
     void readyAnnouncesEveryPanel();
     void categoryTapForgetsPickedFarm();
     void firstStartStoresCelsius();
+    void bothScreensReadTheUnitAlike_data();
+    void bothScreensReadTheUnitAlike();
+    void theFleetTableFollowsStoredChanges();
 
     void addPlaceValidatesThenStores();
     void addPlaceClearsInputsAfterTheSheetClosed();
@@ -156,6 +160,57 @@ void TestPcSettingController::firstStartStoresCelsius()
     QCOMPARE(HiCache::getInstance().get<int>(PrefKeys::tempUnitKey), std::optional<int>(1));
     QCOMPARE(m_controller->selectedLanguage(), QStringLiteral("en"));
     QCOMPARE(m_controller->selectedTheme(), QStringLiteral("Light"));
+}
+
+void TestPcSettingController::bothScreensReadTheUnitAlike_data()
+{
+    QTest::addColumn<std::optional<QString>>("stored");
+    QTest::addColumn<bool>("fahrenheit");
+    QTest::newRow("absent") << std::optional<QString>() << false;
+    QTest::newRow("1") << std::optional<QString>(QStringLiteral("1")) << false;
+    QTest::newRow("2") << std::optional<QString>(QStringLiteral("2")) << true;
+    QTest::newRow("0") << std::optional<QString>(QStringLiteral("0")) << false;
+    QTest::newRow("3") << std::optional<QString>(QStringLiteral("3")) << false;
+    QTest::newRow("2.0") << std::optional<QString>(QStringLiteral("2.0")) << false;
+    QTest::newRow("text") << std::optional<QString>(QStringLiteral(u"°F")) << false;
+}
+
+void TestPcSettingController::bothScreensReadTheUnitAlike()
+{
+    QFETCH(std::optional<QString>, stored);
+    QFETCH(bool, fahrenheit);
+    HiCache &cache = HiCache::getInstance();
+    QVERIFY(stored ? cache.setString(PrefKeys::tempUnitKey, *stored) : cache.remove(PrefKeys::tempUnitKey));
+    auto *home = ServiceRegistry::instance().put(std::make_unique<PcHomeController>());
+    home->onReady();
+    PcSettingController settings;
+    settings.onInit();
+
+    QCOMPARE(home->tempUnit(), fahrenheit ? QStringLiteral(" °F ") : QStringLiteral(" °C "));
+    QCOMPARE(PcSettingController::getTempUnit(), fahrenheit ? QStringLiteral(u"°F") : QStringLiteral(u"°C"));
+    QCOMPARE(settings.selectedTempUnit(), fahrenheit ? 2 : 1);
+}
+
+// The fleet page hears a stored change itself, whoever made it; a write the store refuses
+// would leave it as it is.
+void TestPcSettingController::theFleetTableFollowsStoredChanges()
+{
+    auto *home = ServiceRegistry::instance().put(std::make_unique<PcHomeController>());
+    home->onReady();
+    QSignalSpy reloads(home, &PcHomeController::updated);
+
+    m_controller->changeTempUnit(2);
+    QCOMPARE(home->tempUnit(), QStringLiteral(" °F "));
+    QVERIFY(flatten(reloads).contains(QStringLiteral("data_table")));
+
+    reloads.clear();
+    m_controller->changeLanguage(QStringLiteral("zh"));
+    QVERIFY(flatten(reloads).contains(QStringLiteral("data_table")));
+
+    reloads.clear();
+    QVERIFY(Preferences::instance().setTempUnit(Preferences::TempUnit::Celsius));
+    QCOMPARE(home->tempUnit(), QStringLiteral(" °C "));
+    QVERIFY(flatten(reloads).contains(QStringLiteral("data_table")));
 }
 
 void TestPcSettingController::addPlaceValidatesThenStores()

@@ -1,5 +1,6 @@
 #include "ShellFixture.h"
 
+#include "core/cache/PrefKeys.h"
 #include "core/service/ServiceRegistry.h"
 #include "ui/compact/CompactColours.h"
 #include "ui/theme/AppColors.h"
@@ -182,7 +183,7 @@ private slots:
         QCOMPARE(QApplication::palette().color(QPalette::Window), AppTheme::darkTheme().scheme.background);
         QCOMPARE(switcher.theme().scheme.surfaceVariant, AppTheme::darkTheme().scheme.surfaceVariant);
         // Saved for the next start.
-        QCOMPARE(HiCache::getInstance().get<QString>(ConfigService::themeModeKey).value_or(QString()),
+        QCOMPARE(HiCache::getInstance().get<QString>(PrefKeys::themeModeKey).value_or(QString()),
                  QStringLiteral("dark"));
     }
 

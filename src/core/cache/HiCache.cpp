@@ -1,5 +1,6 @@
 #include "HiCache.h"
 
+#include "core/cache/Preferences.h"
 #include "core/log/Logger.h"
 #include "core/log/OperatorAlerts.h"
 
@@ -92,6 +93,23 @@ Result<void> HiCache::init()
 bool HiCache::isOpen() const
 {
     return m_prefs != nullptr;
+}
+
+QString HiCache::fileName() const
+{
+    return m_prefs ? m_prefs->fileName() : m_fileName;
+}
+
+Preferences &HiCache::preferences()
+{
+    if (!m_preferences)
+        m_preferences.reset(new Preferences(*this));
+    return *m_preferences;
+}
+
+bool HiCache::contains(const QString &key) const
+{
+    return m_prefs && m_prefs->contains(key);
 }
 
 void HiCache::typeError(const QString &key, const char *typeName) const

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 
+class Preferences;
 class QSettings;
 class QVariant;
 
@@ -39,6 +40,12 @@ public:
     // Opens the store when it is not open yet.
     Result<void> init();
     bool isOpen() const;
+    QString fileName() const;
+    // The typed facade over this store, made at its first use.
+    Preferences &preferences();
+
+    // Whether the key holds a value (of any type).
+    bool contains(const QString &key) const;
 
     // The stored value as T (QString, int, bool or QStringList); nothing when the key is
     // absent, the store is not open, or the value is of another type.
@@ -62,6 +69,7 @@ private:
 
     QString m_fileName; // empty: the program's own store
     std::unique_ptr<QSettings> m_prefs;
+    std::unique_ptr<Preferences> m_preferences;
 };
 
 template<>

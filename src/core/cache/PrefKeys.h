@@ -2,30 +2,26 @@
 
 #include <QString>
 
-// Every preference key of the program and the value a reader takes while it is absent.
+// Every preference key of the program. What the simple ones read as while absent is in
+// Preferences' table.
 namespace PrefKeys {
 
 // Text: the farm settings document (JSON).
 inline const QString settingKey = QStringLiteral("setting_key_");
 // Text: "zh" or "en"; absent means English.
 inline const QString i18nKey = QStringLiteral("i18n_key_");
-// Integer: 1 = °C, 2 = °F.
+// Integer: 1 = °C, 2 = °F; read by one rule in Preferences::tempUnit().
 inline const QString tempUnitKey = QStringLiteral("tempUnitKey");
-inline constexpr int tempUnitCelsius = 1;
-inline constexpr int tempUnitFahrenheit = 2;
-inline constexpr int tempUnitDefault = tempUnitCelsius;
+// Text: the theme mode, "light", "dark" or "system"; absent: the system's.
+inline const QString themeModeKey = QStringLiteral("theme_mode_");
 // Boolean: the auto-scan switch.
 inline const QString enableLoopKey = QStringLiteral("enableLoopKey");
-inline constexpr bool enableLoopDefault = false;
 // Integer: auto-scan interval in minutes.
 inline const QString autoScanIntervalKey = QStringLiteral("autoScanIntervalKey");
-inline constexpr int autoScanIntervalDefault = 5;
 // Integer: scan thread count.
 inline const QString threadCountIntervalKey = QStringLiteral("threadCountIntervalKey");
-inline constexpr int threadCountIntervalDefault = 30;
 // Text: seconds between requests, always written with a fraction ("0.2", "1.0").
 inline const QString threadDelayIntervalKey = QStringLiteral("threadDelayIntervalKey");
-inline const QString threadDelayIntervalDefault = QStringLiteral("0.2");
 // Text: JSON arrays of pool presets, alert triggers and schedules; absent or empty: none.
 inline const QString poolSettingKey = QStringLiteral("poolSettingKey");
 inline const QString triggerSettingKey = QStringLiteral("triggerSettingKey");

@@ -1,7 +1,5 @@
 #include "ConfigService.h"
 
-#include "core/cache/HiCache.h"
-#include "core/cache/PrefKeys.h"
 #include "core/i18n/Translator.h"
 #include "core/log/Logger.h"
 #include "core/service/ServiceRegistry.h"
@@ -11,30 +9,6 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QTimer>
-
-const QString ConfigService::themeModeKey = QStringLiteral("theme_mode_");
-
-QString ConfigService::themeModeText(ThemeMode mode)
-{
-    switch (mode) {
-    case ThemeMode::Light:
-        return QStringLiteral("light");
-    case ThemeMode::Dark:
-        return QStringLiteral("dark");
-    case ThemeMode::System:
-        break;
-    }
-    return QStringLiteral("system");
-}
-
-std::optional<ConfigService::ThemeMode> ConfigService::parseThemeMode(const QString &text)
-{
-    for (const ThemeMode mode : {ThemeMode::Light, ThemeMode::Dark, ThemeMode::System}) {
-        if (text == themeModeText(mode))
-            return mode;
-    }
-    return std::nullopt;
-}
 
 ConfigService::ConfigService(QUrl homeUrl, QObject *parent)
     : QObject(parent)
@@ -59,7 +33,7 @@ void ConfigService::init(std::function<void()> done)
 
 void ConfigService::initLocale()
 {
-    const QString code = HiCache::getInstance().get<QString>(PrefKeys::i18nKey).value_or(QString());
+    const QString code = Preferences::instance().language();
     if (code.isEmpty()) {
         Translator::instance().setLanguage(QStringLiteral("en"));
         return;
@@ -70,8 +44,7 @@ void ConfigService::initLocale()
 
 void ConfigService::getTheme()
 {
-    const auto text = HiCache::getInstance().get<QString>(themeModeKey);
-    m_themeMode = text ? parseThemeMode(*text) : std::nullopt;
+    m_themeMode = Preferences::instance().themeMode();
 }
 
 void ConfigService::network(std::function<void()> done)
@@ -106,8 +79,9 @@ void ConfigService::network(std::function<void()> done)
 
 void ConfigService::onLocaleUpdate(const QString &code)
 {
-    if (const Result<void> stored = HiCache::getInstance().setString(PrefKeys::i18nKey, code); !stored)
-        logger.i(QStringLiteral(u"语言保存失败 - ") + stored.error());
+    // Switched first: whoever follows the stored language sees the new one in force.
     Translator::instance().setLanguage(code);
+    if (const Result<void> stored = Preferences::instance().setLanguage(code); !stored)
+        logger.i(QStringLiteral(u"语言保存失败 - ") + stored.error());
     logger.i(QStringLiteral(u"切换语言 ") + code);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/cache/Preferences.h"
+
 #include <QObject>
 #include <QString>
 #include <QUrl>
@@ -16,16 +18,7 @@ class ConfigService : public QObject
     Q_OBJECT
 
 public:
-    enum class ThemeMode {
-        Light,
-        Dark,
-        System,
-    };
-
-    // The theme facility keeps its mode under this key, as "light", "dark" or "system".
-    static const QString themeModeKey;
-    static QString themeModeText(ThemeMode mode);
-    static std::optional<ThemeMode> parseThemeMode(const QString &text);
+    using ThemeMode = Preferences::ThemeMode;
 
     // homeUrl: the maker's home page, fetched once by network().
     explicit ConfigService(QUrl homeUrl, QObject *parent = nullptr);
@@ -41,7 +34,7 @@ public:
     // One GET of the home page; a failure is only logged. done runs when it is over.
     void network(std::function<void()> done);
 
-    // Stores the language, switches the interface to it at once and logs it.
+    // Switches the interface to the language at once, then stores it and logs it.
     void onLocaleUpdate(const QString &code);
 
     // The saved mode; none when nothing (readable) was saved.

@@ -39,7 +39,7 @@ QString poolsForLog(const QList<PoolModel> &pools)
 
 } // namespace
 
-std::atomic<int> PlaceService::s_defaultThreadCount{PrefKeys::threadCountIntervalDefault};
+std::atomic<int> PlaceService::s_defaultThreadCount{Preferences::defaultText(PrefKeys::threadCountIntervalKey).toInt()};
 
 std::unique_ptr<PlaceService> PlaceService::init(ScanIpDao &ipDao)
 {
@@ -56,6 +56,7 @@ PlaceService *PlaceService::to()
 PlaceService::PlaceService(HiCache &cache, FarmSettingsDocument &document, ScanIpDao &ipDao, QObject *parent)
     : QObject(parent)
     , m_cache(cache)
+    , m_prefs(Preferences::of(cache))
     , m_document(document)
     , m_settingModel(document.model())
     , m_ipDao(ipDao)
@@ -133,8 +134,6 @@ void PlaceService::_loadPools()
 
 void PlaceService::initSetting()
 {
-    m_enableScanLoop = m_cache.get<bool>(PrefKeys::enableLoopKey).value_or(PrefKeys::enableLoopDefault);
-
     _loadPools();
     // The administrator password is read only when a command needs it; until then the key
     // store must still know a value sealed under the current key exists.
@@ -142,32 +141,23 @@ void PlaceService::initSetting()
     m_triggerList = _loadList<TriggerModel>(PrefKeys::triggerSettingKey, QStringLiteral(u"触发器配置数据: "));
     _scheduleList = _loadList<ScheduleModel>(PrefKeys::scheduleSettingKey, QStringLiteral(u"调度器配置数据: "));
 
-    if (const std::optional<int> minutes = m_cache.get<int>(PrefKeys::autoScanIntervalKey)) {
-        m_autoScanSelectedValue = *minutes;
-    } else {
-        m_autoScanSelectedValue = autoScanList().first();
-        _stored(m_cache.setInt(PrefKeys::autoScanIntervalKey, m_autoScanSelectedValue));
-    }
+    // Absent or unreadable values read as their defaults, which are stored now.
+    if (!m_cache.get<int>(PrefKeys::autoScanIntervalKey))
+        _stored(m_prefs.setAutoScanInterval(m_prefs.autoScanInterval()));
 
-    if (const std::optional<int> count = m_cache.get<int>(PrefKeys::threadCountIntervalKey)) {
-        m_threadCountSelectedValue = *count;
-    } else {
-        m_threadCountSelectedValue = s_defaultThreadCount.load();
-        _stored(m_cache.setInt(PrefKeys::threadCountIntervalKey, m_threadCountSelectedValue));
-    }
-    s_defaultThreadCount.store(m_threadCountSelectedValue);
-    logger.i(QStringLiteral(u"初始化线程个数:") + QString::number(m_threadCountSelectedValue));
+    if (!m_cache.get<int>(PrefKeys::threadCountIntervalKey))
+        _stored(m_prefs.setThreadCount(m_prefs.threadCount()));
+    s_defaultThreadCount.store(m_prefs.threadCount());
+    logger.i(QStringLiteral(u"初始化线程个数:") + QString::number(m_prefs.threadCount()));
 
     const std::optional<QString> delayText = m_cache.get<QString>(PrefKeys::threadDelayIntervalKey);
     const std::optional<double> delay = delayText ? DecimalText::read(*delayText) : std::nullopt;
-    if (delay && *delay >= 0) {
-        m_threadDelay = *delay;
-    } else {
+    if (!delay || *delay < 0) {
         if (delayText)
             logger.i(QStringLiteral(u"[initSetting] 线程延迟无法读取: ") + *delayText);
-        _stored(m_cache.setString(PrefKeys::threadDelayIntervalKey, DecimalText::withFraction(m_threadDelay)));
+        _stored(m_prefs.setThreadDelay(m_prefs.threadDelay()));
     }
-    logger.i(QStringLiteral(u"初始化线程延迟:") + DecimalText::withFraction(m_threadDelay));
+    logger.i(QStringLiteral(u"初始化线程延迟:") + DecimalText::withFraction(m_prefs.threadDelay()));
 
     if (!_scheduleList.isEmpty()) {
         logger.i(QStringLiteral(u"[PlaceService] - scheduleList 不为空"));
@@ -538,26 +528,23 @@ void PlaceService::enableTrigger(const QString &id, bool enable)
     });
 }
 
-// The scan settings below take the new value only once it is stored; otherwise the panels
-// keep showing the stored one.
+// The scan settings below are read as stored: a failed write leaves the panels showing the
+// stored value.
 void PlaceService::updateScanLoop(bool enable)
 {
-    if (m_cache.setBool(PrefKeys::enableLoopKey, enable))
-        m_enableScanLoop = enable;
+    _stored(m_prefs.setScanLoop(enable));
     emit changed();
 }
 
 void PlaceService::changeAutoScan(int minutes)
 {
-    if (m_cache.setInt(PrefKeys::autoScanIntervalKey, minutes))
-        m_autoScanSelectedValue = minutes;
+    _stored(m_prefs.setAutoScanInterval(minutes));
     emit changed();
 }
 
 void PlaceService::changeAutoScanThreadCount(int count)
 {
-    if (m_cache.setInt(PrefKeys::threadCountIntervalKey, count)) {
-        m_threadCountSelectedValue = count;
+    if (_stored(m_prefs.setThreadCount(count))) {
         s_defaultThreadCount.store(count);
         logger.i(QStringLiteral(u"默认扫描线程数修改为:") + QString::number(count));
     }
@@ -566,10 +553,7 @@ void PlaceService::changeAutoScanThreadCount(int count)
 
 void PlaceService::changeThreadDelay(double seconds)
 {
-    const QString text = DecimalText::withFraction(seconds);
-    if (m_cache.setString(PrefKeys::threadDelayIntervalKey, text)) {
-        m_threadDelay = seconds;
-        logger.i(QStringLiteral(u"默认扫描线程延迟数修改为:") + text);
-    }
+    if (_stored(m_prefs.setThreadDelay(seconds)))
+        logger.i(QStringLiteral(u"默认扫描线程延迟数修改为:") + DecimalText::withFraction(seconds));
     emit changed();
 }

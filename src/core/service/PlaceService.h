@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/cache/Preferences.h"
 #include "core/model/AppSettingModel.h"
 #include "core/model/CustomField.h"
 #include "core/model/KeyValueModel.h"
@@ -87,12 +88,13 @@ public:
     const QList<TriggerModel> &triggerList() const { return m_triggerList; }
     const QList<ScheduleModel> &scheduleList() const { return _scheduleList; }
 
-    bool enableScanLoop() const { return m_enableScanLoop; }
+    // The scan settings as stored (read through the preferences).
+    bool enableScanLoop() const { return m_prefs.scanLoop(); }
     static const QList<int> &autoScanList();
-    int autoScanSelectedValue() const { return m_autoScanSelectedValue; }
+    int autoScanSelectedValue() const { return m_prefs.autoScanInterval(); }
     static const QList<int> &threadCountList();
-    int threadCountSelectedValue() const { return m_threadCountSelectedValue; }
-    double threadDelay() const { return m_threadDelay; }
+    int threadCountSelectedValue() const { return m_prefs.threadCount(); }
+    double threadDelay() const { return m_prefs.threadDelay(); }
     static const QList<double> &threadDelayList();
 
     // Farms.
@@ -176,6 +178,7 @@ private:
     static std::atomic<int> s_defaultThreadCount;
 
     HiCache &m_cache;
+    Preferences &m_prefs;
     FarmSettingsDocument &m_document;
     AppSettingModel &m_settingModel;
     ScanIpDao &m_ipDao;
@@ -186,8 +189,4 @@ private:
     QList<ScheduleModel> _scheduleList;
     QList<KeyValueModel<std::shared_ptr<CronJob>>> m_scheduleCronList;
     QPointer<Clock> m_clock;
-    bool m_enableScanLoop = true;
-    int m_autoScanSelectedValue = 5;
-    int m_threadCountSelectedValue = 30;
-    double m_threadDelay = 0.2;
 };

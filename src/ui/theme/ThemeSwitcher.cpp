@@ -1,6 +1,6 @@
 #include "ThemeSwitcher.h"
 
-#include "core/cache/HiCache.h"
+#include "core/cache/Preferences.h"
 #include "core/log/Logger.h"
 #include "ui/theme/AppStyle.h"
 #include "ui/theme/SystemColorScheme.h"
@@ -56,7 +56,7 @@ void ThemeSwitcher::resetTheme()
 
 void ThemeSwitcher::setThemeMode(ThemeMode mode)
 {
-    const Result<void> stored = HiCache::getInstance().setString(ConfigService::themeModeKey, ConfigService::themeModeText(mode));
+    const Result<void> stored = Preferences::instance().setThemeMode(mode);
     if (!stored)
         logger.i(QStringLiteral(u"主题保存失败 - ") + stored.error());
     const bool wasDark = isDark();

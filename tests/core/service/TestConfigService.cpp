@@ -70,7 +70,7 @@ private slots:
     void init()
     {
         QVERIFY(HiCache::getInstance().remove(PrefKeys::i18nKey));
-        QVERIFY(HiCache::getInstance().remove(ConfigService::themeModeKey));
+        QVERIFY(HiCache::getInstance().remove(PrefKeys::themeModeKey));
         Translator::instance().setLanguage(QStringLiteral("en"));
     }
 
@@ -125,7 +125,7 @@ private slots:
         QFETCH(QString, stored);
         QFETCH(int, mode);
         if (stored != QLatin1String("-"))
-            QVERIFY(HiCache::getInstance().setString(ConfigService::themeModeKey, stored));
+            QVERIFY(HiCache::getInstance().setString(PrefKeys::themeModeKey, stored));
         ConfigService service(QUrl(QStringLiteral("http://127.0.0.1:9/")));
         service.getTheme();
         if (mode < 0)

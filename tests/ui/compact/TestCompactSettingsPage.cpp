@@ -280,11 +280,11 @@ private slots:
         const QColor ownPrimary = themes->theme().scheme.primary;
         press(QStringLiteral("Green"));
         QVERIFY(themes->theme().scheme.primary != ownPrimary);
-        QVERIFY(!HiCache::getInstance().get<QString>(ConfigService::themeModeKey)
-                     || *HiCache::getInstance().get<QString>(ConfigService::themeModeKey) != QStringLiteral("green"));
+        QVERIFY(!HiCache::getInstance().get<QString>(PrefKeys::themeModeKey)
+                     || *HiCache::getInstance().get<QString>(PrefKeys::themeModeKey) != QStringLiteral("green"));
         press(QStringLiteral("Reset Theme"));
         QCOMPARE(themes->mode(), ConfigService::ThemeMode::System);
-        QCOMPARE(HiCache::getInstance().get<QString>(ConfigService::themeModeKey), QStringLiteral("system"));
+        QCOMPARE(HiCache::getInstance().get<QString>(PrefKeys::themeModeKey), QStringLiteral("system"));
         QCOMPARE(themes->theme().scheme.primary,
                  (themes->isDark() ? AppTheme::darkTheme() : AppTheme::lightTheme()).scheme.primary);
         QCOMPARE(page->findChild<QLabel *>(QStringLiteral("testPageTitle"))->text(), QStringLiteral("Test Page - System"));
