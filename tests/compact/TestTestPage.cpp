@@ -90,8 +90,8 @@ private slots:
     void init()
     {
         m_dialogs = FakeDialogs();
-        HiCache::getInstance().remove(TestPageTargets::probePrefixKey).isOk();
-        HiCache::getInstance().remove(TestPageTargets::machineAddressKey).isOk();
+        QVERIFY(HiCache::getInstance().remove(TestPageTargets::probePrefixKey));
+        QVERIFY(HiCache::getInstance().remove(TestPageTargets::machineAddressKey));
     }
 
     // Without settings, and with a stored value that is no address, every target is loopback.

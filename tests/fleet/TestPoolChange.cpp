@@ -133,8 +133,8 @@ private slots:
         for (const PoolModel &pool : QList<PoolModel>(FleetTestServices::places().poolList()))
             QVERIFY(FleetTestServices::places().delPool(pool).isOk());
         QVERIFY(FleetTestServices::places().addPool(preset(QStringLiteral("main"))).isOk());
-        HiCache::getInstance().remove(PrefKeys::adminUserKey);
-        HiCache::getInstance().remove(PrefKeys::adminPasswordKey);
+        QVERIFY(HiCache::getInstance().remove(PrefKeys::adminUserKey));
+        QVERIFY(HiCache::getInstance().remove(PrefKeys::adminPasswordKey));
         for (int i = 0; i < m_farm.size(); ++i)
             m_farm.setBehaviour(i, FakeMinerBehaviour());
         m_farm.clearJournals();

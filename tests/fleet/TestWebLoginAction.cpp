@@ -108,8 +108,8 @@ private slots:
 
     void init()
     {
-        HiCache::getInstance().remove(PrefKeys::adminUserKey);
-        HiCache::getInstance().remove(PrefKeys::adminPasswordKey);
+        QVERIFY(HiCache::getInstance().remove(PrefKeys::adminUserKey));
+        QVERIFY(HiCache::getInstance().remove(PrefKeys::adminPasswordKey));
         QVERIFY(FleetTestServices::db().loginCredentialsDao().delLoginCredentials(QStringLiteral("1")).isOk());
         m_web.clearRoutes();
         m_web.clearJournal();
@@ -321,8 +321,8 @@ private slots:
         for (const QString &path : std::as_const(paths))
             QVERIFY2(!QFile::exists(path), qPrintable(path));
 
-        HiCache::getInstance().remove(PrefKeys::adminUserKey);
-        HiCache::getInstance().remove(PrefKeys::adminPasswordKey);
+        QVERIFY(HiCache::getInstance().remove(PrefKeys::adminUserKey));
+        QVERIFY(HiCache::getInstance().remove(PrefKeys::adminPasswordKey));
         m_view.account.reset();
         m_opener->urls.clear();
         PcHomeController controller;

@@ -38,7 +38,7 @@ private slots:
 
 private:
     PlaceService *places() const { return ServiceRegistry::instance().find<PlaceService>(); }
-    void setUnit(int unit) { HiCache::getInstance().setInt(PrefKeys::tempUnitKey, unit); }
+    void setUnit(int unit) { QVERIFY(HiCache::getInstance().setInt(PrefKeys::tempUnitKey, unit)); }
     void addPreset(const QString &name);
 
     SettingsTestServices m_services;

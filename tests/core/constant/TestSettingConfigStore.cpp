@@ -73,7 +73,7 @@ private slots:
         document.currentPlace = farm;
         document.networkSegmentMap->insert(*farm.id, NetworkSegment{farm.id, farm.placeName,
                                                                     QList<Segment>{{true, "10.0.0.1-20", "a,b"}}});
-        SettingConfigStore(*m_cache).save(document);
+        QVERIFY(SettingConfigStore(*m_cache).save(document));
 
         restart();
         const AppSettingModel read = SettingConfigStore(*m_cache).load();

@@ -80,7 +80,7 @@ void TestCustomColumnsSheet::initTestCase()
 
 void TestCustomColumnsSheet::init()
 {
-    HiCache::getInstance().remove(PrefKeys::customColumnKey);
+    QVERIFY(HiCache::getInstance().remove(PrefKeys::customColumnKey));
     m_window = std::make_unique<QWidget>();
     m_window->resize(1400, 900);
     m_window->show();

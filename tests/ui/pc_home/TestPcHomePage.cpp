@@ -74,8 +74,8 @@ private slots:
     void init()
     {
         FleetTestServices::clearTables();
-        HiCache::getInstance().remove(PrefKeys::columnOrderKey);
-        HiCache::getInstance().remove(PrefKeys::customColumnKey);
+        QVERIFY(HiCache::getInstance().remove(PrefKeys::columnOrderKey));
+        QVERIFY(HiCache::getInstance().remove(PrefKeys::customColumnKey));
     }
 
     void cleanup() { m_page.reset(); }

@@ -64,8 +64,8 @@ private slots:
         auto opener = std::make_unique<RecordingUrlOpener>();
         m_opener = opener.get();
         ServiceRegistry::instance().put<UrlOpener>(std::move(opener));
-        HiCache::getInstance().remove(PrefKeys::adminUserKey);
-        HiCache::getInstance().remove(PrefKeys::adminPasswordKey);
+        QVERIFY(HiCache::getInstance().remove(PrefKeys::adminUserKey));
+        QVERIFY(HiCache::getInstance().remove(PrefKeys::adminPasswordKey));
 
         const QString placeId = FleetTestServices::currentPlaceId();
         MachineLogModel v410 = FleetTestServices::machine(placeId, kV410, QStringLiteral("dna-v410"));
