@@ -1,6 +1,8 @@
 #include "BenchFarm.h"
 
 #include "core/cache/HiCache.h"
+#include "core/db/MachineLogDao.h"
+#include "core/model/MachineLogModel.h"
 #include "core/service/DbService.h"
 #include "core/service/PlaceService.h"
 #include "core/service/ServiceRegistry.h"
@@ -13,6 +15,8 @@
 #include <QProcess>
 
 #include <cstdio>
+
+#include <sys/resource.h>
 
 BenchHome::BenchHome()
 {
@@ -36,6 +40,36 @@ BenchFarm::~BenchFarm()
 
 bool BenchFarm::start(const BenchHome &home, const char *benchName)
 {
+    return start(home, benchName, Shape());
+}
+
+bool BenchFarm::storeMachines(const Shape &shape, const char *benchName) const
+{
+    QList<MachineLogModel> records;
+    for (int i = 0; i < shape.tarsio + shape.antminer; ++i) {
+        MachineLogModel record;
+        record.placeId = m_places->currentPlaceId();
+        record.ip = FakeFarm::addressAt(base(), i);
+        record.dna = QStringLiteral("dna-%1").arg(i);
+        record.machineType = i < shape.tarsio ? QStringLiteral("Tarsio") : QStringLiteral(u"蚂蚁矿机");
+        records.append(record);
+    }
+    if (!m_db->machineDao().saveBatchMachineLog(records)) {
+        std::fprintf(stderr, "%s: the machine records could not be stored\n", benchName);
+        return false;
+    }
+    return true;
+}
+
+double BenchFarm::peakRssMb()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1024.0; // kilobytes on Linux
+}
+
+bool BenchFarm::start(const BenchHome &home, const char *benchName, const Shape &shape)
+{
     QCoreApplication::setOrganizationName(QStringLiteral("dorvik-bench"));
     QCoreApplication::setApplicationName(QString::fromLatin1(benchName));
     QDir::setCurrent(home.path());
@@ -43,9 +77,9 @@ bool BenchFarm::start(const BenchHome &home, const char *benchName)
 
     m_farm = std::make_unique<QProcess>();
     m_farm->setProgram(QStringLiteral(DORVIK_FAKE_FARM));
-    m_farm->setArguments({QStringLiteral("--tarsio"), QString::number(tarsio), QStringLiteral("--antminer"),
-                          QString::number(antminer), QStringLiteral("--base"), base(), QStringLiteral("--delay-ms"),
-                          QString::number(delayMs), QStringLiteral("--threads"), QStringLiteral("8")});
+    m_farm->setArguments({QStringLiteral("--tarsio"), QString::number(shape.tarsio), QStringLiteral("--antminer"),
+                          QString::number(shape.antminer), QStringLiteral("--base"), base(), QStringLiteral("--delay-ms"),
+                          QString::number(shape.delayMs), QStringLiteral("--threads"), QStringLiteral("8")});
     m_farm->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_farm->start();
     QElapsedTimer clock;

@@ -5,15 +5,9 @@
 // that farm: the longest shard's miners, times the one command each, times 20 ms. The farm
 // runs in its own process (fake_farm), so its threads are not counted here.
 #include "BenchFarm.h"
+#include "BenchView.h"
 
-#include "core/db/MachineLogDao.h"
-#include "core/model/MachineLogModel.h"
-#include "core/service/DbService.h"
 #include "core/service/PlaceService.h"
-#include "fleet/FleetView.h"
-#include "fleet/PcHomeController.h"
-#include "fleet/PcTableDataSource.h"
-#include "support/FakeFarm.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -29,26 +23,6 @@ constexpr int kTarsio = BenchFarm::tarsio;
 constexpr int kAntminer = BenchFarm::antminer;
 constexpr int kDelayMs = BenchFarm::delayMs;
 constexpr int kThreads = 200;
-const QString kBase = BenchFarm::base();
-
-// A page that only notes the result message.
-class BenchView : public FleetView
-{
-public:
-    std::function<void(const QString &)> onSnackBar;
-
-    void alert(const QString &, const QString &) override {}
-    void confirm(const QString &, const QString &, const QString &, const QString &, std::function<void(bool)> answer) override
-    {
-        answer(true);
-    }
-    void showSnackBar(const SnackBar &snackBar) override { onSnackBar(snackBar.text); }
-    void openSheet(const SheetRequest &) override {}
-    void closeTopSheet() override {}
-    void pickFile(const QString &, const QStringList &, std::function<void(const QString &)>) override {}
-    void pickFolder(const QString &, std::function<void(const QString &)>) override {}
-    void showContextMenu(const QPointF &, const QList<MenuItem> &, std::function<void(const QString &)>) override {}
-};
 
 } // namespace
 
@@ -61,33 +35,17 @@ int main(int argc, char *argv[])
     BenchFarm farm;
     if (!farm.start(home, "action_bench"))
         return 1;
-    DbService *dbService = &farm.db();
     PlaceService *places = &farm.places();
     places->updateScanLoop(false);
     places->changeAutoScanThreadCount(kThreads);
 
     const int n = kTarsio + kAntminer;
-    QList<MachineLogModel> records;
-    for (int i = 0; i < n; ++i) {
-        MachineLogModel record;
-        record.placeId = places->currentPlaceId();
-        record.ip = FakeFarm::addressAt(kBase, i);
-        record.dna = QStringLiteral("dna-%1").arg(i);
-        record.machineType = i < kTarsio ? QStringLiteral("Tarsio") : QStringLiteral(u"蚂蚁矿机");
-        records.append(record);
-    }
-    if (!dbService->machineDao().saveBatchMachineLog(records)) {
-        std::fprintf(stderr, "action_bench: the machine records could not be stored\n");
+    if (!farm.storeMachines({}, "action_bench"))
         return 1;
-    }
 
     BenchView view;
     PcHomeController controller;
-    controller.setView(&view);
-    controller.onInit();
-    controller.onReady();
-    controller.changeRowsPerPage(n);
-    controller.handleTableListCheckBox(controller.dataSource()->rows(), {});
+    selectAllMachines(controller, view, n);
 
     QEventLoop loop;
     QString message;

@@ -20,8 +20,6 @@
 #include <QTextStream>
 #include <QTimer>
 
-#include <sys/resource.h>
-
 #include <cmath>
 #include <cstdio>
 
@@ -32,13 +30,6 @@ constexpr int kAntminer = BenchFarm::antminer;
 constexpr int kDelayMs = BenchFarm::delayMs;
 const QString kBase = BenchFarm::base();
 const QString kSegment = QStringLiteral("127.0.10.1-254");
-
-double peakRssMb()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_maxrss) / 1024.0; // kilobytes on Linux
-}
 
 struct Run
 {
@@ -115,7 +106,7 @@ int main(int argc, char *argv[])
         const double idealS = longestShard * commandsPerMiner * kDelayMs / 1000.0;
         out << "threads=" << threads << " wall_s=" << QString::number(run.wallS, 'f', 2)
             << " ideal_s=" << QString::number(idealS, 'f', 2) << " ratio=" << QString::number(run.wallS / idealS, 'f', 2)
-            << " stall_ms=" << QString::number(run.stallMs, 'f', 0) << " peak_rss_mb=" << QString::number(peakRssMb(), 'f', 0)
+            << " stall_ms=" << QString::number(run.stallMs, 'f', 0) << " peak_rss_mb=" << QString::number(BenchFarm::peakRssMb(), 'f', 0)
             << Qt::endl;
     }
 
