@@ -7,7 +7,6 @@
 #include "core/db/MachineLogDao.h"
 #include "core/db/ScanIpDao.h"
 #include "core/log/Logger.h"
-#include "core/model/KeyValueModel.h"
 #include "core/service/DbService.h"
 #include "core/service/OperatorAlerts.h"
 #include "core/service/PlaceService.h"
@@ -22,7 +21,7 @@
 #include "fleet/PoolChangeAction.h"
 #include "fleet/QuickActions.h"
 #include "fleet/RowMenuAction.h"
-#include "fleet/ScanSaver.h"
+#include "core/db/ScanSaver.h"
 #include "fleet/SendCommandAction.h"
 #include "fleet/TextFieldController.h"
 #include "fleet/UpgradeAction.h"
@@ -44,7 +43,6 @@
 
 namespace {
 
-const QString kNoAnswer = QStringLiteral(u"未响应");
 // How long one turn of the event loop may spend on scan batches, and the least time between
 // two reloads of page 1 while results arrive.
 constexpr qint64 kBatchSliceMs = 15;
@@ -485,31 +483,11 @@ void PcHomeController::onBatchSaved(quint64 run, const QString &error)
 // entry that cannot be read.
 std::optional<MachineLogModel> PcHomeController::parseEntry(const QString &text) const
 {
-    const nlohmann::ordered_json json = nlohmann::ordered_json::parse(text.toStdString(), nullptr, false);
-    const Result<KeyValueModel<nlohmann::ordered_json>> entry = KeyValueModel<nlohmann::ordered_json>::decode(json);
-    if (!entry) {
-        logger.i(QStringLiteral(u"ip:, 解析单条日志失败: ") + entry.error());
-        return std::nullopt;
-    }
-    const QString &address = entry.value().key;
-    QStringList texts;
-    const nlohmann::ordered_json &value = entry.value().value;
-    if (value.is_array()) {
-        for (const nlohmann::ordered_json &item : value)
-            texts.append(item.is_string() ? QString::fromStdString(item.get<std::string>()) : QString());
-    }
-    if (!texts.isEmpty() && texts.first() == kNoAnswer)
-        return std::nullopt;
     const PlaceService *places = placeService();
     if (!places)
         return std::nullopt;
-    const Result<MachineLogModel> record = ScanResultParser::parse(texts, address, places->currentPlaceId(),
-                                                                   places->currPlaceEnableTriggerList(), places->poolList());
-    if (!record) {
-        logger.i(QStringLiteral(u"ip:") + address + QStringLiteral(u", 解析单条日志失败: ") + record.error());
-        return std::nullopt;
-    }
-    return record.value();
+    return ScanResultParser::parseResultText(text, places->currentPlaceId(), places->currPlaceEnableTriggerList(),
+                                             places->poolList());
 }
 
 void PcHomeController::queueBatch(const QStringList &batch)

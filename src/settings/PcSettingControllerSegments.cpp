@@ -2,7 +2,6 @@
 
 #include "PcSettingShared.h"
 #include "PcSettingView.h"
-#include "SegmentRangeCheck.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -12,6 +11,7 @@
 #include "core/service/PlaceService.h"
 #include "core/util/HiUtils.h"
 #include "miner/ip/ParseIpUtils.h"
+#include "miner/ip/SegmentRangeCheck.h"
 
 using PcSettingShared::requiredKey;
 

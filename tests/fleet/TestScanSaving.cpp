@@ -1,12 +1,12 @@
 #include "FleetTestServices.h"
 
 #include "core/db/MachineLogDao.h"
+#include "core/db/ScanSaver.h"
 #include "core/service/DbService.h"
 #include "core/service/PlaceService.h"
 #include "core/util/Timeouts.h"
 #include "fleet/PcHomeController.h"
 #include "fleet/PcTableDataSource.h"
-#include "fleet/ScanSaver.h"
 #include "miner/worker/FanOut.h"
 #include "support/FakeFarm.h"
 

@@ -1,6 +1,7 @@
 #include "settings/SettingsTestServices.h"
 
 #include "core/cache/HiCache.h"
+#include "core/constant/FarmSettingsDocument.h"
 #include "core/i18n/Translator.h"
 #include "core/model/Place.h"
 #include "core/service/ConfigService.h"
@@ -33,8 +34,8 @@ bool SettingsTestServices::start(const QStringList &clearedKeys, bool firstFarm)
     ServiceRegistry &registry = ServiceRegistry::instance();
     registry.put(std::make_unique<DbService>(m_db));
     registry.put(std::make_unique<ConfigService>(QUrl(QStringLiteral("http://127.0.0.1:9/"))));
-    m_document = AppSettingModel();
-    auto service = std::make_unique<PlaceService>(cache, m_document, registry.find<DbService>()->ipDao());
+    m_document = std::make_unique<FarmSettingsDocument>(cache, AppSettingModel());
+    auto service = std::make_unique<PlaceService>(cache, *m_document, registry.find<DbService>()->ipDao());
     service->initSetting();
     if (firstFarm) {
         Place first;

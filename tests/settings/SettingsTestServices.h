@@ -1,9 +1,11 @@
 #pragma once
 
-#include "core/model/AppSettingModel.h"
+#include "core/constant/FarmSettingsDocument.h"
 
 #include <QSqlDatabase>
 #include <QStringList>
+
+#include <memory>
 
 // The services a settings test starts from: an in-memory database, the configuration service
 // on a closed loopback port, and the farm service over a fresh settings document.
@@ -22,6 +24,6 @@ public:
 
 private:
     QSqlDatabase m_db;
-    AppSettingModel m_document;
+    std::unique_ptr<FarmSettingsDocument> m_document;
     int m_round = 0;
 };

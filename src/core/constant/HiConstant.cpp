@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "core/cache/HiCache.h"
+#include "core/constant/FarmSettingsDocument.h"
 #include "core/constant/SettingConfigStore.h"
 
 namespace {
@@ -201,12 +202,15 @@ QUrl HiConstant::varnel_after_url()
     return configuredUrl(supportPageUrlKey, defaultSupportPageUrl);
 }
 
+FarmSettingsDocument &HiConstant::settingDocument()
+{
+    static FarmSettingsDocument document(HiCache::getInstance());
+    return document;
+}
+
 AppSettingModel &HiConstant::getSettingConfig()
 {
-    static std::optional<AppSettingModel> document;
-    if (!document)
-        document = SettingConfigStore(HiCache::getInstance()).load();
-    return *document;
+    return settingDocument().model();
 }
 
 void HiConstant::setSettingConfig(const AppSettingModel &document)

@@ -11,6 +11,8 @@
 #include "core/model/AppSettingModel.h"
 #include "core/model/KeyValueModel.h"
 
+class FarmSettingsDocument;
+
 // The constant option tables shared by the interface and the workers, the maker's two web
 // addresses, and the farm settings document of the run. No instances.
 //
@@ -55,8 +57,10 @@ public:
 
     // The farm settings document of the run: read from "setting_key_" at the first call
     // (the default farm "My Farm" made and stored when nothing is stored, or when the
-    // stored text cannot be read) and the same object ever after. Callers may change it in
-    // place; UI thread only.
+    // stored text cannot be read) and the same object ever after. UI thread only.
+    static FarmSettingsDocument &settingDocument();
+    // The model of settingDocument(); callers may change it in place and then save the
+    // document.
     static AppSettingModel &getSettingConfig();
     // Stores the whole document under "setting_key_"; the cached document is not changed.
     static void setSettingConfig(const AppSettingModel &document);

@@ -3,7 +3,7 @@
 #include "core/cache/HiCache.h"
 #include "core/cache/PrefKeys.h"
 #include "core/constant/HiConstant.h"
-#include "core/constant/SettingConfigStore.h"
+#include "core/constant/FarmSettingsDocument.h"
 #include "core/db/ScanIpDao.h"
 #include "core/log/Logger.h"
 #include "core/model/JsonMembers.h"
@@ -43,7 +43,7 @@ std::atomic<int> PlaceService::s_defaultThreadCount{PrefKeys::threadCountInterva
 
 std::unique_ptr<PlaceService> PlaceService::init(ScanIpDao &ipDao)
 {
-    auto service = std::make_unique<PlaceService>(HiCache::getInstance(), HiConstant::getSettingConfig(), ipDao);
+    auto service = std::make_unique<PlaceService>(HiCache::getInstance(), HiConstant::settingDocument(), ipDao);
     service->initSetting();
     return service;
 }
@@ -53,19 +53,13 @@ PlaceService *PlaceService::to()
     return ServiceRegistry::instance().find<PlaceService>();
 }
 
-PlaceService::PlaceService(HiCache &cache, AppSettingModel &settingModel, ScanIpDao &ipDao, QObject *parent)
+PlaceService::PlaceService(HiCache &cache, FarmSettingsDocument &document, ScanIpDao &ipDao, QObject *parent)
     : QObject(parent)
     , m_cache(cache)
-    , m_settingModel(settingModel)
+    , m_document(document)
+    , m_settingModel(document.model())
     , m_ipDao(ipDao)
 {
-    // The service works on the document's own collections; a missing one starts empty.
-    if (!m_settingModel.placeList)
-        m_settingModel.placeList.emplace();
-    if (!m_settingModel.networkSegmentMap)
-        m_settingModel.networkSegmentMap.emplace();
-    if (!m_settingModel.fieldList)
-        m_settingModel.fieldList.emplace();
 }
 
 const QList<int> &PlaceService::autoScanList()
@@ -267,13 +261,8 @@ QList<ScheduleModel> PlaceService::currPlaceScheduleList() const
 
 void PlaceService::saveSettingConfig()
 {
-    AppSettingModel document;
-    document.usageModel = 0;
-    document.placeList = m_settingModel.placeList;
-    document.currentPlace = m_settingModel.currentPlace;
-    document.networkSegmentMap = m_settingModel.networkSegmentMap;
-    document.fieldList = m_settingModel.fieldList;
-    SettingConfigStore(m_cache).save(document);
+    // The whole shared document, with the usage mode the compact settings chose.
+    m_document.save();
 }
 
 void PlaceService::doAddPlace(const Place &place)
@@ -351,7 +340,7 @@ Segment *PlaceService::_firstSegment(const QString &placeId, const QString &segm
     return nullptr;
 }
 
-void PlaceService::addNetworkSegment(const Place &place, const QString &segment, const QString &desc)
+void PlaceService::addNetworkSegment(const Place &place, const QString &segment, const std::optional<QString> &desc)
 {
     const bool current = place.id.value_or(QString()).isEmpty();
     const QString placeId = current ? currentPlaceId() : *place.id;

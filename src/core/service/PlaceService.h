@@ -27,6 +27,7 @@
 
 class Clock;
 class CronJob;
+class FarmSettingsDocument;
 class HiCache;
 class ScanIpDao;
 
@@ -34,8 +35,9 @@ class ScanIpDao;
 // fields), the pool presets, the alert triggers, the schedules, and the scan settings, for
 // the whole run. Every change is written to the preferences at once. UI thread only.
 //
-// The service edits the settings document it is given in place: in the program that is the
-// cached document of HiConstant, so every later reader sees the current farm it sets.
+// The service edits the farm settings document it is given in place and stores it whole
+// through it: in the program that is HiConstant's document, which the compact settings edit
+// too, so neither side's save undoes the other's change.
 class PlaceService : public QObject
 {
     Q_OBJECT
@@ -53,7 +55,7 @@ public:
 
     // A service over the given preferences, document and address store; nothing is read
     // until initSetting().
-    PlaceService(HiCache &cache, AppSettingModel &settingModel, ScanIpDao &ipDao, QObject *parent = nullptr);
+    PlaceService(HiCache &cache, FarmSettingsDocument &document, ScanIpDao &ipDao, QObject *parent = nullptr);
 
     // Loads everything from the preferences, storing the defaults of the scan settings when
     // they are absent. A stored list that cannot be read is logged, kept under its key plus
@@ -76,6 +78,7 @@ public:
     QList<ScheduleModel> currPlaceScheduleList() const;
     QList<ScheduleModel> getScheduleListByPlaceId(const QString &placeId) const;
 
+    FarmSettingsDocument &document() const { return m_document; }
     const AppSettingModel &settingModel() const { return m_settingModel; }
     const QList<Place> &placeList() const { return *m_settingModel.placeList; }
     const NetworkSegmentMap &networkSegmentMap() const { return *m_settingModel.networkSegmentMap; }
@@ -103,7 +106,7 @@ public:
     void saveSettingConfig();
 
     // IP segments; an empty farm identifier means the current farm.
-    void addNetworkSegment(const Place &place, const QString &segment, const QString &desc);
+    void addNetworkSegment(const Place &place, const QString &segment, const std::optional<QString> &desc);
     // Removes the first segment with that text and its stored addresses (under the trimmed
     // text), keeping the addresses while an equal segment of the farm remains. When the
     // address deletion fails the segment stays.
@@ -165,6 +168,7 @@ private:
     static std::atomic<int> s_defaultThreadCount;
 
     HiCache &m_cache;
+    FarmSettingsDocument &m_document;
     AppSettingModel &m_settingModel;
     ScanIpDao &m_ipDao;
     QList<PoolModel> m_poolList;

@@ -29,5 +29,11 @@ public:
                                          const QList<TriggerModel> &enabledTriggers,
                                          const QList<PoolModel> &pools);
 
+    // One result text of the scan worker ({"key":address,"value":[five texts]}) parsed as
+    // above; nothing for an unanswered address or a text that cannot be read (logged).
+    static std::optional<MachineLogModel> parseResultText(const QString &text, const std::optional<QString> &placeId,
+                                                          const QList<TriggerModel> &enabledTriggers,
+                                                          const QList<PoolModel> &pools);
+
     static QString familyTag(const QStringList &texts);
 };

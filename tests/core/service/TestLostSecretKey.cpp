@@ -4,7 +4,7 @@
 
 #include "core/cache/HiCache.h"
 #include "core/cache/PrefKeys.h"
-#include "core/constant/SettingConfigStore.h"
+#include "core/constant/FarmSettingsDocument.h"
 #include "core/db/ScanIpDao.h"
 #include "core/security/SecretProtector.h"
 #include "core/service/OperatorAlerts.h"
@@ -116,15 +116,15 @@ private:
     void makeService()
     {
         m_service.reset();
-        m_document = SettingConfigStore(*m_cache).load();
-        m_service = std::make_unique<PlaceService>(*m_cache, m_document, *m_ipDao);
+        m_document = std::make_unique<FarmSettingsDocument>(*m_cache);
+        m_service = std::make_unique<PlaceService>(*m_cache, *m_document, *m_ipDao);
         m_service->initSetting();
     }
     QString stored() const { return m_cache->get<QString>(PrefKeys::poolSettingKey).value_or(QString()); }
 
     QTemporaryDir m_dir;
     std::unique_ptr<HiCache> m_cache;
-    AppSettingModel m_document;
+    std::unique_ptr<FarmSettingsDocument> m_document;
     QSqlDatabase m_db;
     std::unique_ptr<ScanIpDao> m_ipDao;
     std::unique_ptr<PlaceService> m_service;

@@ -6,7 +6,7 @@
 
 #include "core/cache/HiCache.h"
 #include "core/cache/PrefKeys.h"
-#include "core/constant/SettingConfigStore.h"
+#include "core/constant/FarmSettingsDocument.h"
 #include "core/db/ScanIpDao.h"
 #include "core/model/JsonMembers.h"
 #include "core/service/PlaceService.h"
@@ -57,7 +57,7 @@ private:
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<HiCache> m_cache;
-    AppSettingModel m_document;
+    std::unique_ptr<FarmSettingsDocument> m_document;
     QSqlDatabase m_db;
     std::unique_ptr<ScanIpDao> m_ipDao;
     std::unique_ptr<PlaceService> m_service;
@@ -97,8 +97,8 @@ void TestPlaceService::cleanup()
 void TestPlaceService::makeService()
 {
     m_service.reset();
-    m_document = SettingConfigStore(*m_cache).load();
-    m_service = std::make_unique<PlaceService>(*m_cache, m_document, *m_ipDao);
+    m_document = std::make_unique<FarmSettingsDocument>(*m_cache);
+    m_service = std::make_unique<PlaceService>(*m_cache, *m_document, *m_ipDao);
     m_service->initSetting();
 }
 
@@ -347,7 +347,7 @@ void TestPlaceService::changeCurrentPlaceToAnUnknownFarmChangesNothing()
     m_service->changeCurrentPlace(*other.id);
     QCOMPARE(m_service->currentPlaceName(), QStringLiteral("North"));
     // The service edits the document it was given, so its readers see the new farm.
-    QCOMPARE(m_document.currentPlace, std::optional<Place>(other));
+    QCOMPARE(m_document->model().currentPlace, std::optional<Place>(other));
 }
 
 QTEST_GUILESS_MAIN(TestPlaceService)

@@ -1,4 +1,4 @@
-#include "SegmentRangeCheck.h"
+#include "miner/ip/SegmentRangeCheck.h"
 
 #include <QStringList>
 

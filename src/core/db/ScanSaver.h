@@ -10,10 +10,10 @@ class QThread;
 class ScanSaveConnection;
 
 // Saves a scan's records on a database thread of its own, over a connection of its own to
-// the program's database file, so the fleet page never waits for the disk while a scan runs.
-// Requests run one at a time in the order they were made, so a count comes after every save
-// asked for before it. The answers arrive as signals on the owner's thread, tagged with the
-// run they were asked for. The thread starts with the first request and ends, after the
+// the program's database file, so no page waits for the disk while a scan runs. Requests
+// run one at a time in the order they were made, so a count comes after every save asked
+// for before it. The answers arrive as signals on the owner's thread, tagged with the run
+// they were asked for. The thread starts with the first request and ends, after the
 // requests still queued, when the saver is destroyed.
 class ScanSaver : public QObject
 {

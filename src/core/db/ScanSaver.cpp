@@ -1,4 +1,4 @@
-#include "fleet/ScanSaver.h"
+#include "core/db/ScanSaver.h"
 
 #include "core/db/MachineLogDao.h"
 

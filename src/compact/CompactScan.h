@@ -1,0 +1,65 @@
+#pragma once
+
+#include "core/model/MachineLogModel.h"
+#include "core/model/PoolModel.h"
+#include "core/model/ScanIpModel.h"
+#include "core/model/TriggerModel.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+class FanOut;
+class HomeViewModel;
+class ScanSaver;
+
+// The compact settings' scan: the stored addresses of a farm's enabled segments are asked by
+// the scan workers of the shared fan-out, and what answers is stored, batch by batch, as
+// that farm's machine records for the compact home list. Only the scanned farm's records
+// make way for the new ones. Owned by the settings view model, so it runs on, and ends
+// cleanly, whatever happens to the pages meanwhile.
+class CompactScan : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum class Outcome {
+        Started,
+        Busy,     // a scan runs already
+        NoIpData, // no enabled segment, or no stored address for them
+        Failed,   // a store failed or no worker could start: lastError()
+    };
+
+    explicit CompactScan(QObject *parent = nullptr);
+    ~CompactScan() override;
+
+    bool isScanning() const { return m_scanning; }
+    const QString &lastError() const { return m_lastError; }
+
+    // One scan of the farm's addresses of `segments`; `home` shows its records as they come.
+    Outcome _doScan(HomeViewModel &home, const QString &placeId, const QStringList &segments);
+
+signals:
+    void scanningChanged(bool scanning);
+
+private:
+    bool multiPingAction(const QList<QList<ScanIpModel>> &shards);
+    void _parseAndSave(const QStringList &batch);
+    void onSaved(quint64 run, const QString &error);
+    void onCounted(quint64 run, qint64 count, const QString &error);
+    Outcome fail(const QString &error);
+    void setScanning(bool scanning);
+    void reloadHome() const;
+
+    FanOut *m_fanOut;
+    ScanSaver *m_saver;
+    QPointer<HomeViewModel> m_home;
+    QString m_placeId;
+    QList<TriggerModel> m_triggers;
+    QList<PoolModel> m_pools;
+    quint64 m_run = 0;
+    bool m_scanning = false;
+    QString m_lastError;
+};

@@ -1,0 +1,443 @@
+#include "compact/CompactDialogView.h"
+#include "compact/CompactScan.h"
+#include "compact/HomeViewModel.h"
+#include "compact/MiningPlaceConfigController.h"
+#include "compact/ScanNetworkConfigController.h"
+#include "compact/SettingViewModel.h"
+#include "core/cache/HiCache.h"
+#include "core/cache/PrefKeys.h"
+#include "core/constant/FarmSettingsDocument.h"
+#include "core/db/MachineLogDao.h"
+#include "core/db/ScanIpDao.h"
+#include "core/model/JsonMembers.h"
+#include "core/service/DbService.h"
+#include "core/service/PlaceService.h"
+#include "core/service/ServiceRegistry.h"
+#include "core/util/HiUtils.h"
+#include "core/util/Timeouts.h"
+#include "miner/worker/FanOut.h"
+#include "support/FakeFarm.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QSignalSpy>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+// Answers every dialog as told and records what was shown.
+class FakeDialogs : public CompactDialogView
+{
+public:
+    std::optional<QString> typed;  // the text-input dialog's answer
+    bool confirmAnswer = true;
+    QStringList alerts;            // "title|message"
+    QStringList confirmations;     // the messages
+    int progressShown = 0;
+    int progressClosed = 0;
+    TextCheck lastCheck;
+
+    void askText(const QString &, const QString &, TextCheck check,
+                 std::function<void(std::optional<QString>)> answer) override
+    {
+        lastCheck = check;
+        // "确定" closes only an accepted text: a refused one counts as cancelled here.
+        if (typed && check && check(*typed))
+            return answer(std::nullopt);
+        answer(typed);
+    }
+    void confirmDelete(const QString &message, std::function<void(bool)> answer) override
+    {
+        confirmations.append(message);
+        answer(confirmAnswer);
+    }
+    void alert(const QString &title, const QString &message) override { alerts.append(title + u'|' + message); }
+    void showLoadingDialog() override { ++progressShown; }
+    void closeLoadingDialog() override { ++progressClosed; }
+};
+
+const QString kConnection = QStringLiteral("compact-settings");
+
+PlaceService &places()
+{
+    return *PlaceService::to();
+}
+
+DbService &db()
+{
+    return *DbService::to();
+}
+
+QSqlDatabase database()
+{
+    return QSqlDatabase::database(kConnection);
+}
+
+MachineLogModel machine(const QString &placeId, const QString &ip, const QString &dna)
+{
+    MachineLogModel record;
+    record.placeId = placeId;
+    record.ip = ip;
+    record.dna = dna;
+    return record;
+}
+
+qint64 addressCount(const QString &placeId, const QString &segment)
+{
+    return db().ipDao().selectCount(segment, placeId).valueOr(-1);
+}
+
+qint64 recordCount(const QString &placeId)
+{
+    return db().machineDao().selectCount(placeId).valueOr(-1);
+}
+
+AppSettingModel storedDocument()
+{
+    const QString text = HiCache::getInstance().get<QString>(PrefKeys::settingKey).value_or(QString());
+    Result<AppSettingModel> document = AppSettingModel::decode(JsonMembers::parse(text));
+    return document ? document.value() : AppSettingModel();
+}
+
+QStringList storedFarmNames()
+{
+    QStringList names;
+    for (const Place &place : storedDocument().placeList.value_or(QList<Place>()))
+        names.append(place.placeName.value_or(QString()));
+    return names;
+}
+
+Place farmNamed(const QString &name)
+{
+    for (const Place &place : places().placeList()) {
+        if (place.placeName == name)
+            return place;
+    }
+    return {};
+}
+
+QStringList segmentTexts()
+{
+    QStringList texts;
+    for (const Segment &segment : places().segmentList())
+        texts.append(segment.segment.value_or(QString()));
+    return texts;
+}
+
+} // namespace
+
+// The compact settings' farm and IP-range actions and the compact scan, headless, over the
+// one farm settings document the farm service works on.
+class TestCompactSettings : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<SettingViewModel> m_model;
+    std::unique_ptr<HomeViewModel> m_home;
+    FakeDialogs m_dialogs;
+    QString m_firstFarm;
+
+    // A farm of its own, made current, with no segment.
+    QString freshCurrentFarm(const QString &name)
+    {
+        MiningPlaceConfigController farms(*m_model, m_dialogs);
+        m_dialogs.typed = name;
+        farms._doAdd();
+        const QString id = farmNamed(name).id.value_or(QString());
+        farms._onChangePlace(id);
+        return id;
+    }
+
+    void addSegment(const QString &segment)
+    {
+        ScanNetworkConfigController segments(*m_model, m_dialogs);
+        m_dialogs.typed = segment;
+        segments._doAdd();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        Timeouts::shortenForTests();
+        QCoreApplication::setOrganizationName(QStringLiteral("DorvikTest"));
+        QCoreApplication::setApplicationName(QStringLiteral("test_compact_settings"));
+        QVERIFY(HiCache::preInit());
+        // Every run starts from the default document: one current farm.
+        QVERIFY(HiCache::getInstance().remove(PrefKeys::settingKey));
+        const QString file = QDir::current().filePath(QStringLiteral("compact-settings.db"));
+        QFile::remove(file);
+        QSqlDatabase connection = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), kConnection);
+        connection.setDatabaseName(file);
+        QVERIFY(connection.open());
+        DbService *dbService = ServiceRegistry::instance().put(std::make_unique<DbService>(connection));
+        ServiceRegistry::instance().put(PlaceService::init(dbService->ipDao()));
+        m_firstFarm = places().currentPlaceId();
+        QVERIFY(!m_firstFarm.isEmpty());
+    }
+
+    void cleanupTestCase()
+    {
+        QVERIFY(FanOut::endAllWorkers(10000));
+        m_model.reset();
+        m_home.reset();
+        ServiceRegistry::instance().remove<PlaceService>();
+        ServiceRegistry::instance().remove<DbService>();
+        database().close();
+    }
+
+    void init()
+    {
+        QSqlQuery(QStringLiteral("DELETE FROM tb_machine_log"), database());
+        QSqlQuery(QStringLiteral("DELETE FROM tb_ip_parse"), database());
+        m_model = std::make_unique<SettingViewModel>();
+        m_model->onInit();
+        m_home = std::make_unique<HomeViewModel>();
+        m_dialogs = FakeDialogs();
+    }
+
+    // A farm added on the compact side is in the farm service's list at once, and neither
+    // the desktop console's next save nor its farm choice loses it or the usage mode.
+    void compactAndDesktopEditOneDocument()
+    {
+        QSignalSpy changed(m_model.get(), &SettingViewModel::changed);
+        MiningPlaceConfigController farms(*m_model, m_dialogs);
+        m_dialogs.typed = QStringLiteral("Compact farm");
+        farms._doAdd();
+        QCOMPARE(places().placeList().constLast().placeName, QStringLiteral("Compact farm"));
+        QVERIFY(changed.count() > 0);
+        m_model->changeUsageMode(1);
+
+        // The desktop console adds a farm and chooses one: its saves keep both changes.
+        places().doAddPlace(Place{QStringLiteral("desktop-farm"), QStringLiteral("Desktop farm"), std::nullopt});
+        places().changeCurrentPlace(m_firstFarm);
+        QVERIFY(storedFarmNames().contains(QStringLiteral("Compact farm")));
+        QVERIFY(storedFarmNames().contains(QStringLiteral("Desktop farm")));
+        QCOMPARE(storedDocument().usageModel, 1);
+        QCOMPARE(m_model->usageModel(), 1);
+
+        // The compact side sees the desktop's farm; its own save keeps it.
+        QCOMPARE(m_model->placeList().size(), places().placeList().size());
+        m_model->changeUsageMode(0);
+        QVERIFY(storedFarmNames().contains(QStringLiteral("Desktop farm")));
+        // An empty name, or a cancelled dialog, adds nothing.
+        const qsizetype farmCount = places().placeList().size();
+        m_dialogs.typed = QString();
+        farms._doAdd();
+        m_dialogs.typed.reset();
+        farms._doAdd();
+        QCOMPARE(places().placeList().size(), farmCount);
+    }
+
+    void newFarmHasAHexIdentifierAndTheNameAsTyped()
+    {
+        const Place place = MiningPlaceConfigController::newPlace(QStringLiteral("  spaced "));
+        QCOMPARE(place.placeName, QStringLiteral("  spaced "));
+        QVERIFY(!place.placeDesc);
+        QVERIFY(QRegularExpression(QRegularExpression::anchoredPattern("[0-9a-f]{32}")).match(*place.id).hasMatch());
+    }
+
+    // Deleting a farm removes its addresses, triggers and schedules, as the desktop
+    // console's deletion does, after a confirmation, with the progress dialog closed.
+    void deletingAFarmRemovesEverythingOfIt()
+    {
+        const QString doomed = freshCurrentFarm(QStringLiteral("Doomed"));
+        addSegment(QStringLiteral("127.150.3.1-5"));
+        QCOMPARE(addressCount(doomed, QStringLiteral("127.150.3.1-5")), 5);
+        places().addTrigger(TriggerModel{QStringLiteral("t-doomed"), doomed, QStringLiteral("2"), QStringLiteral("40"),
+                                         QStringLiteral("1"), true});
+        ScheduleModel schedule;
+        schedule.id = QStringLiteral("s-doomed");
+        schedule.placeId = doomed;
+        schedule.action = QStringLiteral("1");
+        schedule.time = QStringLiteral("07:30");
+        schedule.scheduleCode = QStringLiteral("30 7 * * *");
+        schedule.enable = true;
+        places().addSchedule(schedule);
+
+        MiningPlaceConfigController farms(*m_model, m_dialogs);
+        m_dialogs = FakeDialogs();
+        m_dialogs.confirmAnswer = false;
+        farms._doDeletePlace(farmNamed(QStringLiteral("Doomed")));
+        QVERIFY(!farmNamed(QStringLiteral("Doomed")).id.value_or(QString()).isEmpty());
+        QCOMPARE(m_dialogs.progressShown, 0);
+
+        QSignalSpy updated(m_model.get(), &SettingViewModel::updated);
+        m_dialogs.confirmAnswer = true;
+        farms._doDeletePlace(farmNamed(QStringLiteral("Doomed")));
+        QCOMPARE(m_dialogs.confirmations.last(), QStringLiteral(u"删除场地后,对应的扫描网段也将会被删除"));
+        QCOMPARE(m_dialogs.progressShown, 1);
+        QCOMPARE(m_dialogs.progressClosed, 1);
+        QVERIFY(m_dialogs.alerts.isEmpty());
+        QVERIFY(farmNamed(QStringLiteral("Doomed")).id.value_or(QString()).isEmpty());
+        QVERIFY(!storedDocument().networkSegmentMap->contains(doomed));
+        QCOMPARE(addressCount(doomed, QStringLiteral("127.150.3.1-5")), 0);
+        QVERIFY(places().getTriggerListByPlaceId(doomed).isEmpty());
+        QVERIFY(places().getScheduleListByPlaceId(doomed).isEmpty());
+        // It was current: no farm is current now.
+        QVERIFY(!m_model->currentPlace());
+        QCOMPARE(updated.last().first().toStringList(), QStringList{SettingViewModel::settingPageCurrentPlaceId});
+
+        // Deleting a farm that is not current keeps the current one.
+        const QString kept = freshCurrentFarm(QStringLiteral("Kept"));
+        const QString other = freshCurrentFarm(QStringLiteral("Other"));
+        farms._onChangePlace(kept);
+        farms._doDeletePlace(farmNamed(QStringLiteral("Other")));
+        QCOMPARE(m_model->currentPlaceId(), kept);
+        QVERIFY(farmNamed(QStringLiteral("Other")).id.value_or(QString()) != other);
+    }
+
+    // A failing store still closes the progress dialog, and says what failed.
+    void progressClosesWhenTheStoreFails()
+    {
+        const QString farm = freshCurrentFarm(QStringLiteral("Failing store"));
+        QSqlQuery(QStringLiteral("DROP TABLE tb_ip_parse"), database());
+        addSegment(QStringLiteral("127.150.4.1-3"));
+        MiningPlaceConfigController farms(*m_model, m_dialogs);
+        farms._doDeletePlace(farmNamed(QStringLiteral("Failing store")));
+        ScanIpDao restored(database());
+
+        QCOMPARE(m_dialogs.progressShown, 2);
+        QCOMPARE(m_dialogs.progressClosed, 2);
+        QCOMPARE(m_dialogs.alerts.size(), 2);
+        QVERIFY(m_dialogs.alerts.first().startsWith(QStringLiteral(u"错误|网段未保存: ")));
+        // Nothing half done: no segment without addresses, the farm still whole.
+        QVERIFY(segmentTexts().isEmpty());
+        QCOMPARE(farmNamed(QStringLiteral("Failing store")).id, farm);
+    }
+
+    void checkSegment_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("message");
+        const QString format = HiUtils::segmentErrorKey;
+        QTest::newRow("empty") << QString() << QStringLiteral(u"请输入网段");
+        QTest::newRow("duplicate") << QStringLiteral("127.150.5.1-20") << QStringLiteral(u"网段已存在");
+        QTest::newRow("blank before a duplicate") << QStringLiteral(" 127.150.5.1-20") << format;
+        QTest::newRow("three parts") << QStringLiteral("127.150.5") << format;
+        QTest::newRow("octet above 255") << QStringLiteral("127.150.5.256") << format;
+        QTest::newRow("reversed last part") << QStringLiteral("127.150.5.9-1") << format;
+        QTest::newRow("reversed third part") << QStringLiteral("127.150.2-1.5") << format;
+        QTest::newRow("single address") << QStringLiteral("127.150.5.1") << QString();
+        QTest::newRow("last-part range") << QStringLiteral("127.150.6.1-20") << QString();
+        QTest::newRow("two ranges") << QStringLiteral("127.150.1-2.0-255") << QString();
+        QTest::newRow("third-part range") << QStringLiteral("127.150.1-2.5") << QString();
+    }
+
+    void checkSegment()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, message);
+        const QString tag = QString::fromUtf8(QTest::currentDataTag());
+        freshCurrentFarm(QStringLiteral("Checked ") + tag);
+        addSegment(QStringLiteral("127.150.5.1-20"));
+        ScanNetworkConfigController segments(*m_model, m_dialogs);
+        QCOMPARE(segments._checkSegment(text).value_or(QString()), message);
+        // The same text in another farm is no duplicate.
+        freshCurrentFarm(QStringLiteral("Elsewhere ") + tag);
+        QCOMPARE(segments._checkSegment(QStringLiteral("127.150.5.1-20")), std::nullopt);
+    }
+
+    // Adding stores the expanded addresses, the count dialog shows them, switching a segment
+    // off keeps them, and deleting removes that segment's addresses only.
+    void segmentsAddCountSwitchAndDelete()
+    {
+        const QString farm = freshCurrentFarm(QStringLiteral("Segments"));
+        QSignalSpy updated(m_model.get(), &SettingViewModel::updated);
+        addSegment(QStringLiteral("127.150.7.1-20"));
+        addSegment(QStringLiteral("127.150.8-9.5"));
+        // A refused text adds nothing.
+        addSegment(QStringLiteral("127.150.7.9-1"));
+        QCOMPARE(segmentTexts(), (QStringList{QStringLiteral("127.150.7.1-20"), QStringLiteral("127.150.8-9.5")}));
+        QCOMPARE(m_dialogs.progressShown, 2);
+        QCOMPARE(m_dialogs.progressClosed, 2);
+        QVERIFY(updated.count() >= 2);
+        QCOMPARE(updated.last().first().toStringList(), QStringList{SettingViewModel::networkSegmentListId});
+        const std::optional<NetworkSegment> group = m_model->getCurrentSegment();
+        QVERIFY(group);
+        QVERIFY(!group->segmentList->first().desc);
+        QVERIFY(group->segmentList->first().enable.value_or(false));
+
+        ScanNetworkConfigController segments(*m_model, m_dialogs);
+        segments.pressSegment(QStringLiteral("127.150.7.1-20"));
+        segments.pressSegment(QStringLiteral("127.150.8-9.5"));
+        QCOMPARE(m_dialogs.alerts, (QStringList{QStringLiteral(u"IP数量|20"), QStringLiteral(u"IP数量|2")}));
+
+        segments.checkSegment(QStringLiteral("127.150.7.1-20"), false);
+        QCOMPARE(m_model->getCurrentEnableSegment(), QStringList{QStringLiteral("127.150.8-9.5")});
+        QCOMPARE(addressCount(farm, QStringLiteral("127.150.7.1-20")), 20);
+        segments.checkSegment(QStringLiteral("127.150.7.1-20"), true);
+        QCOMPARE(m_model->getCurrentEnableSegment().size(), 2);
+
+        segments._doDelSegment(QStringLiteral("127.150.7.1-20"));
+        QCOMPARE(m_dialogs.confirmations.last(), QStringLiteral(u"确认删除网段吗"));
+        QCOMPARE(segmentTexts(), QStringList{QStringLiteral("127.150.8-9.5")});
+        QCOMPARE(addressCount(farm, QStringLiteral("127.150.7.1-20")), 0);
+        QCOMPARE(addressCount(farm, QStringLiteral("127.150.8-9.5")), 2);
+        QCOMPARE(m_dialogs.progressShown, m_dialogs.progressClosed);
+    }
+
+    // The compact scan stores what answers as the scanned farm's records and leaves the
+    // records of every other farm.
+    void scanStoresTheFarmsMinersAndLeavesOtherFarms()
+    {
+        FakeFarm farm;
+        QVERIFY2(farm.start({.tarsio = 3, .antminer = 2, .base = QStringLiteral("127.150.10.1")}), qPrintable(farm.error()));
+        const MachineLogModel other = machine(m_firstFarm, QStringLiteral("127.150.99.1"), QStringLiteral("other"));
+        QVERIFY(db().machineDao().saveBatchMachineLog({other}));
+
+        const QString scanned = freshCurrentFarm(QStringLiteral("Scanned"));
+        // Two addresses nobody answers on, and one segment inside another.
+        addSegment(QStringLiteral("127.150.10.1-7"));
+        addSegment(QStringLiteral("127.150.10.2"));
+        QSignalSpy scanning(m_model.get(), &SettingViewModel::scanningChanged);
+        QCOMPARE(m_model->doScan(*m_home), CompactScan::Outcome::Started);
+        QVERIFY(m_model->isScanning());
+        QCOMPARE(m_model->doScan(*m_home), CompactScan::Outcome::Busy);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_model->isScanning(), 20000);
+        QCOMPARE(scanning.count(), 2);
+
+        QCOMPARE(recordCount(scanned), qint64(farm.size()));
+        QCOMPARE(recordCount(m_firstFarm), 1);
+        // Both families are told apart.
+        const QList<MachineLogModel> records =
+            db().machineDao().getMachineLogList(scanned, 1, 20).valueOr({});
+        QSet<QString> families;
+        for (const MachineLogModel &record : records)
+            families.insert(record.machineType.value_or(QString()));
+        QCOMPARE(families.size(), 2);
+        // The home list shows the scanned farm.
+        QCOMPARE(m_home->machineList().size(), farm.size());
+
+        // A second scan replaces the farm's records instead of adding to them.
+        QCOMPARE(m_model->doScan(*m_home), CompactScan::Outcome::Started);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_model->isScanning(), 20000);
+        QCOMPARE(recordCount(scanned), qint64(farm.size()));
+        QCOMPARE(recordCount(m_firstFarm), 1);
+    }
+
+    void scanWithoutAddressesStartsNothing()
+    {
+        freshCurrentFarm(QStringLiteral("Empty"));
+        const QString farm = m_model->currentPlaceId();
+        QVERIFY(db().machineDao().saveBatchMachineLog({machine(farm, QStringLiteral("127.150.98.2"), QStringLiteral("kept"))}));
+        // No segment, then a segment switched off, then one whose addresses are gone.
+        QCOMPARE(m_model->doScan(*m_home), CompactScan::Outcome::NoIpData);
+        addSegment(QStringLiteral("127.150.11.1-3"));
+        ScanNetworkConfigController segments(*m_model, m_dialogs);
+        segments.checkSegment(QStringLiteral("127.150.11.1-3"), false);
+        QCOMPARE(m_model->doScan(*m_home), CompactScan::Outcome::NoIpData);
+        segments.checkSegment(QStringLiteral("127.150.11.1-3"), true);
+        QVERIFY(db().ipDao().delScanIp(farm));
+        QCOMPARE(m_model->doScan(*m_home), CompactScan::Outcome::NoIpData);
+        QVERIFY(!m_model->isScanning());
+        QCOMPARE(recordCount(farm), 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCompactSettings)
+#include "TestCompactSettings.moc"

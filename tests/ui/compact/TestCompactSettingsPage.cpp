@@ -1,0 +1,256 @@
+#include "ui/ShellFixture.h"
+
+#include "compact/HomeViewModel.h"
+#include "compact/MainViewModel.h"
+#include "compact/SettingViewModel.h"
+#include "core/cache/PrefKeys.h"
+#include "core/db/MachineLogDao.h"
+#include "core/i18n/Translator.h"
+#include "core/model/JsonMembers.h"
+#include "core/service/DbService.h"
+#include "core/service/PlaceService.h"
+#include "core/service/ServiceRegistry.h"
+#include "fleet/PcNavigatorController.h"
+#include "miner/worker/FanOut.h"
+#include "settings/PcSettingController.h"
+#include "support/FakeFarm.h"
+#include "ui/app/AppRoot.h"
+#include "ui/app/Navigator.h"
+#include "ui/compact/BottomNavigator.h"
+#include "ui/compact/MiningPlaceConfigPage.h"
+#include "ui/compact/ScanNetworkConfigPage.h"
+#include "ui/compact/SettingPage.h"
+#include "ui/compact/TextInputDialog.h"
+#include "ui/pc_navigator/PcNavigatorPage.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSqlDatabase>
+#include <QToolButton>
+
+namespace {
+
+const QString kConnection = QStringLiteral("compact-settings-page");
+
+PlaceService &places()
+{
+    return *PlaceService::to();
+}
+
+SettingViewModel *settings()
+{
+    return ServiceRegistry::instance().find<SettingViewModel>();
+}
+
+qint64 recordCount(const QString &placeId)
+{
+    return DbService::to()->machineDao().selectCount(placeId).valueOr(-1);
+}
+
+QStringList storedFarmNames()
+{
+    const QString text = HiCache::getInstance().get<QString>(PrefKeys::settingKey).value_or(QString());
+    QStringList names;
+    Result<AppSettingModel> document = AppSettingModel::decode(JsonMembers::parse(text));
+    if (document) {
+        for (const Place &place : document.value().placeList.value_or(QList<Place>()))
+            names.append(place.placeName.value_or(QString()));
+    }
+    return names;
+}
+
+TextInputDialog *openDialog()
+{
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (auto *dialog = qobject_cast<TextInputDialog *>(widget); dialog && dialog->isVisible())
+            return dialog;
+    }
+    return nullptr;
+}
+
+QWidget *rowOf(QWidget *page, const QString &rowName, const char *property, const QString &value)
+{
+    for (QWidget *row : page->findChildren<QWidget *>(rowName)) {
+        if (row->isVisible() && row->property(property).toString() == value)
+            return row;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+// The compact settings in a 500 by 800 window, as an operator walks them.
+class TestCompactSettingsPage : public QObject
+{
+    Q_OBJECT
+
+private:
+    FakeFarm m_farm;
+    std::unique_ptr<MainWindow> m_window;
+
+    Navigator *navigator() const { return m_window->root()->navigator(); }
+
+    // Types into the open text-input dialog and presses its OK.
+    static void answerDialog(const QString &text)
+    {
+        QTRY_VERIFY(openDialog());
+        TextInputDialog *dialog = openDialog();
+        dialog->field()->setText(text);
+        dialog->findChild<QPushButton *>(QStringLiteral("textInputOk"))->click();
+    }
+
+    void openSettingsTab()
+    {
+        m_window = ShellFixture::openWindow(500, 800);
+        QVERIFY(m_window);
+        auto *shell = m_window->findChild<BottomNavigator *>();
+        QVERIFY(shell);
+        shell->findChild<QToolButton *>(QStringLiteral("navSetting"))->click();
+        QTRY_VERIFY(m_window->findChild<SettingPage *>());
+    }
+
+private slots:
+    void initTestCase()
+    {
+        ShellFixture::prepareProcess("TestCompactSettingsPage");
+        Translator::instance().setLanguage(QStringLiteral("en"));
+        QVERIFY(HiCache::getInstance().remove(PrefKeys::settingKey));
+        const QString file = QDir::current().filePath(QStringLiteral("compact-settings-page.db"));
+        QFile::remove(file);
+        QSqlDatabase connection = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), kConnection);
+        connection.setDatabaseName(file);
+        QVERIFY(connection.open());
+        DbService *db = ServiceRegistry::instance().put(std::make_unique<DbService>(connection));
+        ServiceRegistry::instance().put(PlaceService::init(db->ipDao()));
+        QVERIFY2(m_farm.start({.tarsio = 3, .antminer = 1, .base = QStringLiteral("127.151.0.1")}), qPrintable(m_farm.error()));
+    }
+
+    void cleanupTestCase()
+    {
+        m_window.reset();
+        QVERIFY(FanOut::endAllWorkers(10000));
+        ServiceRegistry::instance().clear();
+        QSqlDatabase::database(kConnection).close();
+    }
+
+    void cleanup()
+    {
+        m_window.reset();
+        if (auto *main = ServiceRegistry::instance().find<MainViewModel>())
+            main->onBottomNavTap(MainViewModel::homeIndex);
+    }
+
+    // Adds a farm and a range on the compact pages and scans; the desktop console then lists
+    // the farm and its own next save keeps it.
+    void addFarmAndRangeThenScan()
+    {
+        openSettingsTab();
+        auto *page = m_window->findChild<SettingPage *>();
+        QTest::mouseClick(page->findChild<QWidget *>(QStringLiteral("currentPlaceRow")), Qt::LeftButton);
+        QTRY_VERIFY(qobject_cast<MiningPlaceConfigPage *>(navigator()->topPage()));
+        QWidget *farms = navigator()->topPage();
+        farms->findChild<QToolButton *>(QStringLiteral("addAction"))->click();
+        answerDialog(QStringLiteral("Loopback farm"));
+        QTRY_VERIFY(!places().placeList().isEmpty() && places().placeList().constLast().placeName == QStringLiteral("Loopback farm"));
+        const QString farmId = *places().placeList().constLast().id;
+        QTRY_VERIFY(rowOf(farms, QStringLiteral("placeRow"), "placeId", farmId));
+        QTest::mouseClick(rowOf(farms, QStringLiteral("placeRow"), "placeId", farmId), Qt::LeftButton);
+        QCOMPARE(places().currentPlaceId(), farmId);
+        farms->findChild<QToolButton *>(QStringLiteral("backAction"))->click();
+        QTRY_COMPARE(navigator()->depth(), 1);
+
+        QTRY_VERIFY(page->findChild<QWidget *>(QStringLiteral("segmentRow"))->isVisible());
+        QCOMPARE(page->findChild<QLabel *>(QStringLiteral("currentPlaceRowLabel"))->text(),
+                 QStringLiteral("Current place : Loopback farm"));
+        QTest::mouseClick(page->findChild<QWidget *>(QStringLiteral("segmentRow")), Qt::LeftButton);
+        QTRY_VERIFY(qobject_cast<ScanNetworkConfigPage *>(navigator()->topPage()));
+        QWidget *segments = navigator()->topPage();
+        // A reversed range keeps the dialog open with the desktop console's message.
+        segments->findChild<QToolButton *>(QStringLiteral("addAction"))->click();
+        answerDialog(QStringLiteral("127.151.0.9-1"));
+        TextInputDialog *refused = openDialog();
+        QVERIFY(refused);
+        QCOMPARE(refused->findChild<QLabel *>(QStringLiteral("textInputMessage"))->text(),
+                 QStringLiteral("IP segment format is incorrect, please check"));
+        refused->findChild<QPushButton *>(QStringLiteral("textInputCancel"))->click();
+        QTRY_VERIFY(!openDialog());
+
+        segments->findChild<QToolButton *>(QStringLiteral("addAction"))->click();
+        answerDialog(QStringLiteral("127.151.0.1-4"));
+        QTRY_VERIFY(rowOf(segments, QStringLiteral("segmentRow"), "segment", QStringLiteral("127.151.0.1-4")));
+        // No progress dialog is left behind.
+        QTRY_VERIFY(!m_window->findChild<QDialog *>(QStringLiteral("loadingRingDialog")));
+        segments->findChild<QToolButton *>(QStringLiteral("backAction"))->click();
+        QTRY_COMPARE(navigator()->depth(), 1);
+
+        auto *scan = page->findChild<QPushButton *>(QStringLiteral("scanButton"));
+        QVERIFY(scan->isVisible());
+        scan->click();
+        QTRY_COMPARE_WITH_TIMEOUT(recordCount(farmId), qint64(m_farm.size()), 20000);
+        QTRY_VERIFY(scan->isEnabled());
+        QVERIFY(!page->findChild<QProgressBar *>(QStringLiteral("scanProgress"))->isVisible());
+        QTRY_COMPARE(ServiceRegistry::instance().find<HomeViewModel>()->machineList().size(), m_farm.size());
+
+        // Wide: the desktop console lists the farm, and its next save keeps it.
+        m_window->resize(1200, 800);
+        QTRY_VERIFY(m_window->findChild<PcNavigatorPage *>());
+        ServiceRegistry::instance().find<PcNavigatorController>()->handleScreenChanged(PcNavigatorPage::settingsPageIndex);
+        auto *desktop = ServiceRegistry::instance().find<PcSettingController>();
+        QVERIFY(desktop);
+        bool listed = false;
+        for (const Place &place : desktop->placeList())
+            listed = listed || place.id == farmId;
+        QVERIFY(listed);
+        places().doAddPlace(Place{QStringLiteral("desktop"), QStringLiteral("Desktop farm"), std::nullopt});
+        QVERIFY(storedFarmNames().contains(QStringLiteral("Loopback farm")));
+        QVERIFY(storedFarmNames().contains(QStringLiteral("Desktop farm")));
+    }
+
+    // The window widens while a compact scan runs: the scan ends, its records are stored and
+    // the next compact settings page can scan again.
+    void wideningDuringAScanEndsCleanly()
+    {
+        FakeMinerBehaviour slow;
+        slow.delayMs = 300;
+        m_farm.setBehaviourAll(slow);
+        openSettingsTab();
+        auto *page = m_window->findChild<SettingPage *>();
+        const QString farmId = places().currentPlaceId();
+        QVERIFY(!settings()->getCurrentEnableSegment().isEmpty());
+        page->findChild<QPushButton *>(QStringLiteral("scanButton"))->click();
+        QVERIFY(settings()->isScanning());
+
+        m_window->resize(1200, 800);
+        QTRY_VERIFY(!m_window->findChild<SettingPage *>());
+        QTRY_VERIFY_WITH_TIMEOUT(!settings()->isScanning(), 20000);
+        QCOMPARE(recordCount(farmId), qint64(m_farm.size()));
+
+        m_window->resize(500, 800);
+        QTRY_VERIFY(m_window->findChild<SettingPage *>());
+        page = m_window->findChild<SettingPage *>();
+        QVERIFY(page->findChild<QPushButton *>(QStringLiteral("scanButton"))->isEnabled());
+        QVERIFY(!page->findChild<QProgressBar *>(QStringLiteral("scanProgress"))->isVisible());
+        m_farm.setBehaviourAll(FakeMinerBehaviour());
+    }
+
+    // Online mode hides the rows of the offline scan; offline shows them again.
+    void usageModeHidesTheScanRows()
+    {
+        openSettingsTab();
+        auto *page = m_window->findChild<SettingPage *>();
+        QTest::mouseClick(page->findChild<QWidget *>(QStringLiteral("usageRow1")), Qt::LeftButton);
+        QTRY_VERIFY(!page->findChild<QWidget *>(QStringLiteral("currentPlaceRow"))->isVisible());
+        QVERIFY(!page->findChild<QPushButton *>(QStringLiteral("scanButton"))->isVisible());
+        QCOMPARE(places().settingModel().usageModel, 1);
+        page->findChild<QAbstractButton *>(QStringLiteral("usageRadio0"))->click();
+        QTRY_VERIFY(page->findChild<QWidget *>(QStringLiteral("currentPlaceRow"))->isVisible());
+        QVERIFY(page->findChild<QPushButton *>(QStringLiteral("scanButton"))->isVisible());
+    }
+};
+
+QTEST_MAIN(TestCompactSettingsPage)
+#include "TestCompactSettingsPage.moc"
