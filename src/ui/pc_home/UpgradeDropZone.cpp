@@ -1,7 +1,5 @@
 #include "UpgradeDropZone.h"
 
-#include "ui/theme/AppTheme.h"
-
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
@@ -64,7 +62,8 @@ void UpgradeDropZone::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    QColor colour = AppTheme::currentScheme().primary;
+    // The theme's primary as its palette gives it for marks: the light theme's own is too pale.
+    QColor colour = palette().color(QPalette::Link);
     if (m_isDragging)
         colour.setAlphaF(kDraggingOpacity);
     QPen pen(colour, kLineWidth);

@@ -10,6 +10,7 @@
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -127,6 +128,16 @@ UpgradeWidget::UpgradeWidget(PcHomeController *controller, QWidget *parent)
     TranslationBinding::bind(this, [this] { retranslate(); });
 }
 
+void UpgradeWidget::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    // A theme switch: the list and the remove icon take the new colours.
+    if (event->type() == QEvent::PaletteChange) {
+        rebuildUploadButton();
+        rebuildResponse();
+    }
+}
+
 void UpgradeWidget::onUpdated(const QStringList &ids)
 {
     if (ids.contains(UpgradeAction::uploadButtonId))
@@ -165,9 +176,10 @@ void UpgradeWidget::rebuildResponse()
 {
     if (!m_action)
         return;
-    const ColorScheme &scheme = AppTheme::currentScheme();
-    const QColor text = scheme.onSurface.isValid() ? scheme.onSurface : palette().color(QPalette::Text);
-    KeyedTextList::fill(m_response, m_action->upgradeStatus(), {scheme.primary, text, kEntryGap, kTrailingSpace});
+    // The theme's primary as its palette gives it for text: the light theme's is too pale
+    // to read on a white sheet, so there the darker tertiary stands in.
+    KeyedTextList::fill(m_response, m_action->upgradeStatus(),
+                        {palette().color(QPalette::Link), palette().color(QPalette::Text), kEntryGap, kTrailingSpace});
 }
 
 void UpgradeWidget::retranslate()

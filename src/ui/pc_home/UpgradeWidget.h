@@ -28,6 +28,9 @@ public:
 
     UpgradeDropZone *dropZone() const { return m_dropZone; }
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
     void onUpdated(const QStringList &ids);
     void rebuildUploadButton();
