@@ -4,9 +4,9 @@
 #include "core/log/Logger.h"
 #include "core/service/ConfigService.h"
 #include "core/service/ServiceRegistry.h"
+#include "ui/app/AppPages.h"
 #include "ui/app/AppRoot.h"
 #include "ui/app/Global.h"
-#include "ui/app/MainPage.h"
 #include "ui/app/MainWindow.h"
 #include "ui/app/MyWindowListener.h"
 #include "ui/app/Navigator.h"
@@ -39,5 +39,6 @@ void MyApp::start(MainWindow &window)
     registry.find<ThemeSwitcher>()->apply();
     InitialBinding::dependencies();
 
-    window.root()->navigator()->setInitialRoute(QStringLiteral("/main"), new MainPage);
+    const QString initialRoute = QStringLiteral("/main");
+    window.root()->navigator()->setInitialRoute(initialRoute, AppPages::build(initialRoute));
 }

@@ -2,6 +2,7 @@
 
 #include "compact/HomeViewModel.h"
 #include "core/constant/HiConstant.h"
+#include "core/log/Logger.h"
 #include "core/service/ServiceRegistry.h"
 #include "ui/app/NavigatorUtil.h"
 #include "ui/compact/CompactIcons.h"
@@ -12,6 +13,7 @@
 #include "ui/compact/MachineDetailPage.h"
 #include "ui/compact/SearchBarWidget.h"
 #include "ui/compact/TableListWidget.h"
+#include "ui/compact/TestPage.h"
 #include "ui/compact/TranslateAnimationWidget.h"
 #include "ui/dialog/AlertDialog.h"
 #include "ui/i18n/TranslationBinding.h"
@@ -150,6 +152,10 @@ QWidget *HomePage::buildAppBar()
     QToolButton *debug = appBarButton(QStringLiteral("settings"), QStringLiteral("debugAction"), bar);
     debug->hide();
     row->addWidget(debug);
+    connect(debug, &QToolButton::clicked, this, [] {
+        logger.i(QStringLiteral(u"点击了debug按钮, 当前dev模式: false"));
+        NavigatorUtil::push(new TestPage);
+    });
 
     m_filterToggle = new IconButtonWidget(QStringLiteral("close"), QStringLiteral("filter"));
     m_filterToggle->setObjectName(QStringLiteral("filterToggle"));

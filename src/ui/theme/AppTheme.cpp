@@ -32,7 +32,7 @@ QColor onColour(const QColor &area, bool tinted)
 
 } // namespace
 
-ColorScheme AppTheme::buildScheme(bool dark)
+ColorScheme AppTheme::buildScheme(bool dark, const std::optional<QColor> &seed)
 {
     ColorScheme s;
     s.dark = dark;
@@ -52,6 +52,13 @@ ColorScheme AppTheme::buildScheme(bool dark)
         s.tertiary = QColor(0xFF333333u);
         s.tertiaryContainer = QColor(0xFFDDDCE9u);
         s.error = QColor(0xFFB00020u);
+    }
+
+    if (seed) {
+        s.primary = dark ? mix(*seed, Qt::white, 0.45) : mix(Qt::white, *seed, 0.35);
+        s.primaryContainer = dark ? mix(*seed, Qt::black, 0.6) : mix(Qt::white, *seed, 0.15);
+        s.tertiary = dark ? mix(*seed, Qt::white, 0.25) : seed->darker(160);
+        s.tertiaryContainer = dark ? mix(*seed, Qt::black, 0.45) : s.primary;
     }
 
     const QColor base = dark ? QColor(0xFF121212u) : QColor(0xFFFFFFFFu);
@@ -83,10 +90,15 @@ ColorScheme AppTheme::buildScheme(bool dark)
     return s;
 }
 
-AppTheme::Data AppTheme::build(bool dark)
+AppTheme::Data AppTheme::seeded(const QColor &seed, bool dark)
+{
+    return build(dark, seed);
+}
+
+AppTheme::Data AppTheme::build(bool dark, const std::optional<QColor> &seed)
 {
     Data data;
-    data.scheme = buildScheme(dark);
+    data.scheme = buildScheme(dark, seed);
     const ColorScheme &s = data.scheme;
 
     QPalette &p = data.palette;

@@ -33,7 +33,24 @@ bool ThemeSwitcher::isDark() const
 
 const AppTheme::Data &ThemeSwitcher::theme() const
 {
+    if (m_seededLight && m_seededDark)
+        return isDark() ? *m_seededDark : *m_seededLight;
     return isDark() ? AppTheme::darkTheme() : AppTheme::lightTheme();
+}
+
+void ThemeSwitcher::useSeedColour(const QColor &seed)
+{
+    m_seededLight = AppTheme::seeded(seed, false);
+    m_seededDark = AppTheme::seeded(seed, true);
+    apply();
+}
+
+void ThemeSwitcher::resetTheme()
+{
+    m_seededLight.reset();
+    m_seededDark.reset();
+    setThemeMode(ThemeMode::System);
+    apply();
 }
 
 void ThemeSwitcher::setThemeMode(ThemeMode mode)

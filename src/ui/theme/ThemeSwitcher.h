@@ -25,6 +25,11 @@ public:
     void setThemeMode(ThemeMode mode);
     // Applies the theme in force to the application (palette, style, font).
     void apply();
+    // Light and dark themes generated from `seed` in place of the application's, for this
+    // run only: nothing is stored.
+    void useSeedColour(const QColor &seed);
+    // The application's own themes again, and the mode back to its default (System), stored.
+    void resetTheme();
 
 signals:
     void themeChanged();
@@ -32,4 +37,6 @@ signals:
 private:
     ThemeMode m_mode;
     bool m_systemDark;
+    std::optional<AppTheme::Data> m_seededLight;
+    std::optional<AppTheme::Data> m_seededDark;
 };

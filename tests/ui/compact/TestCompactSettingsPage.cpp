@@ -20,13 +20,16 @@
 #include "ui/compact/MiningPlaceConfigPage.h"
 #include "ui/compact/ScanNetworkConfigPage.h"
 #include "ui/compact/SettingPage.h"
+#include "ui/compact/TestPage.h"
 #include "ui/compact/TextInputDialog.h"
 #include "ui/pc_navigator/PcNavigatorPage.h"
+#include "ui/theme/ThemeSwitcher.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSqlDatabase>
@@ -235,6 +238,56 @@ private slots:
         QVERIFY(page->findChild<QPushButton *>(QStringLiteral("scanButton"))->isEnabled());
         QVERIFY(!page->findChild<QProgressBar *>(QStringLiteral("scanProgress"))->isVisible());
         m_farm.setBehaviourAll(FakeMinerBehaviour());
+    }
+
+    // The test page opens only from the home page's debug button, which is never shown, and
+    // asks before it deletes anything.
+    void testPageBehindTheHiddenDebugButton()
+    {
+        m_window = ShellFixture::openWindow(500, 800);
+        QVERIFY(m_window);
+        auto *debug = m_window->findChild<QToolButton *>(QStringLiteral("debugAction"));
+        QVERIFY(debug);
+        QVERIFY(!debug->isVisible());
+        debug->click();
+        QTRY_VERIFY(qobject_cast<TestPage *>(navigator()->topPage()));
+        QWidget *page = navigator()->topPage();
+        QVERIFY(page->findChild<QLabel *>(QStringLiteral("testPageTitle"))->text().startsWith(QStringLiteral("Test Page - ")));
+
+        const qint64 before = DbService::to()->machineDao().selectCount().valueOr(-1);
+        QVERIFY(before > 0);
+        QPushButton *clean = nullptr;
+        for (QPushButton *button : page->findChildren<QPushButton *>()) {
+            if (button->text() == QStringLiteral(u"清空测试数据"))
+                clean = button;
+        }
+        QVERIFY(clean);
+        clean->click();
+        QTRY_VERIFY(m_window->findChild<QMessageBox *>(QStringLiteral("confirmDialog")));
+        m_window->findChild<QMessageBox *>(QStringLiteral("confirmDialog"))
+            ->findChild<QPushButton *>(QStringLiteral("confirmCancel"))
+            ->click();
+        QCOMPARE(DbService::to()->machineDao().selectCount().valueOr(-1), before);
+
+        // A seeded theme lasts for the run only; "Reset Theme" brings back the program's own.
+        const auto press = [page](const QString &label) {
+            for (QPushButton *button : page->findChildren<QPushButton *>()) {
+                if (button->text() == label)
+                    button->click();
+            }
+        };
+        ThemeSwitcher *themes = ServiceRegistry::instance().find<ThemeSwitcher>();
+        const QColor ownPrimary = themes->theme().scheme.primary;
+        press(QStringLiteral("Green"));
+        QVERIFY(themes->theme().scheme.primary != ownPrimary);
+        QVERIFY(!HiCache::getInstance().get<QString>(ConfigService::themeModeKey)
+                     || *HiCache::getInstance().get<QString>(ConfigService::themeModeKey) != QStringLiteral("green"));
+        press(QStringLiteral("Reset Theme"));
+        QCOMPARE(themes->mode(), ConfigService::ThemeMode::System);
+        QCOMPARE(HiCache::getInstance().get<QString>(ConfigService::themeModeKey), QStringLiteral("system"));
+        QCOMPARE(themes->theme().scheme.primary,
+                 (themes->isDark() ? AppTheme::darkTheme() : AppTheme::lightTheme()).scheme.primary);
+        QCOMPARE(page->findChild<QLabel *>(QStringLiteral("testPageTitle"))->text(), QStringLiteral("Test Page - System"));
     }
 
     // Online mode hides the rows of the offline scan; offline shows them again.
