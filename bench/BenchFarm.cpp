@@ -1,8 +1,6 @@
 #include "BenchFarm.h"
 
 #include "core/cache/HiCache.h"
-#include "core/db/MachineLogDao.h"
-#include "core/model/MachineLogModel.h"
 #include "core/service/DbService.h"
 #include "core/service/PlaceService.h"
 #include "core/service/ServiceRegistry.h"
@@ -15,8 +13,6 @@
 #include <QProcess>
 
 #include <cstdio>
-
-#include <sys/resource.h>
 
 BenchHome::BenchHome()
 {
@@ -32,67 +28,46 @@ BenchFarm::~BenchFarm()
     FanOut::endAllWorkers(10000);
     ServiceRegistry::instance().remove<PlaceService>();
     ServiceRegistry::instance().remove<DbService>();
-    if (m_farm) {
-        m_farm->terminate();
-        m_farm->waitForFinished(5000);
+    for (const std::unique_ptr<QProcess> &farm : m_farms) {
+        farm->terminate();
+        farm->waitForFinished(5000);
     }
 }
 
-bool BenchFarm::start(const BenchHome &home, const char *benchName)
+bool BenchFarm::addFarm(int tarsioCount, int antminerCount, const QString &firstAddress)
 {
-    return start(home, benchName, Shape());
-}
-
-bool BenchFarm::storeMachines(const Shape &shape, const char *benchName) const
-{
-    QList<MachineLogModel> records;
-    for (int i = 0; i < shape.tarsio + shape.antminer; ++i) {
-        MachineLogModel record;
-        record.placeId = m_places->currentPlaceId();
-        record.ip = FakeFarm::addressAt(base(), i);
-        record.dna = QStringLiteral("dna-%1").arg(i);
-        record.machineType = i < shape.tarsio ? QStringLiteral("Tarsio") : QStringLiteral(u"蚂蚁矿机");
-        records.append(record);
+    auto farm = std::make_unique<QProcess>();
+    farm->setProgram(QStringLiteral(DORVIK_FAKE_FARM));
+    farm->setArguments({QStringLiteral("--tarsio"), QString::number(tarsioCount), QStringLiteral("--antminer"),
+                        QString::number(antminerCount), QStringLiteral("--base"), firstAddress,
+                        QStringLiteral("--delay-ms"), QString::number(delayMs), QStringLiteral("--threads"),
+                        QStringLiteral("8")});
+    farm->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    farm->start();
+    QElapsedTimer clock;
+    clock.start();
+    QByteArray out;
+    while (!out.contains("Stop with Ctrl+C")) {
+        if (clock.elapsed() > 60000 || farm->state() == QProcess::NotRunning) {
+            std::fprintf(stderr, "%s: the simulated farm did not start\n", m_benchName);
+            return false;
+        }
+        farm->waitForReadyRead(1000);
+        out += farm->readAllStandardOutput();
     }
-    if (!m_db->machineDao().saveBatchMachineLog(records)) {
-        std::fprintf(stderr, "%s: the machine records could not be stored\n", benchName);
-        return false;
-    }
+    m_farms.push_back(std::move(farm));
     return true;
 }
 
-double BenchFarm::peakRssMb()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_maxrss) / 1024.0; // kilobytes on Linux
-}
-
-bool BenchFarm::start(const BenchHome &home, const char *benchName, const Shape &shape)
+bool BenchFarm::start(const BenchHome &home, const char *benchName)
 {
     QCoreApplication::setOrganizationName(QStringLiteral("dorvik-bench"));
     QCoreApplication::setApplicationName(QString::fromLatin1(benchName));
     QDir::setCurrent(home.path());
     FakeFarm::raiseOpenFileLimit();
-
-    m_farm = std::make_unique<QProcess>();
-    m_farm->setProgram(QStringLiteral(DORVIK_FAKE_FARM));
-    m_farm->setArguments({QStringLiteral("--tarsio"), QString::number(shape.tarsio), QStringLiteral("--antminer"),
-                          QString::number(shape.antminer), QStringLiteral("--base"), base(), QStringLiteral("--delay-ms"),
-                          QString::number(shape.delayMs), QStringLiteral("--threads"), QStringLiteral("8")});
-    m_farm->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_farm->start();
-    QElapsedTimer clock;
-    clock.start();
-    QByteArray out;
-    while (!out.contains("Stop with Ctrl+C")) {
-        if (clock.elapsed() > 60000 || m_farm->state() == QProcess::NotRunning) {
-            std::fprintf(stderr, "%s: the simulated farm did not start\n", benchName);
-            return false;
-        }
-        m_farm->waitForReadyRead(1000);
-        out += m_farm->readAllStandardOutput();
-    }
+    m_benchName = benchName;
+    if (!addFarm(tarsio, antminer, base()))
+        return false;
 
     if (!HiCache::preInit()) {
         std::fprintf(stderr, "%s: the preferences could not be opened\n", benchName);

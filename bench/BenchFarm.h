@@ -4,6 +4,7 @@
 #include <QTemporaryDir>
 
 #include <memory>
+#include <vector>
 
 class DbService;
 class PlaceService;
@@ -33,33 +34,20 @@ public:
     static constexpr int delayMs = 20;
     static QString base() { return QStringLiteral("127.0.10.1"); }
 
-    // Another farm than the standard one.
-    struct Shape
-    {
-        int tarsio = BenchFarm::tarsio;
-        int antminer = BenchFarm::antminer;
-        int delayMs = BenchFarm::delayMs;
-    };
-
     BenchFarm();
     ~BenchFarm();
 
     // Starts the farm and opens the services; false, with the reason on stderr, when either fails.
     bool start(const BenchHome &home, const char *benchName);
-    bool start(const BenchHome &home, const char *benchName, const Shape &shape);
-
-    // Stores a machine record of the current farm for each simulated miner, the maker's
-    // first; false, with the reason on stderr, when the save fails.
-    bool storeMachines(const Shape &shape, const char *benchName) const;
-
-    // The benchmark process's peak resident memory so far, in megabytes.
-    static double peakRssMb();
+    // One more simulated farm process, from `firstAddress` on, with the same 20 ms replies.
+    bool addFarm(int tarsioCount, int antminerCount, const QString &firstAddress);
 
     DbService &db() const { return *m_db; }
     PlaceService &places() const { return *m_places; }
 
 private:
-    std::unique_ptr<QProcess> m_farm;
+    const char *m_benchName = "";
+    std::vector<std::unique_ptr<QProcess>> m_farms;
     DbService *m_db = nullptr;
     PlaceService *m_places = nullptr;
 };

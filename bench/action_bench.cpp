@@ -1,18 +1,26 @@
 // Runs the LED-on quick action over a simulated farm of 2 000 miners (1 000 of each family,
 // every reply 20 ms late) through the fleet controller with 200 worker threads, and prints:
-//   action=led threads=200 wall_s=N ideal_s=N ratio=N
+//   action=led threads=200 wall_s=N ideal_s=N ratio=N cpu_s=N
 // wall_s runs from the button press to the result message. ideal_s is this design's floor on
 // that farm: the longest shard's miners, times the one command each, times 20 ms. The farm
 // runs in its own process (fake_farm), so its threads are not counted here.
 #include "BenchFarm.h"
-#include "BenchView.h"
 
+#include "core/db/MachineLogDao.h"
+#include "core/model/MachineLogModel.h"
+#include "core/service/DbService.h"
 #include "core/service/PlaceService.h"
+#include "fleet/FleetView.h"
+#include "fleet/PcHomeController.h"
+#include "fleet/PcTableDataSource.h"
+#include "support/FakeFarm.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTextStream>
+
+#include <sys/resource.h>
 
 #include <cmath>
 #include <cstdio>
@@ -23,6 +31,35 @@ constexpr int kTarsio = BenchFarm::tarsio;
 constexpr int kAntminer = BenchFarm::antminer;
 constexpr int kDelayMs = BenchFarm::delayMs;
 constexpr int kThreads = 200;
+const QString kBase = BenchFarm::base();
+
+// User and system time of the whole process so far.
+double cpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval &time) { return double(time.tv_sec) + double(time.tv_usec) / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// A page that only notes the result message.
+class BenchView : public FleetView
+{
+public:
+    std::function<void(const QString &)> onSnackBar;
+
+    void alert(const QString &, const QString &) override {}
+    void confirm(const QString &, const QString &, const QString &, const QString &, std::function<void(bool)> answer) override
+    {
+        answer(true);
+    }
+    void showSnackBar(const SnackBar &snackBar) override { onSnackBar(snackBar.text); }
+    void openSheet(const SheetRequest &) override {}
+    void closeTopSheet() override {}
+    void pickFile(const QString &, const QStringList &, std::function<void(const QString &)>) override {}
+    void pickFolder(const QString &, std::function<void(const QString &)>) override {}
+    void showContextMenu(const QPointF &, const QList<MenuItem> &, std::function<void(const QString &)>) override {}
+};
 
 } // namespace
 
@@ -35,17 +72,33 @@ int main(int argc, char *argv[])
     BenchFarm farm;
     if (!farm.start(home, "action_bench"))
         return 1;
+    DbService *dbService = &farm.db();
     PlaceService *places = &farm.places();
     places->updateScanLoop(false);
     places->changeAutoScanThreadCount(kThreads);
 
     const int n = kTarsio + kAntminer;
-    if (!farm.storeMachines({}, "action_bench"))
+    QList<MachineLogModel> records;
+    for (int i = 0; i < n; ++i) {
+        MachineLogModel record;
+        record.placeId = places->currentPlaceId();
+        record.ip = FakeFarm::addressAt(kBase, i);
+        record.dna = QStringLiteral("dna-%1").arg(i);
+        record.machineType = i < kTarsio ? QStringLiteral("Tarsio") : QStringLiteral(u"蚂蚁矿机");
+        records.append(record);
+    }
+    if (!dbService->machineDao().saveBatchMachineLog(records)) {
+        std::fprintf(stderr, "action_bench: the machine records could not be stored\n");
         return 1;
+    }
 
     BenchView view;
     PcHomeController controller;
-    selectAllMachines(controller, view, n);
+    controller.setView(&view);
+    controller.onInit();
+    controller.onReady();
+    controller.changeRowsPerPage(n);
+    controller.handleTableListCheckBox(controller.dataSource()->rows(), {});
 
     QEventLoop loop;
     QString message;
@@ -53,19 +106,21 @@ int main(int argc, char *argv[])
         message = text;
         loop.quit();
     };
+    const double cpuBefore = cpuSeconds();
     QElapsedTimer wall;
     wall.start();
     controller.onSegmentPressed(QStringLiteral("1"));
     if (message.isEmpty())
         loop.exec();
     const double wallS = double(wall.elapsed()) / 1000.0;
+    const double cpuS = cpuSeconds() - cpuBefore;
 
     const int longestShard = static_cast<int>(std::ceil(double(n) / double(std::min(n, kThreads))));
     const double idealS = longestShard * kDelayMs / 1000.0;
     QTextStream out(stdout);
     out << "action=led threads=" << kThreads << " wall_s=" << QString::number(wallS, 'f', 2)
         << " ideal_s=" << QString::number(idealS, 'f', 2) << " ratio=" << QString::number(wallS / idealS, 'f', 2)
-        << Qt::endl;
+        << " cpu_s=" << QString::number(cpuS, 'f', 2) << Qt::endl;
     QTextStream(stderr) << "selected=" << controller.multipleMap().size() << " message=" << message.replace(u'\n', u' ')
                         << Qt::endl;
 

@@ -1,6 +1,8 @@
 // Scans a simulated farm of 2 000 miners (1 000 of each family, every reply 20 ms late)
 // through the fleet controller with 30 and then 200 worker threads, and prints per run:
 //   threads=N wall_s=N ideal_s=N ratio=N stall_ms=N peak_rss_mb=N
+// then a farm of its own with 10 000 miners (5 000 of each family) at 200 threads:
+//   threads=200 miners=10000 wall_s=N ideal_s=N ratio=N stall_ms=N peak_rss_mb=N
 // ideal_s is this design's floor on that farm: the longest shard's miners, times the mean
 // number of commands a miner costs (4 for the maker's, 3 for an Antminer), times 20 ms.
 // stall_ms is the longest gap of the UI event loop during the scan beyond a 5 ms tick;
@@ -9,6 +11,7 @@
 #include "BenchFarm.h"
 
 #include "core/db/ScanIpDao.h"
+#include "core/model/Place.h"
 #include "core/service/DbService.h"
 #include "core/service/PlaceService.h"
 #include "fleet/PcHomeController.h"
@@ -20,6 +23,8 @@
 #include <QTextStream>
 #include <QTimer>
 
+#include <sys/resource.h>
+
 #include <cmath>
 #include <cstdio>
 
@@ -30,6 +35,18 @@ constexpr int kAntminer = BenchFarm::antminer;
 constexpr int kDelayMs = BenchFarm::delayMs;
 const QString kBase = BenchFarm::base();
 const QString kSegment = QStringLiteral("127.0.10.1-254");
+// The large farm's miners, and its first address.
+constexpr int kLargeTarsio = 5000;
+constexpr int kLargeAntminer = 5000;
+const QString kLargeBase = QStringLiteral("127.111.0.1");
+const QString kLargeSegment = QStringLiteral("127.111.0.1-254");
+
+double peakRssMb()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1024.0; // kilobytes on Linux
+}
 
 struct Run
 {
@@ -71,6 +88,27 @@ Run scanOnce()
     return Run{double(wallMs) / 1000.0, double(std::max<qint64>(longestGap - ticker.interval(), 0))};
 }
 
+// The farm's addresses as the current farm's scan list, under one segment; false, with the
+// reason on stderr, when they could not be stored.
+bool storeScanRows(DbService &db, PlaceService &places, const QString &segment, const QString &base, int count)
+{
+    places.addNetworkSegment(*places.currentPlace(), segment, QString());
+    QList<ScanIpModel> rows;
+    rows.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        ScanIpModel row;
+        row.placeId = places.currentPlaceId();
+        row.ipSegment = segment;
+        row.ip = FakeFarm::addressAt(base, i);
+        row.port = 4028;
+        rows.append(row);
+    }
+    const Result<bool> saved = db.ipDao().saveBatchScanIp(rows);
+    if (!saved)
+        std::fprintf(stderr, "scan_bench: the scan list could not be stored: %s\n", qPrintable(saved.error()));
+    return saved.isOk();
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -84,31 +122,38 @@ int main(int argc, char *argv[])
         return 1;
     DbService *dbService = &farm.db();
     PlaceService *places = &farm.places();
-    places->addNetworkSegment(*places->currentPlace(), kSegment, QString());
-    QList<ScanIpModel> rows;
-    for (int i = 0; i < kTarsio + kAntminer; ++i) {
-        ScanIpModel row;
-        row.placeId = places->currentPlaceId();
-        row.ipSegment = kSegment;
-        row.ip = FakeFarm::addressAt(kBase, i);
-        row.port = 4028;
-        rows.append(row);
-    }
-    dbService->ipDao().saveBatchScanIp(rows);
-
-    const int n = static_cast<int>(rows.size());
-    const double commandsPerMiner = double(kTarsio * 4 + kAntminer * 3) / double(n);
     QTextStream out(stdout);
-    for (int threads : {30, 200}) {
-        places->changeAutoScanThreadCount(threads);
-        const Run run = scanOnce();
+    const auto print = [&out](int threads, int tarsio, int antminer, const Run &run, bool showMiners) {
+        const int n = tarsio + antminer;
+        const double commandsPerMiner = double(tarsio * 4 + antminer * 3) / double(n);
         const int longestShard = static_cast<int>(std::ceil(double(n) / double(std::min(n, threads))));
         const double idealS = longestShard * commandsPerMiner * kDelayMs / 1000.0;
-        out << "threads=" << threads << " wall_s=" << QString::number(run.wallS, 'f', 2)
-            << " ideal_s=" << QString::number(idealS, 'f', 2) << " ratio=" << QString::number(run.wallS / idealS, 'f', 2)
-            << " stall_ms=" << QString::number(run.stallMs, 'f', 0) << " peak_rss_mb=" << QString::number(BenchFarm::peakRssMb(), 'f', 0)
+        out << "threads=" << threads;
+        if (showMiners)
+            out << " miners=" << n;
+        out << " wall_s=" << QString::number(run.wallS, 'f', 2) << " ideal_s=" << QString::number(idealS, 'f', 2)
+            << " ratio=" << QString::number(run.wallS / idealS, 'f', 2)
+            << " stall_ms=" << QString::number(run.stallMs, 'f', 0) << " peak_rss_mb=" << QString::number(peakRssMb(), 'f', 0)
             << Qt::endl;
+    };
+
+    if (!storeScanRows(*dbService, *places, kSegment, kBase, kTarsio + kAntminer))
+        return 1;
+    for (int threads : {30, 200}) {
+        places->changeAutoScanThreadCount(threads);
+        print(threads, kTarsio, kAntminer, scanOnce(), false);
     }
+
+    // The large farm is a farm of the program's own, so the first one's miners stay out of it.
+    if (!farm.addFarm(kLargeTarsio, kLargeAntminer, kLargeBase))
+        return 1;
+    const QString largeId = QStringLiteral("bench-large");
+    places->doAddPlace(Place{largeId, QStringLiteral("large"), std::nullopt});
+    places->changeCurrentPlace(largeId);
+    if (!storeScanRows(*dbService, *places, kLargeSegment, kLargeBase, kLargeTarsio + kLargeAntminer))
+        return 1;
+    places->changeAutoScanThreadCount(200);
+    print(200, kLargeTarsio, kLargeAntminer, scanOnce(), true);
 
     return 0;
 }

@@ -44,13 +44,18 @@ public:
 
     void post(QByteArray line)
     {
+        bool wasEmpty = false;
         {
             std::lock_guard lock(m_mutex);
             if (m_stopping)
                 return;
+            wasEmpty = m_incoming.empty();
             m_incoming.push_back(std::move(line));
         }
-        m_wake.notify_one();
+        // The writer takes all waiting lines at once: only the first of them needs to wake it,
+        // so a burst of lines from many threads costs one wake-up, not one each.
+        if (wasEmpty)
+            m_wake.notify_one();
     }
 
 private:

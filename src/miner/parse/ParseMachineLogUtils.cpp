@@ -119,12 +119,11 @@ const std::array<Entry, 78> entries{{
 // Read when --power-level gives nothing.
 constexpr const char16_t *workLevelItem = u"WORKLEVEL";
 
-// The pattern table of one thread. The few patterns of their own kind are regular
-// expressions, compiled once. The items are found in one pass over the reply instead of one
-// search per tag: at every "[" whose next bracket is "]" with something between them, each
-// item tag that ends right before it takes that value unless an earlier one did. That is the
-// first match of tag + "\[([^\[\]]+)\]" for every tag at once.
-class PatternTable
+// The item table of one thread. The items are found in one pass over the reply instead of
+// one search per tag: at every "[" whose next bracket is "]" with something between them,
+// each item tag that ends right before it takes that value unless an earlier one did. That
+// is the first match of tag + "\[([^\[\]]+)\]" for every tag at once.
+class ItemTable
 {
 public:
     // One slot per item entry, and one for WORKLEVEL.
@@ -133,42 +132,31 @@ public:
                                        [](const Entry &entry) { return entry.kind == Kind::Item; }))
         + 1;
 
-    PatternTable()
+    ItemTable()
     {
         int slot = 0;
         for (std::size_t i = 0; i < entries.size(); ++i) {
-            const Entry &entry = entries[i];
-            const QString tag = QString::fromUtf16(entry.tag);
-            switch (entry.kind) {
-            case Kind::Letters:
-                m_regex[i] = QRegularExpression(QRegularExpression::escape(tag) + QStringLiteral("([A-Z]+)"));
-                break;
-            case Kind::Digits:
-                m_regex[i] = QRegularExpression(QRegularExpression::escape(tag) + QStringLiteral("(\\d+)"));
-                break;
-            case Kind::Option:
-                m_regex[i] = QRegularExpression(QRegularExpression::escape(tag) + QStringLiteral("\\s([^\\[\\]]+)"));
-                break;
-            case Kind::Item:
-                m_slotOfEntry[i] = slot;
-                addItemTag(tag, slot++);
+            if (entries[i].kind != Kind::Item)
                 continue;
-            }
-            m_regex[i].optimize();
+            m_slotOfEntry[i] = slot;
+            addItemTag(QString::fromUtf16(entries[i].tag), slot++);
         }
         m_workLevelSlot = slot;
         addItemTag(QString::fromUtf16(workLevelItem), slot);
     }
 
-    // One value per slot, empty where the tag has no item with a value.
-    std::array<QStringView, slotCount> scanItems(QStringView text) const
+    // One value per slot, empty where the tag has no item with a value; `validText` tells
+    // whether the text is valid UTF-16, looked at closely only when it has surrogates.
+    std::array<QStringView, slotCount> scanItems(QStringView text, bool &validText) const
     {
         std::array<QStringView, slotCount> values{};
         const QChar *data = text.data();
         const qsizetype size = text.size();
         qsizetype open = -1;
+        bool surrogates = false;
         for (qsizetype i = 0; i < size; ++i) {
             const char16_t c = data[i].unicode();
+            surrogates |= (c & 0xf800) == 0xd800;
             if (c == u'[') {
                 open = i;
             } else if (c == u']') {
@@ -177,12 +165,12 @@ public:
                 open = -1;
             }
         }
+        validText = !surrogates || text.isValidUtf16();
         return values;
     }
 
     int slotOfEntry(std::size_t entry) const { return m_slotOfEntry[entry]; }
     int workLevelSlot() const { return m_workLevelSlot; }
-    const QRegularExpression &regex(std::size_t entry) const { return m_regex[entry]; }
 
 private:
     struct ItemTag
@@ -210,15 +198,14 @@ private:
         }
     }
 
-    std::array<QRegularExpression, entries.size()> m_regex;
     std::array<int, entries.size()> m_slotOfEntry{};
     int m_workLevelSlot = 0;
     std::array<std::vector<ItemTag>, 128> m_byLastChar;
 };
 
-const PatternTable &patternTable()
+const ItemTable &itemTable()
 {
-    thread_local const PatternTable table;
+    thread_local const ItemTable table;
     return table;
 }
 
@@ -233,10 +220,47 @@ QString valueText(QStringView value)
     return value.isEmpty() ? emptyText() : value.toString();
 }
 
-QString captured(const QRegularExpression &regex, const QString &text)
+// What the pattern of one of the other kinds takes after its tag: [A-Z]+, \d+ (ASCII
+// digits), or one \s blank (space, tab, line feed, vertical tab, form feed, carriage return)
+// and then [^\[\]]+.
+bool takes(Kind kind, char16_t c)
 {
-    const QRegularExpressionMatch match = regex.match(text);
-    return match.hasMatch() ? match.captured(1) : emptyText();
+    switch (kind) {
+    case Kind::Letters:
+        return c >= u'A' && c <= u'Z';
+    case Kind::Digits:
+        return c >= u'0' && c <= u'9';
+    default:
+        return c != u'[' && c != u']';
+    }
+}
+
+bool isBlank(char16_t c)
+{
+    return c == u' ' || (c >= u'\t' && c <= u'\r');
+}
+
+// The first match of the entry's tag and pattern, as a regular expression's search finds it;
+// like that search, nothing in a text that is not valid UTF-16.
+QStringView firstMatch(QStringView text, bool validText, const Entry &entry)
+{
+    if (!validText)
+        return {};
+    const QStringView tag(entry.tag);
+    for (qsizetype at = text.indexOf(tag); at >= 0; at = text.indexOf(tag, at + 1)) {
+        qsizetype from = at + tag.size();
+        if (entry.kind == Kind::Option) {
+            if (from == text.size() || !isBlank(text[from].unicode()))
+                continue;
+            ++from;
+        }
+        qsizetype to = from;
+        while (to < text.size() && takes(entry.kind, text[to].unicode()))
+            ++to;
+        if (to > from)
+            return text.sliced(from, to - from);
+    }
+    return {};
 }
 
 Result<QString> hashRateInTerahash(const MachineLogModel::Text &text, const char *tag)
@@ -253,14 +277,15 @@ Result<QString> hashRateInTerahash(const MachineLogModel::Text &text, const char
 
 Result<MachineLogModel> ParseMachineLogUtils::parse(const QString &text)
 {
-    const PatternTable &table = patternTable();
-    const auto items = table.scanItems(text);
+    const ItemTable &table = itemTable();
+    bool validText = true;
+    const auto items = table.scanItems(text, validText);
 
     MachineLogModel record;
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const Entry &entry = entries[i];
-        record.*entry.field = entry.kind == Kind::Item ? valueText(items[table.slotOfEntry(i)])
-                                                       : captured(table.regex(i), text);
+        record.*entry.field = valueText(entry.kind == Kind::Item ? items[table.slotOfEntry(i)]
+                                                                 : firstMatch(text, validText, entry));
     }
     if (record.worklevel->isEmpty())
         record.worklevel = valueText(items[table.workLevelSlot()]);

@@ -8,7 +8,7 @@
 #include "core/util/Result.h"
 
 // Reads the maker's statistics reply ("estats") into a machine record, and computes the
-// temperature and fan fields of Antminer records. Each thread builds its own pattern table
+// temperature and fan fields of Antminer records. Each thread builds its own item table
 // at first use and keeps it for its life.
 class ParseMachineLogUtils
 {

@@ -72,6 +72,17 @@ bool jsonHasErrorStatus(const ordered_json &json)
     return false;
 }
 
+// False for a text the JSON decoder would refuse at its first character, so the text replies
+// (most of them) skip a decoding that can only fail: after a byte order mark and blanks, a
+// JSON value starts with one of these characters.
+bool mayBeJson(const QString &text)
+{
+    qsizetype at = text.startsWith(QChar(0xfeff)) ? 1 : 0;
+    while (at < text.size() && (text[at] == u' ' || text[at] == u'\t' || text[at] == u'\n' || text[at] == u'\r'))
+        ++at;
+    return at < text.size() && QStringView(u"{[\"-0123456789tfn").contains(text[at]);
+}
+
 // user,password,index,url,worker,pool password: the account and the pool password masked.
 // The fields after the pool prefix: administrator user, administrator password, pool slot,
 // pool address, worker, pool password. Only that exact shape shows its middle fields: with
@@ -146,9 +157,11 @@ QString CommandWorker::resultText(const QString &ip, const QString &value)
 
 bool CommandWorker::hasErrorStatus(const QString &reply)
 {
-    const ordered_json json = ordered_json::parse(reply.toStdString(), nullptr, false);
-    if (!json.is_discarded())
-        return jsonHasErrorStatus(json);
+    if (mayBeJson(reply)) {
+        const ordered_json json = ordered_json::parse(reply.toStdString(), nullptr, false);
+        if (!json.is_discarded())
+            return jsonHasErrorStatus(json);
+    }
     static const QRegularExpression textStatus(QStringLiteral("STATUS=[EF](?![A-Za-z0-9_])"));
     return textStatus.match(reply).hasMatch();
 }

@@ -1,6 +1,7 @@
 #include <QTest>
 
 #include "miner/parse/AntminerReplyParser.h"
+#include "miner/parse/FlatJson.h"
 #include "miner/parse/ParseTestData.h"
 
 namespace {
@@ -39,6 +40,13 @@ QString statsWith(const QString &fan, const QString &chains, const QString &rate
 }
 
 const QString oneChain = QStringLiteral(R"([{"sn":"A","temp_chip":[60]}])");
+
+// The same reply after a byte order mark: a text the quick flat read leaves to the general
+// reader, which skips the mark.
+QString forTheGeneralReader(const QString &reply)
+{
+    return QChar(0xfeff) + reply;
+}
 
 } // namespace
 
@@ -212,6 +220,67 @@ private slots:
         QCOMPARE(shown(partial.value(), QStringLiteral("pool1Stale")), absent);
         QCOMPARE(shown(partial.value(), QStringLiteral("pool1StratumActive")), absent);
         QCOMPARE(shown(partial.value(), QStringLiteral("worker")), QStringLiteral("u"));
+    }
+
+    // The quick read of plain replies and the general reader give the same record, field by
+    // field, and the same failure text.
+    void bothReadersGiveTheSameRecord_data()
+    {
+        QTest::addColumn<QString>("stats");
+        QTest::addColumn<QString>("pools");
+        const QString stats = parseFixture(QStringLiteral("antminer_stats.json"));
+        const QString pools = parseFixture(QStringLiteral("antminer_pools.json"));
+        const QString twoPools = QStringLiteral(R"({"POOLS":[{"url":"a","user":"w","accepted":1,"rejected":0,"stale":0,)"
+                                                R"("lstime":"0"},{"url":"b","user":"w","accepted":2.5,"rejected":-1,)"
+                                                R"("stale":1e3,"lstime":null}]})");
+        QTest::newRow("whole replies") << stats << pools;
+        QTest::newRow("pools reply failing in entry 2") << stats << twoPools;
+        QTest::newRow("pool entry not an object") << stats << R"({"POOLS":[[]]})";
+        QTest::newRow("pool member of the wrong kind") << stats << R"({"POOLS":[{"url":"a","user":"u","accepted":{}}]})";
+        QTest::newRow("serial as number, no ambient temperature")
+            << statsReply(R"("elapsed":1.5,"fan":[0,18446744073709551615],"chain":[{"sn":-0,"temp_chip":[-3,0]}],)"
+                          R"("rate_ideal":-0.0,"rate_5s":1E-05,"rate_avg":18446744073709551616)")
+            << pools;
+        QTest::newRow("equal keys: the last counts")
+            << statsWith("[1]", oneChain).replace(QStringLiteral(R"({"STATUS":)"), QStringLiteral(R"({"STATUS":7,"STATUS":)"))
+            << pools;
+        QTest::newRow("numeric WHEN")
+            << statsWith("[1]", oneChain).replace(QStringLiteral(R"("WHEN":"1")"), QStringLiteral(R"("WHEN":1)")) << pools;
+        QTest::newRow("no INFO") << statsReply("").replace(QStringLiteral(R"("INFO":{"miner_version":"v1","type":"S19"},)"), QString())
+                                 << pools;
+        QTest::newRow("STATS entry a list") << R"({"STATUS":{},"INFO":{},"STATS":[[]]})" << pools;
+        QTest::newRow("chain entry a number") << statsWith("[1]", R"([{"sn":"A","temp_chip":[1]},2])") << pools;
+        QTest::newRow("chip temperature with a fraction") << statsWith("[1]", R"([{"sn":"A","temp_chip":[60.5]}])") << pools;
+        QTest::newRow("chip temperature as a list") << statsWith("[1]", R"([{"sn":"A","temp_chip":[[60]]}])") << pools;
+        QTest::newRow("fan beyond 64 bits") << statsWith("[18446744073709551616]", oneChain) << pools;
+        QTest::newRow("negative fan beyond 64 bits") << statsWith("[-9223372036854775809]", oneChain) << pools;
+        QTest::newRow("serial as a list") << statsWith("[1]", R"([{"sn":[],"temp_chip":[1]}])") << pools;
+        QTest::newRow("rate as a flag") << statsWith("[1]", oneChain, R"("rate_ideal":true,"rate_5s":1,"rate_avg":1)") << pools;
+        QTest::newRow("5 s rate null") << statsWith("[1]", oneChain, R"("rate_ideal":1,"rate_5s":null,"rate_avg":1)") << pools;
+        QTest::newRow("a scalar reply") << "12" << pools;
+    }
+    void bothReadersGiveTheSameRecord()
+    {
+        QFETCH(QString, stats);
+        QFETCH(QString, pools);
+        FlatJson flat;
+        QVERIFY2(flat.read(stats) && flat.read(pools), "the row's replies are plain");
+        const TriggerModel trigger{QStringLiteral("t"), QStringLiteral("farm-2"), QStringLiteral("1"), QStringLiteral("main"),
+                                   std::nullopt, true};
+        const PoolModel preset{QStringLiteral("p"), QStringLiteral("main"), QStringLiteral("w"), QStringLiteral("a"),
+                               QStringLiteral("b"), QStringLiteral("c"), std::nullopt};
+        const auto quick = parse(stats, pools, {trigger}, {preset});
+        const auto general = parse(forTheGeneralReader(stats), forTheGeneralReader(pools), {trigger}, {preset});
+        QCOMPARE(quick.isOk(), general.isOk());
+        if (!quick.isOk()) {
+            QCOMPARE(quick.error(), general.error());
+            return;
+        }
+        for (const MachineLogModel::Field &field : MachineLogModel::fields()) {
+            if (field.name != QLatin1String("updateAt"))
+                QCOMPARE(shown(quick.value(), field.name) + u'=' + field.name,
+                         shown(general.value(), field.name) + u'=' + field.name);
+        }
     }
 
     void noPoolsReplyLeavesPoolsAndWorkerEmpty()

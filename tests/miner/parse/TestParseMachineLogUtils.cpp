@@ -270,6 +270,47 @@ private slots:
         QVERIFY(parsedReplies >= 300);
     }
 
+    // The fields that follow a tag without brackets, on texts the fuzzed replies do not make:
+    // every blank a pattern's \s takes or leaves, digits and capitals beyond ASCII, a text that
+    // is not valid UTF-16 (where a pattern search finds nothing at all).
+    void unbracketedFieldsMatchTheirPatterns_data()
+    {
+        QTest::addColumn<QString>("reply");
+        QTest::newRow("tab") << "ATAOPTS2[--power-level\t7]";
+        QTest::newRow("line feed") << "[--power-level\n7 8]";
+        QTest::newRow("vertical tab") << "[--power-level\v7]";
+        QTest::newRow("form feed") << "[--power-level\f7]";
+        QTest::newRow("carriage return") << "[--power-level\r7]";
+        QTest::newRow("no-break space is no blank") << u"[--power-level\u00a07] WORKLEVEL[2]"_qs;
+        QTest::newRow("ideographic space is no blank") << u"--power-level\u30007 WORKLEVEL[2]"_qs;
+        QTest::newRow("second try after a blank without value") << "--power-level ] --power-level 9";
+        QTest::newRow("value up to the end, line breaks kept") << "--power-level 1\n2\r\n3";
+        QTest::newRow("non-ASCII in the value") << u"--power-level 温度😀]"_qs;
+        QTest::newRow("Arabic-Indic digits") << u"When=\u0663\u0664 Code=\u0661 When=5"_qs;
+        QTest::newRow("full-width capitals") << u"STATUS=\uff33 STATUS=OK"_qs;
+        QTest::newRow("tags run into each other") << "STATUS=STATUS=S,When=When=1,Code=Code=";
+        QTest::newRow("tag at the very end") << "x STATUS=";
+        QTest::newRow("lone high surrogate") << QStringLiteral("STATUS=S,When=1,Code=2 --power-level 3 ") + QChar(0xd800);
+        QTest::newRow("lone low surrogate first") << QChar(0xdc00) + QStringLiteral("STATUS=S,When=1,Code=2 --power-level 3");
+        QTest::newRow("a proper pair") << QStringLiteral("STATUS=S,When=1 ") + QChar(0xd83d) + QChar(0xde00);
+    }
+    void unbracketedFieldsMatchTheirPatterns()
+    {
+        QFETCH(QString, reply);
+        const QString text = rates + reply;
+        const auto parsed = ParseMachineLogUtils::parse(text);
+        QVERIFY2(parsed.isOk(), qPrintable(parsed.error()));
+        for (const auto &[field, pattern] : patternTable()) {
+            const QString name = QString::fromLatin1(field);
+            if (!QByteArray(pattern).startsWith("(?") || name == QLatin1String("hw"))
+                continue;
+            QString expected = firstMatch(patternOf(pattern), text);
+            if (name == QLatin1String("worklevel") && expected.isEmpty())
+                expected = firstMatch(itemPattern(QStringLiteral("WORKLEVEL")), text);
+            QCOMPARE(fieldText(parsed.value(), name) + u'=' + name, expected + u'=' + name);
+        }
+    }
+
     void hashRates_data()
     {
         QTest::addColumn<QString>("reply");

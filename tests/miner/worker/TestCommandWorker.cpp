@@ -303,6 +303,11 @@ private slots:
         QTest::newRow("json object error") << QStringLiteral("{\"STATUS\":{\"STATUS\":\"F\"},\"id\":1}") << true;
         QTest::newRow("json plain error") << QStringLiteral("{\"STATUS\":\"E\"}") << true;
         QTest::newRow("no status") << QStringLiteral("hello") << false;
+        QTest::newRow("text error after blanks") << QStringLiteral("\r\n STATUS=E,Code=14|") << true;
+        QTest::newRow("json after blanks") << QStringLiteral(" \t{\"STATUS\":\"E\"}") << true;
+        QTest::newRow("json after a byte order mark") << QStringLiteral("\uFEFF{\"STATUS\":\"E\"}") << true;
+        QTest::newRow("a JSON text quoting an error status") << QStringLiteral("\"STATUS=E\"") << false;
+        QTest::newRow("broken json falls back to the text form") << QStringLiteral("{\"STATUS=E\"") << true;
     }
 
     void hasErrorStatus()
