@@ -53,7 +53,7 @@ private slots:
     void refusesAddressesOffLoopback_data()
     {
         QTest::addColumn<QString>("address");
-        QTest::newRow("lan") << QStringLiteral("10.0.0.1");
+        QTest::newRow("all interfaces") << QStringLiteral("0.0.0.0");
         QTest::newRow("leading zero") << QStringLiteral("127.0.0.01");
         QTest::newRow("name") << QStringLiteral("localhost");
     }
