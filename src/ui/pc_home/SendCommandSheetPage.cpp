@@ -5,7 +5,7 @@
 #include "fleet/SendCommandAction.h"
 #include "fleet/TextFieldController.h"
 #include "ui/i18n/TranslationBinding.h"
-#include "ui/sheet/SheetPage.h"
+#include "ui/pc_home/FleetSheet.h"
 #include "ui/theme/AppTheme.h"
 
 #include <QHBoxLayout>
@@ -64,7 +64,6 @@ void fillReplies(QTextEdit *list, const QList<KeyValueModel<QString>> &results)
 
 QWidget *SendCommandSheetPage::build(PcHomeController *controller)
 {
-    const QPointer<PcHomeController> owner(controller);
     SendCommandAction *action = controller->sendCommandAction();
 
     auto *body = new QWidget;
@@ -110,14 +109,7 @@ QWidget *SendCommandSheetPage::build(PcHomeController *controller)
     layout->addWidget(replies);
     layout->addStretch(1);
 
-    SheetPage::Parts parts;
-    parts.titleKey = QStringLiteral(u"指令");
-    parts.onClosed = [owner] {
-        if (owner)
-            owner->closeDialog();
-    };
-    parts.body = body;
-    auto *page = new SheetPage(parts);
+    auto *page = FleetSheet::page(controller, QStringLiteral(u"指令"), body);
 
     // Above the title: the running bar while a send runs, then a fixed gap.
     auto *progress = new QProgressBar(page);
