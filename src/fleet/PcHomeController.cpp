@@ -114,9 +114,13 @@ PcHomeController::PcHomeController(QObject *parent)
     m_quickActions->setOperation(QStringLiteral("14"), [this] { m_export->_export(); });
     m_quickActions->setOperation(QStringLiteral("12"), [this] { m_monitorLog->_buildLogMonitorDialog(); });
     connect(m_monitorLog, &MonitorLogAction::updated, this, &PcHomeController::updated);
-    // The table follows the stored unit and language, the scan timer the stored switch.
+    // The table follows the stored unit and language, the scan timer the stored switch. A
+    // unit stored as it was (the settings console's first start) keeps the selection.
     connect(&Preferences::instance(), &Preferences::changed, this, [this](const QString &key) {
-        if (key == PrefKeys::tempUnitKey || key == PrefKeys::i18nKey)
+        const QString shownUnit = m_tempUnit;
+        if (key == PrefKeys::tempUnitKey)
+            readTempUnit();
+        if (key == PrefKeys::i18nKey || (key == PrefKeys::tempUnitKey && m_tempUnit != shownUnit))
             refreshDataSource();
         else if (key == PrefKeys::enableLoopKey)
             Preferences::instance().scanLoop() ? startScanTimer() : stopScanTimer();

@@ -14,6 +14,7 @@
 #include "core/service/PlaceService.h"
 #include "fleet/MonitorLogAction.h"
 #include "fleet/PcHomeController.h"
+#include "settings/SettingUpdateIds.h"
 
 namespace {
 
@@ -79,7 +80,7 @@ void PcSettingController::changeAutoScan(int minutes)
 {
     if (PlaceService *places = placeService())
         places->changeAutoScan(minutes);
-    update({QStringLiteral("basic_setting")});
+    update({SettingUpdateIds::basicSetting});
 }
 
 void PcSettingController::switchAutoScanLoop(bool enable)
@@ -88,14 +89,14 @@ void PcSettingController::switchAutoScanLoop(bool enable)
         places->updateScanLoop(enable);
     // The fleet page starts or stops its scan timer when the switch is stored.
     logger.i(QStringLiteral(u"自动扫描配置: flag: ") + (enable ? QStringLiteral("true") : QStringLiteral("false")));
-    update({QStringLiteral("basic_setting")});
+    update({SettingUpdateIds::basicSetting});
 }
 
 void PcSettingController::changeThreadCount(int count)
 {
     if (PlaceService *places = placeService())
         places->changeAutoScanThreadCount(count);
-    update({QStringLiteral("basic_setting")});
+    update({SettingUpdateIds::basicSetting});
 }
 
 void PcSettingController::changeTheme(const QString &mode)
@@ -106,7 +107,7 @@ void PcSettingController::changeTheme(const QString &mode)
     if (m_view)
         m_view->applyTheme(*parsed);
     m_selectedTheme = mode;
-    update({QStringLiteral("basic_setting")});
+    update({SettingUpdateIds::basicSetting});
 }
 
 void PcSettingController::changeLanguage(const QString &key)
@@ -122,7 +123,7 @@ void PcSettingController::changeLanguage(const QString &key)
         return;
     }
     m_selectedLanguage = key;
-    update({QStringLiteral("pc_setting"), QStringLiteral("left_nav"), QStringLiteral("basic_setting")});
+    update({SettingUpdateIds::pcSetting, SettingUpdateIds::leftNav, SettingUpdateIds::basicSetting});
 }
 
 void PcSettingController::changeTempUnit(int unit)
@@ -134,7 +135,7 @@ void PcSettingController::changeTempUnit(int unit)
     if (const Result<void> stored = Preferences::instance().setTempUnit(TempUnit(unit)); !stored)
         logger.i(QStringLiteral(u"温度单位保存失败 - ") + stored.error());
     m_selectedTempUnit = unit;
-    update({QStringLiteral("pc_setting"), QStringLiteral("left_nav"), QStringLiteral("basic_setting")});
+    update({SettingUpdateIds::pcSetting, SettingUpdateIds::leftNav, SettingUpdateIds::basicSetting});
 }
 
 bool PcSettingController::isMonitoring() const
@@ -148,7 +149,7 @@ void PcSettingController::stopMonitorLog()
     if (PcHomeController *home = homeController())
         home->monitorLogAction()->stopMonitorLog();
     m_monitorLogProgress = 0;
-    update({QStringLiteral("basic_setting")});
+    update({SettingUpdateIds::basicSetting});
 }
 
 void PcSettingController::openMonitorLogPath()
