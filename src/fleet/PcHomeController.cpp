@@ -122,6 +122,12 @@ PcHomeController::PcHomeController(QObject *parent)
     connect(m_scanFanOut, &FanOut::resultsReceived, this,
             [this](quint64, const QVariant &payload) { queueBatch(payload.toStringList()); });
     connect(m_scanFanOut, &FanOut::finished, this, [this](quint64) { queueDone(); });
+    // Starting a couple of hundred threads would hold the window for a large part of a second.
+    m_scanFanOut->setStartsInBackground(true);
+    connect(m_scanFanOut, &FanOut::startFailed, this, [this](quint64, const QString &error) {
+        logger.i(QStringLiteral(u"扫描失败 - ") + error);
+        _endScan();
+    });
     connect(m_scanSaver, &ScanSaver::saved, this, &PcHomeController::onBatchSaved);
     connect(m_scanSaver, &ScanSaver::counted, this, &PcHomeController::onScanCounted);
     m_pageRefreshTimer->setSingleShot(true);
