@@ -1,6 +1,8 @@
 #include "BenchFarm.h"
 
 #include "core/cache/HiCache.h"
+#include "core/db/MachineLogDao.h"
+#include "core/model/MachineLogModel.h"
 #include "core/service/DbService.h"
 #include "core/service/PlaceService.h"
 #include "core/service/ServiceRegistry.h"
@@ -13,6 +15,8 @@
 #include <QProcess>
 
 #include <cstdio>
+
+#include <sys/resource.h>
 
 BenchHome::BenchHome()
 {
@@ -36,11 +40,16 @@ BenchFarm::~BenchFarm()
 
 bool BenchFarm::addFarm(int tarsioCount, int antminerCount, const QString &firstAddress)
 {
+    return addFarm(tarsioCount, antminerCount, delayMs, firstAddress);
+}
+
+bool BenchFarm::addFarm(int tarsioCount, int antminerCount, int replyDelayMs, const QString &firstAddress)
+{
     auto farm = std::make_unique<QProcess>();
     farm->setProgram(QStringLiteral(DORVIK_FAKE_FARM));
     farm->setArguments({QStringLiteral("--tarsio"), QString::number(tarsioCount), QStringLiteral("--antminer"),
                         QString::number(antminerCount), QStringLiteral("--base"), firstAddress,
-                        QStringLiteral("--delay-ms"), QString::number(delayMs), QStringLiteral("--threads"),
+                        QStringLiteral("--delay-ms"), QString::number(replyDelayMs), QStringLiteral("--threads"),
                         QStringLiteral("8")});
     farm->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     farm->start();
@@ -61,12 +70,42 @@ bool BenchFarm::addFarm(int tarsioCount, int antminerCount, const QString &first
 
 bool BenchFarm::start(const BenchHome &home, const char *benchName)
 {
+    return start(home, benchName, Shape());
+}
+
+bool BenchFarm::storeMachines(const Shape &shape) const
+{
+    QList<MachineLogModel> records;
+    for (int i = 0; i < shape.tarsio + shape.antminer; ++i) {
+        MachineLogModel record;
+        record.placeId = m_places->currentPlaceId();
+        record.ip = FakeFarm::addressAt(base(), i);
+        record.dna = QStringLiteral("dna-%1").arg(i);
+        record.machineType = i < shape.tarsio ? QStringLiteral("Tarsio") : QStringLiteral(u"蚂蚁矿机");
+        records.append(record);
+    }
+    if (!m_db->machineDao().saveBatchMachineLog(records)) {
+        std::fprintf(stderr, "%s: the machine records could not be stored\n", m_benchName);
+        return false;
+    }
+    return true;
+}
+
+double BenchFarm::peakRssMb()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1024.0; // kilobytes on Linux
+}
+
+bool BenchFarm::start(const BenchHome &home, const char *benchName, const Shape &shape)
+{
     QCoreApplication::setOrganizationName(QStringLiteral("dorvik-bench"));
     QCoreApplication::setApplicationName(QString::fromLatin1(benchName));
     QDir::setCurrent(home.path());
     FakeFarm::raiseOpenFileLimit();
     m_benchName = benchName;
-    if (!addFarm(tarsio, antminer, base()))
+    if (!addFarm(shape.tarsio, shape.antminer, shape.delayMs, base()))
         return false;
 
     if (!HiCache::preInit()) {

@@ -28,3 +28,12 @@ QList<GridRow> RowSelection::rows() const
         rows.append(m_rows.value(id));
     return rows;
 }
+
+QStringList RowSelection::addresses() const
+{
+    QStringList addresses;
+    addresses.reserve(m_order.size());
+    for (qint64 id : m_order)
+        addresses.append(GridRow::bareAddress(m_rows.value(id).text(u"ip")));
+    return addresses;
+}

@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QStringList>
 
 // The selected rows of the fleet grid, keyed by record id, in the order of selection. It
 // spans pages: rows stay selected while other pages are shown.
@@ -21,6 +22,8 @@ public:
     // The rows in the order of selection.
     QList<GridRow> rows() const;
     const QList<qint64> &ids() const { return m_order; }
+    // The rows' addresses in the order of selection, without an alarm suffix.
+    QStringList addresses() const;
 
 private:
     QList<qint64> m_order;

@@ -4,7 +4,6 @@
 #include "core/service/PlaceService.h"
 #include "core/util/FieldText.h"
 #include "fleet/FleetView.h"
-#include "fleet/GridRow.h"
 #include "fleet/PcHomeController.h"
 #include "fleet/TextFieldController.h"
 #include "miner/worker/CommandWorker.h"
@@ -28,10 +27,7 @@ SendCommandAction::SendCommandAction(PcHomeController &controller)
 
 QStringList SendCommandAction::selectedAddresses() const
 {
-    QStringList addresses;
-    for (const GridRow &row : m_controller.multipleMap().rows())
-        addresses.append(GridRow::bareAddress(row.text(u"ip")));
-    return addresses;
+    return m_controller.multipleMap().addresses();
 }
 
 QString SendCommandAction::validateCommand(const QString &text)

@@ -6,6 +6,7 @@
 #include "fleet/FleetView.h"
 #include "fleet/GridRow.h"
 #include "fleet/PcHomeController.h"
+#include "fleet/TextFieldController.h"
 #include "miner/worker/CommandWorker.h"
 #include "miner/worker/FanOut.h"
 #include "miner/worker/UpgradeWorker.h"
@@ -41,6 +42,7 @@ UpgradeAction::UpgradeAction(PcHomeController &controller)
     : QObject(&controller)
     , m_controller(controller)
     , m_fanOut(new FanOut(this))
+    , m_sendToController(new TextFieldController(this))
 {
     m_fanOut->setAcceptsKind2(true);
     connect(m_fanOut, &FanOut::kind2Received, this, [this](quint64, const QVariant &payload) { _upgradeBegin(payload.toString()); });
@@ -57,6 +59,11 @@ UpgradeAction::~UpgradeAction()
     // Reading a file ends by itself within moments; the thread may not outlive its object.
     if (m_loader)
         m_loader->wait();
+}
+
+QStringList UpgradeAction::selectedAddresses() const
+{
+    return m_controller.multipleMap().addresses();
 }
 
 bool UpgradeAction::isUpgrading() const

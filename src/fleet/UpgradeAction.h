@@ -16,6 +16,7 @@ class FanOut;
 
 class FleetView;
 class PcHomeController;
+class TextFieldController;
 
 // The firmware upgrade of the fleet page: the file the operator picked or dropped, its
 // packets, and the runs that send it to the selected machines with a status per address.
@@ -47,6 +48,9 @@ public:
     const FirmwarePackets &upgradeCommands() const { return m_upgradeCommands; }
     // The latest status per address, in the order in which the addresses started.
     const QList<KeyValueModel<QString>> &upgradeStatus() const { return m_upgradeStatus.entries(); }
+    // The send-to line, which the sheet fills from the selection at each build.
+    TextFieldController *sendToController() const { return m_sendToController; }
+    QStringList selectedAddresses() const;
     bool isUpgrading() const;
     bool isLoading() const { return m_loader != nullptr; }
 
@@ -84,5 +88,6 @@ private:
     FirmwarePackets m_upgradeCommands;
     KeyedTexts m_upgradeStatus;
     FanOut *m_fanOut;
+    TextFieldController *m_sendToController;
     QPointer<FirmwareLoader> m_loader;
 };

@@ -29,6 +29,7 @@
 #include "ui/dialog/ConfirmDialog.h"
 #include "ui/i18n/TranslationBinding.h"
 #include "ui/pc_home/ChangeIpSheetPage.h"
+#include "ui/loading/Loading.h"
 #include "ui/pc_home/ChangePoolSheetPage.h"
 #include "ui/pc_home/CommonCommandSheetPage.h"
 #include "ui/pc_home/CustomColumnsSheetPage.h"
@@ -42,6 +43,7 @@
 #include "ui/pc_home/MonitorLogSheetPage.h"
 #include "ui/pc_home/SendCommandSheetPage.h"
 #include "ui/pc_home/SwitchModeSheetPage.h"
+#include "ui/pc_home/UpgradeSheetPage.h"
 #include "ui/sheet/ModalSheet.h"
 #include "ui/theme/AppColors.h"
 #include "ui/theme/AppTheme.h"
@@ -385,6 +387,9 @@ void PcHomePage::openSheet(const SheetRequest &request)
     case Sheet::ChangeIp:
         builder = [this] { return ChangeIpSheetPage::build(m_controller); };
         break;
+    case Sheet::Upgrade:
+        builder = [this] { return UpgradeSheetPage::build(m_controller); };
+        break;
     default:
         logger.i(QStringLiteral("fleet page: this operation's sheet is not available yet"));
         return;
@@ -449,6 +454,21 @@ void PcHomePage::pickFile(const QString &title, const QStringList &extensions,
         picked(result == QDialog::Accepted ? dialog->selectedFiles().value(0) : QString());
     });
     dialog->open();
+}
+
+void PcHomePage::showLoading()
+{
+    Loading::show();
+}
+
+void PcHomePage::showSuccess(int delayMs)
+{
+    Loading::success(delayMs);
+}
+
+void PcHomePage::dismissLoading(int delayMs)
+{
+    Loading::dismiss(delayMs);
 }
 
 void PcHomePage::pickFolder(const QString &title, std::function<void(const QString &path)> picked)

@@ -43,6 +43,9 @@ public:
     void pickFile(const QString &title, const QStringList &extensions,
                   std::function<void(const QString &path)> picked) override;
     void pickFolder(const QString &title, std::function<void(const QString &path)> picked) override;
+    void showLoading() override;
+    void showSuccess(int delayMs) override;
+    void dismissLoading(int delayMs) override;
     void showContextMenu(const QPointF &position, const QList<MenuItem> &items,
                          std::function<void(const QString &key)> chosen) override;
     void showSettingsCategory(int page, int category) override;

@@ -1,10 +1,11 @@
 #include "SendCommandSheetPage.h"
 
-#include "core/i18n/Translator.h"
 #include "fleet/PcHomeController.h"
 #include "fleet/SendCommandAction.h"
 #include "fleet/TextFieldController.h"
 #include "ui/i18n/TranslationBinding.h"
+#include "ui/pc_home/KeyedTextList.h"
+#include "ui/pc_home/SendToField.h"
 #include "ui/sheet/SheetPage.h"
 #include "ui/theme/AppTheme.h"
 
@@ -14,8 +15,6 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QTextBlock>
-#include <QTextCursor>
 #include <QTextEdit>
 #include <QVBoxLayout>
 
@@ -23,39 +22,15 @@ namespace {
 
 constexpr int kEntryGap = 10;
 
-int linesHeight(const QPlainTextEdit *edit, int lines)
-{
-    const QMargins margins = edit->contentsMargins();
-    return edit->fontMetrics().lineSpacing() * lines + static_cast<int>(2 * edit->document()->documentMargin())
-        + margins.top() + margins.bottom();
-}
-
 QColor replyColor()
 {
     const ColorScheme &scheme = AppTheme::currentScheme();
     return scheme.tertiary.isValid() ? scheme.tertiary : scheme.secondary;
 }
 
-// Replies are the miners' own texts: written as plain text, never read as markup.
 void fillReplies(QTextEdit *list, const QList<KeyValueModel<QString>> &results)
 {
-    list->clear();
-    QTextCursor cursor(list->document());
-    QTextCharFormat text;
-    text.setForeground(replyColor());
-    QTextBlockFormat address;
-    QTextBlockFormat reply;
-    reply.setBottomMargin(kEntryGap);
-    const Translator &translator = Translator::instance();
-    for (qsizetype i = 0; i < results.size(); ++i) {
-        if (i > 0)
-            cursor.insertBlock(address, text);
-        else
-            cursor.setBlockFormat(address);
-        cursor.insertText(results.at(i).key, text);
-        cursor.insertBlock(reply, text);
-        cursor.insertText(translator.translate(results.at(i).value), text);
-    }
+    KeyedTextList::fill(list, results, {replyColor(), replyColor(), kEntryGap, kEntryGap});
     list->document()->setTextWidth(list->viewport()->width());
     list->setFixedHeight(static_cast<int>(list->document()->size().height()) + 2 * list->frameWidth());
 }
@@ -75,18 +50,14 @@ QWidget *SendCommandSheetPage::build(PcHomeController *controller)
 
     auto *command = new QPlainTextEdit(body);
     command->setObjectName(QStringLiteral("commandField"));
-    command->setFixedHeight(linesHeight(command, 3));
+    command->setFixedHeight(SendToField::linesHeight(command, 3));
     layout->addWidget(command);
     auto *commandError = new QLabel(body);
     commandError->setObjectName(QStringLiteral("commandError"));
     commandError->setTextFormat(Qt::PlainText);
     layout->addWidget(commandError);
 
-    auto *sendTo = new QPlainTextEdit(body);
-    sendTo->setObjectName(QStringLiteral("sendToField"));
-    sendTo->setReadOnly(true);
-    sendTo->setMinimumHeight(linesHeight(sendTo, 1));
-    sendTo->setMaximumHeight(linesHeight(sendTo, 3));
+    auto *sendTo = new SendToField(body);
     layout->addWidget(sendTo);
 
     auto *send = new QPushButton(body);
@@ -143,8 +114,7 @@ QWidget *SendCommandSheetPage::build(PcHomeController *controller)
         const QString target = TranslationBinding::tr(QStringLiteral(u"发送到")) + QStringLiteral(": ")
             + guard->selectedAddresses().join(QStringLiteral(" , "));
         guard->sendToController()->setText(target);
-        if (sendTo->toPlainText() != target)
-            sendTo->setPlainText(target);
+        sendTo->showText(target);
         if (command->toPlainText() != guard->commandController()->text()) {
             const QSignalBlocker blocker(command);
             command->setPlainText(guard->commandController()->text());

@@ -1,0 +1,170 @@
+#include "core/util/Timeouts.h"
+#include "miner/firmware/FirmwarePackets.h"
+#include "miner/net/HttpUrl.h"
+#include "support/FakeFarm.h"
+#include "support/FakeUpgradeWeb.h"
+#include "support/FirmwareReceiver.h"
+#include "UpgradeRun.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+// This executable's block of loopback addresses (see tests/support/README.md); the boards'
+// web interfaces listen on one port of their own.
+const QString kBase = QStringLiteral("127.155.0.1");
+constexpr quint16 kWebPort = 18155;
+const QString kAntminerLabel = QStringLiteral(u"蚂蚁矿机");
+
+using UpgradeRun::firmware;
+using UpgradeRun::Outcome;
+using UpgradeRun::run;
+
+} // namespace
+
+// The two HTTP roads of the upgrade worker: an Antminer's and a V410 board's upload of the
+// whole file, with their statuses, next to the packet road in one shard.
+class TestUpgradeWorkerHttp : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        Timeouts::shortenForTests();
+        HttpUrl::setMinerPort(kWebPort);
+        QVERIFY(m_dir.isValid());
+        // Miner 0 is the maker's over packets, 1 a V410 board, 2 an Antminer.
+        QVERIFY2(m_farm.start({.tarsio = 2, .antminer = 1, .base = kBase}), qPrintable(m_farm.error()));
+        QVERIFY2(m_v410.start(m_farm.address(1), kWebPort), qPrintable(m_v410.error()));
+        QVERIFY2(m_antminer.start(m_farm.address(2), kWebPort), qPrintable(m_antminer.error()));
+        m_bytes = firmware(3 * 1300 + 211);
+        m_path = m_dir.filePath(QStringLiteral("fw.tfw"));
+        QFile file(m_path);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(m_bytes) == m_bytes.size());
+        m_packets = FirmwarePackets::build(m_bytes, 31).value();
+    }
+
+    void init()
+    {
+        m_farm.clearJournals();
+        QVERIFY(m_v410.setBehaviour({}));
+        QVERIFY(m_antminer.setBehaviour({}));
+        m_v410.clearUploads();
+        m_antminer.clearUploads();
+    }
+
+    // Antminer, V410 board, maker's miner in one shard: announced in that order, the first
+    // two take the whole file in one form field "file" and are never rebooted, the third gets
+    // the packets and then the reboot.
+    void threeRoadsInOneShard()
+    {
+        const Outcome outcome = run({device(2), device(1), device(0)}, m_packets, m_path);
+        QVERIFY(outcome.finished);
+        QCOMPARE(outcome.begun, (QStringList{m_farm.address(2), m_farm.address(1), m_farm.address(0)}));
+        QCOMPARE(outcome.results.size(), 3);
+        QCOMPARE(outcome.results.at(0), qMakePair(m_farm.address(2), QStringLiteral("Success")));
+        QCOMPARE(outcome.results.at(1), qMakePair(m_farm.address(1), QStringLiteral("Success")));
+        QVERIFY2(outcome.results.at(2).second.contains(QStringLiteral("upgrade image of %1 bytes").arg(m_bytes.size())),
+                 qPrintable(outcome.results.at(2).second));
+
+        for (const FakeUpgradeWeb *web : {&m_antminer, &m_v410}) {
+            const QList<FakeUpload> uploads = web->uploads();
+            QCOMPARE(uploads.size(), 1);
+            const FakeUpload &upload = uploads.first();
+            QVERIFY2(upload.contentType.startsWith("multipart/form-data"), upload.contentType.constData());
+            QCOMPARE(upload.parts, 1);
+            QCOMPARE(upload.fieldName, QStringLiteral("file"));
+            QCOMPARE(upload.fileName, QStringLiteral("fw.tfw"));
+            QCOMPARE(upload.size, m_bytes.size());
+            QCOMPARE(upload.checksum, FirmwareReceiver::checksum(m_bytes));
+            QVERIFY(!upload.credentials);
+        }
+        QVERIFY(m_farm.journal(1).isEmpty());
+        QVERIFY(m_farm.journal(2).isEmpty());
+        QCOMPARE(m_farm.state(0).received.imageChecksum, FirmwareReceiver::checksum(m_bytes));
+        QCOMPARE(m_farm.state(0).reboots, 1);
+    }
+
+    // What each answer of a board becomes, and how often the upload is tried: a reply is
+    // final, a time-out or a refused connection is tried four times in all.
+    void statuses_data()
+    {
+        QTest::addColumn<bool>("antminer");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("confirm");
+        QTest::addColumn<int>("delayMs");
+        QTest::addColumn<bool>("refuse");
+        QTest::addColumn<QString>("expected"); // a prefix when it ends in ": "
+        QTest::addColumn<int>("tries");
+        QTest::newRow("antminer, no confirmation")
+            << true << 200 << false << 0 << false
+            << QStringLiteral(R"(HTTP upgrade response invalid: {"stats":"error","code":"U001","msg":"Invalid image"})") << 1;
+        QTest::newRow("v410, no confirmation")
+            << false << 200 << false << 0 << false << QStringLiteral("HTTP upgrade response invalid: Upgrade failed(0)") << 1;
+        QTest::newRow("antminer, 202") << true << 202 << true << 0 << false << QStringLiteral("HTTP upgrade failed: 202") << 1;
+        QTest::newRow("v410, 201") << false << 201 << true << 0 << false << QStringLiteral("HTTP upgrade failed: 201") << 1;
+        QTest::newRow("antminer, 500") << true << 500 << true << 0 << false << QStringLiteral("HTTP upgrade error: status code 500") << 1;
+        QTest::newRow("v410, 404") << false << 404 << true << 0 << false << QStringLiteral("HTTP upgrade error: status code 404") << 1;
+        QTest::newRow("v410, slow") << false << 200 << true << 3000 << false << QStringLiteral("HTTP upgrade error: ") << 4;
+        QTest::newRow("antminer, refused") << true << 200 << true << 0 << true << QStringLiteral("HTTP upgrade error: ") << 0;
+    }
+    void statuses()
+    {
+        QFETCH(bool, antminer);
+        QFETCH(int, status);
+        QFETCH(bool, confirm);
+        QFETCH(int, delayMs);
+        QFETCH(bool, refuse);
+        QFETCH(QString, expected);
+        QFETCH(int, tries);
+        FakeUpgradeWeb &web = antminer ? m_antminer : m_v410;
+        QVERIFY(web.setBehaviour({status, confirm, delayMs, refuse}));
+        const Outcome outcome = run({device(antminer ? 2 : 1)}, m_packets, m_path);
+        QVERIFY(outcome.finished);
+        QCOMPARE(outcome.results.size(), 1);
+        const QString result = outcome.results.first().second;
+        if (expected.endsWith(QStringLiteral(": ")))
+            QVERIFY2(result.startsWith(expected) && result.size() > expected.size(), qPrintable(result));
+        else
+            QCOMPARE(result, expected);
+        QCOMPARE(web.uploads().size(), tries);
+        QVERIFY(m_farm.journal(antminer ? 2 : 1).isEmpty());
+    }
+
+    // The file is read anew for each upload: one that has gone is an error, and nothing is sent.
+    void unreadableFile()
+    {
+        const Outcome outcome = run({device(1)}, m_packets, m_dir.filePath(QStringLiteral("gone.tfw")));
+        QVERIFY(outcome.finished);
+        QCOMPARE(outcome.results.size(), 1);
+        QVERIFY2(outcome.results.first().second.startsWith(QStringLiteral("HTTP upgrade error: ")), qPrintable(outcome.results.first().second));
+        QVERIFY(m_v410.uploads().isEmpty());
+    }
+
+private:
+    ScanIpModel device(int index) const
+    {
+        ScanIpModel d;
+        d.ip = m_farm.address(index);
+        d.port = m_farm.port();
+        d.cpuType = index == 1 ? QStringLiteral("V410") : QStringLiteral("A7");
+        d.machineType = index == 2 ? kAntminerLabel : QStringLiteral("Tarsio");
+        return d;
+    }
+
+    QTemporaryDir m_dir;
+    FakeFarm m_farm;
+    FakeUpgradeWeb m_v410{FakeUpgradeWeb::Kind::V410};
+    FakeUpgradeWeb m_antminer{FakeUpgradeWeb::Kind::Antminer};
+    QByteArray m_bytes;
+    QString m_path;
+    FirmwarePackets m_packets;
+};
+
+QTEST_GUILESS_MAIN(TestUpgradeWorkerHttp)
+#include "TestUpgradeWorkerHttp.moc"
