@@ -10,6 +10,7 @@
 #include "core/service/DbService.h"
 #include "core/service/PlaceService.h"
 #include "core/service/ServiceRegistry.h"
+#include "settings/SettingUpdateIds.h"
 
 // The parts every category shares; each category has a file of its own.
 
@@ -66,9 +67,9 @@ void PcSettingController::onClose()
 
 void PcSettingController::_initData()
 {
-    update({QStringLiteral("pc_setting"), QStringLiteral("left_nav"), QStringLiteral("basic_setting"),
-            QStringLiteral("place_setting"), QStringLiteral("scan_ip_setting"),
-            QStringLiteral("warning_setting"), QStringLiteral("login_credentials_setting")});
+    update({SettingUpdateIds::pcSetting, SettingUpdateIds::leftNav, SettingUpdateIds::basicSetting,
+            SettingUpdateIds::placeSetting, SettingUpdateIds::scanIpSetting,
+            SettingUpdateIds::warningSetting, SettingUpdateIds::loginCredentialsSetting});
 }
 
 void PcSettingController::update(const QStringList &ids)
@@ -82,8 +83,8 @@ void PcSettingController::onCategoryTap(int index)
         return;
     m_selectedCategoryIndex = index;
     _clearTempPlace();
-    update({QStringLiteral("left_nav"), QStringLiteral("scan_ip_setting"), QStringLiteral("warning_setting"),
-            QStringLiteral("schedule_setting")});
+    update({SettingUpdateIds::leftNav, SettingUpdateIds::scanIpSetting, SettingUpdateIds::warningSetting,
+            SettingUpdateIds::scheduleSetting});
 }
 
 void PcSettingController::_clearTempPlace()
@@ -121,8 +122,8 @@ void PcSettingController::switchTmpPlace(const QString &placeId)
     m_tempPlaceId = placeId;
     m_tempTriggerList = places->getTriggerListByPlaceId(placeId);
     m_tempScheduleList = places->getScheduleListByPlaceId(placeId);
-    update({QStringLiteral("scan_ip_setting"), QStringLiteral("warning_setting"),
-            QStringLiteral("schedule_setting")});
+    update({SettingUpdateIds::scanIpSetting, SettingUpdateIds::warningSetting,
+            SettingUpdateIds::scheduleSetting});
 }
 
 std::optional<Place> PcSettingController::shownPlace() const

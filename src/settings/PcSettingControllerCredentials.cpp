@@ -10,6 +10,7 @@
 #include "core/i18n/Translator.h"
 #include "core/log/Logger.h"
 #include "core/util/FieldText.h"
+#include "settings/SettingUpdateIds.h"
 
 using PcSettingShared::requiredKey;
 
@@ -42,7 +43,7 @@ bool PcSettingController::_readLoginCredentials()
 void PcSettingController::_loadLoginCredentialsSettings()
 {
     if (_readLoginCredentials())
-        update({QStringLiteral("login_credentials_setting")});
+        update({SettingUpdateIds::loginCredentialsSetting});
 }
 
 void PcSettingController::changeLoginCredentialsMachineTypeValue(const QString &value)

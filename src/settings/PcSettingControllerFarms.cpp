@@ -9,6 +9,7 @@
 #include "core/log/Logger.h"
 #include "core/service/PlaceService.h"
 #include "fleet/PcHomeController.h"
+#include "settings/SettingUpdateIds.h"
 
 using PcSettingShared::homeController;
 using PcSettingShared::newId;
@@ -45,7 +46,7 @@ bool PcSettingController::addPlace()
         place.placeDesc = m_placeDescController.text();
         places->doAddPlace(place);
         logger.i(QStringLiteral(u"addPlace 添加场地参数  ") + place.toString());
-        update({QStringLiteral("place_setting"), QStringLiteral("scan_ip_setting")});
+        update({SettingUpdateIds::placeSetting, SettingUpdateIds::scanIpSetting});
         resetPlaceSheetPage();
         if (m_view)
             m_view->showSuccess(500);
@@ -77,7 +78,7 @@ void PcSettingController::changeCurrentPlace(const QString &placeId)
     places->changeCurrentPlace(placeId);
     if (PcHomeController *home = homeController())
         home->refreshDataSource();
-    update({QStringLiteral("place_setting"), QStringLiteral("scan_ip_setting")});
+    update({SettingUpdateIds::placeSetting, SettingUpdateIds::scanIpSetting});
 }
 
 void PcSettingController::delPlace(const Place &place)
@@ -95,7 +96,7 @@ void PcSettingController::delPlace(const Place &place)
         }
         if (self->m_view)
             self->m_view->dismissLoading(2000);
-        self->update({QStringLiteral("place_setting"), QStringLiteral("scan_ip_setting")});
+        self->update({SettingUpdateIds::placeSetting, SettingUpdateIds::scanIpSetting});
     });
 }
 
@@ -113,5 +114,5 @@ void PcSettingController::_doDeletePlace(const Place &place)
     }
     if (m_view)
         m_view->showSuccess(0);
-    update({QStringLiteral("place_setting"), QStringLiteral("scan_ip_setting")});
+    update({SettingUpdateIds::placeSetting, SettingUpdateIds::scanIpSetting});
 }

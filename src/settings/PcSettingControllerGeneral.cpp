@@ -14,6 +14,7 @@
 #include "core/service/PlaceService.h"
 #include "fleet/MonitorLogAction.h"
 #include "fleet/PcHomeController.h"
+#include "settings/SettingUpdateIds.h"
 
 namespace {
 
@@ -85,7 +86,7 @@ void PcSettingController::changeAutoScan(int minutes)
 {
     if (PlaceService *places = placeService())
         places->changeAutoScan(minutes);
-    update({QStringLiteral("basic_setting")});
+    update({SettingUpdateIds::basicSetting});
 }
 
 void PcSettingController::switchAutoScanLoop(bool enable)
@@ -99,14 +100,14 @@ void PcSettingController::switchAutoScanLoop(bool enable)
         else
             home->stopScanTimer();
     }
-    update({QStringLiteral("basic_setting")});
+    update({SettingUpdateIds::basicSetting});
 }
 
 void PcSettingController::changeThreadCount(int count)
 {
     if (PlaceService *places = placeService())
         places->changeAutoScanThreadCount(count);
-    update({QStringLiteral("basic_setting")});
+    update({SettingUpdateIds::basicSetting});
 }
 
 void PcSettingController::changeTheme(const QString &mode)
@@ -117,7 +118,7 @@ void PcSettingController::changeTheme(const QString &mode)
     if (m_view)
         m_view->applyTheme(*parsed);
     m_selectedTheme = mode;
-    update({QStringLiteral("basic_setting")});
+    update({SettingUpdateIds::basicSetting});
 }
 
 void PcSettingController::changeLanguage(const QString &key)
@@ -134,7 +135,7 @@ void PcSettingController::changeLanguage(const QString &key)
     m_selectedLanguage = key;
     if (PcHomeController *home = homeController())
         home->refreshDataSource();
-    update({QStringLiteral("pc_setting"), QStringLiteral("left_nav"), QStringLiteral("basic_setting")});
+    update({SettingUpdateIds::pcSetting, SettingUpdateIds::leftNav, SettingUpdateIds::basicSetting});
 }
 
 void PcSettingController::changeTempUnit(int unit)
@@ -145,7 +146,7 @@ void PcSettingController::changeTempUnit(int unit)
     m_selectedTempUnit = unit;
     if (PcHomeController *home = homeController())
         home->refreshDataSource();
-    update({QStringLiteral("pc_setting"), QStringLiteral("left_nav"), QStringLiteral("basic_setting")});
+    update({SettingUpdateIds::pcSetting, SettingUpdateIds::leftNav, SettingUpdateIds::basicSetting});
 }
 
 bool PcSettingController::isMonitoring() const
@@ -159,7 +160,7 @@ void PcSettingController::stopMonitorLog()
     if (PcHomeController *home = homeController())
         home->monitorLogAction()->stopMonitorLog();
     m_monitorLogProgress = 0;
-    update({QStringLiteral("basic_setting")});
+    update({SettingUpdateIds::basicSetting});
 }
 
 void PcSettingController::openMonitorLogPath()

@@ -8,6 +8,7 @@
 #include "core/log/Logger.h"
 #include "core/service/PlaceService.h"
 #include "core/util/FieldText.h"
+#include "settings/SettingUpdateIds.h"
 
 using PcSettingShared::newId;
 using PcSettingShared::requiredKey;
@@ -86,7 +87,7 @@ bool PcSettingController::_storePool(const QString &operation, const QString &id
         _cleanTextController();
         if (m_view)
             m_view->showSuccess(0);
-        update({QStringLiteral("pool_setting")});
+        update({SettingUpdateIds::poolSetting});
         if (m_view)
             m_view->closeSheet();
     } else {
@@ -121,7 +122,7 @@ void PcSettingController::delPool(const PoolModel &model)
             if (self->m_view)
                 self->m_view->alert(QStringLiteral(u"错误"), QStringLiteral(u"矿池未删除: ") + deleted.error());
         }
-        self->update({QStringLiteral("pool_setting")});
+        self->update({SettingUpdateIds::poolSetting});
         if (self->m_view)
             self->m_view->dismissLoading(0);
     });

@@ -14,6 +14,7 @@
 #include "core/service/PlaceService.h"
 #include "core/service/ServiceRegistry.h"
 #include "core/util/DecimalText.h"
+#include "settings/SettingUpdateIds.h"
 
 #include <cmath>
 #include <limits>
@@ -144,7 +145,7 @@ bool PcSettingController::scheduleCheckAndSave(const ScheduleModel &schedule)
     logger.i(QStringLiteral(u"添加调度器: ") + schedule.toString());
     places->addSchedule(schedule);
     m_tempScheduleList = places->getScheduleListByPlaceId(schedule.placeId.value_or(QString()));
-    update({QStringLiteral("schedule_setting")});
+    update({SettingUpdateIds::scheduleSetting});
     resetScheduleSheetPage();
     if (m_view) {
         m_view->showSuccess(0);
@@ -174,7 +175,7 @@ void PcSettingController::doDelSchedule(const ScheduleModel &schedule)
         if (PlaceService *places = self->placeService()) {
             places->delSchedule(schedule);
             self->m_tempScheduleList = places->getScheduleListByPlaceId(self->_shownPlaceId());
-            self->update({QStringLiteral("schedule_setting")});
+            self->update({SettingUpdateIds::scheduleSetting});
             if (self->m_view)
                 self->m_view->showSuccess(0);
         } else {
@@ -197,7 +198,7 @@ void PcSettingController::doEnableSchedule(const ScheduleModel &schedule, bool v
     places->enableSchedule(*schedule.id, value);
     if (m_tempScheduleList)
         m_tempScheduleList = places->getScheduleListByPlaceId(_shownPlaceId());
-    update({QStringLiteral("schedule_setting")});
+    update({SettingUpdateIds::scheduleSetting});
 }
 
 double PcSettingController::threadDelay() const
@@ -210,5 +211,5 @@ void PcSettingController::changeThreadDelay(double seconds)
 {
     if (PlaceService *places = placeService())
         places->changeThreadDelay(seconds);
-    update({QStringLiteral("schedule_setting")});
+    update({SettingUpdateIds::scheduleSetting});
 }

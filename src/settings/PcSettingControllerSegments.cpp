@@ -12,6 +12,7 @@
 #include "core/util/HiUtils.h"
 #include "miner/ip/ParseIpUtils.h"
 #include "miner/ip/SegmentRangeCheck.h"
+#include "settings/SettingUpdateIds.h"
 
 using PcSettingShared::requiredKey;
 
@@ -95,7 +96,7 @@ bool PcSettingController::doAddSegment()
         logger.i(QStringLiteral(u"新增的网段保存完毕: ") + segment + QLatin1Char(' ') + desc + QLatin1Char(' '));
         if (m_view)
             m_view->showSuccess(0);
-        update({QStringLiteral("scan_ip_setting")});
+        update({SettingUpdateIds::scanIpSetting});
         resetScanIpSheetPage();
         saved = true;
     }
@@ -149,7 +150,7 @@ void PcSettingController::addNetworkSegment(const Place &place, const QString &s
         return;
     places->addNetworkSegment(place, segment, desc);
     m_tempSegmentList = places->getSegmentListByPlaceId(place.id.value_or(QString()));
-    update({QStringLiteral("scan_ip_setting")});
+    update({SettingUpdateIds::scanIpSetting});
 }
 
 void PcSettingController::doDelSegment(const QString &segment)
@@ -183,7 +184,7 @@ void PcSettingController::_delNetworkSegment(const QString &placeId, const QStri
     }
     if (m_tempSegmentList)
         m_tempSegmentList = places->getSegmentListByPlaceId(farmId);
-    update({QStringLiteral("scan_ip_setting")});
+    update({SettingUpdateIds::scanIpSetting});
 }
 
 void PcSettingController::enableSegment(const QString &segment, bool enable)
@@ -194,5 +195,5 @@ void PcSettingController::enableSegment(const QString &segment, bool enable)
     places->enableSegment(m_tempPlaceId, segment, enable);
     if (m_tempSegmentList)
         m_tempSegmentList = places->getSegmentListByPlaceId(m_tempPlaceId);
-    update({QStringLiteral("scan_ip_setting")});
+    update({SettingUpdateIds::scanIpSetting});
 }

@@ -13,6 +13,7 @@
 #include "core/log/Logger.h"
 #include "core/service/PlaceService.h"
 #include "core/util/HiUtils.h"
+#include "settings/SettingUpdateIds.h"
 
 using PcSettingShared::newId;
 
@@ -51,19 +52,19 @@ QString PcSettingController::getTempUnit()
 void PcSettingController::changeTriggerValue(const QString &key)
 {
     m_triggerAttribute = key;
-    update({QStringLiteral("trigger_sheet_page")});
+    update({SettingUpdateIds::triggerSheetPage});
 }
 
 void PcSettingController::changeTriggerConditionValue(const QString &key)
 {
     m_triggerCondition = key;
-    update({QStringLiteral("trigger_sheet_page")});
+    update({SettingUpdateIds::triggerSheetPage});
 }
 
 void PcSettingController::changeTriggerPoolValue(const QString &index)
 {
     m_triggerPoolIndex = index;
-    update({QStringLiteral("trigger_sheet_page")});
+    update({SettingUpdateIds::triggerSheetPage});
 }
 
 std::optional<QString> PcSettingController::_getPoolSettingName(int index) const
@@ -136,7 +137,7 @@ bool PcSettingController::doAddTrigger()
         logger.i(QStringLiteral(u"添加触发器: ") + trigger.toString());
         places->addTrigger(trigger);
         m_tempTriggerList = places->getTriggerListByPlaceId(placeId);
-        update({QStringLiteral("warning_setting")});
+        update({SettingUpdateIds::warningSetting});
         resetTriggerSheetPage();
         if (m_view)
             m_view->showSuccess(500);
@@ -174,7 +175,7 @@ void PcSettingController::doDelTrigger(const TriggerModel &trigger)
         if (PlaceService *places = self->placeService()) {
             places->delTrigger(trigger);
             self->m_tempTriggerList = places->getTriggerListByPlaceId(self->_shownPlaceId());
-            self->update({QStringLiteral("warning_setting")});
+            self->update({SettingUpdateIds::warningSetting});
             if (self->m_view)
                 self->m_view->showSuccess(0);
         } else {
@@ -197,5 +198,5 @@ void PcSettingController::doEnableTrigger(const TriggerModel &trigger, bool valu
     places->enableTrigger(*trigger.id, value);
     if (m_tempTriggerList)
         m_tempTriggerList = places->getTriggerListByPlaceId(_shownPlaceId());
-    update({QStringLiteral("warning_setting")});
+    update({SettingUpdateIds::warningSetting});
 }

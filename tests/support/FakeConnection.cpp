@@ -24,7 +24,11 @@ FakeConnection::FakeConnection(QTcpSocket *socket, FakeMiner *miner)
     connect(m_socket, &QTcpSocket::errorOccurred, this, &QObject::deleteLater);
     connect(m_socket, &QTcpSocket::readyRead, this, &FakeConnection::onReadyRead);
     connect(m_socket, &QTcpSocket::bytesWritten, this, &FakeConnection::onBytesWritten);
-    QTimer::singleShot(kLifetimeMs, this, &QObject::deleteLater);
+    // A member, not a single-shot: it must end with the connection. A farm takes thousands of
+    // connections a second, and timers left behind for two minutes swamp its threads.
+    m_lifetime.setSingleShot(true);
+    connect(&m_lifetime, &QTimer::timeout, this, &QObject::deleteLater);
+    m_lifetime.start(kLifetimeMs);
 
     m_idle.setSingleShot(true);
     m_idle.setInterval(CommandFramer::idleGapMs);

@@ -33,4 +33,5 @@ private:
     bool m_answered = false;
     bool m_closeWhenFlushed = false;
     QTimer m_idle;
+    QTimer m_lifetime;
 };

@@ -71,7 +71,10 @@ FakeHttpConnection::FakeHttpConnection(QTcpSocket *socket, FakeHttpServer *serve
     connect(m_socket, &QTcpSocket::disconnected, this, &QObject::deleteLater);
     connect(m_socket, &QTcpSocket::errorOccurred, this, &QObject::deleteLater);
     connect(m_socket, &QTcpSocket::readyRead, this, &FakeHttpConnection::onReadyRead);
-    QTimer::singleShot(kLifetimeMs, this, &QObject::deleteLater);
+    // A member, so it ends with the connection instead of lingering on the thread.
+    m_lifetime.setSingleShot(true);
+    connect(&m_lifetime, &QTimer::timeout, this, &QObject::deleteLater);
+    m_lifetime.start(kLifetimeMs);
 }
 
 std::optional<FakeHttpRequest> FakeHttpConnection::parse(const QByteArray &bytes)

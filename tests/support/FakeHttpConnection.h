@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QObject>
+#include <QTimer>
 
 #include <optional>
 
@@ -32,4 +33,5 @@ private:
     FakeHttpServer *m_server;
     QByteArray m_received;
     bool m_answered = false;
+    QTimer m_lifetime;
 };

@@ -131,9 +131,10 @@ std::optional<QString> FakeMiner::handleCommand(const QString &command, const Fa
 {
     using Answer = FakeMinerBehaviour::Answer;
     QMutexLocker lock(&m_mutex);
-    // A firmware packet is journalled by its header alone: a farm may take a large file.
+    // A firmware packet is journalled as the one shared prefix text, which costs no copy: a
+    // farm may take millions of packets. What they held is in the state's `received`.
     static const QString packet = QStringLiteral("ascset|0,upgrade,");
-    m_journal.append(command.startsWith(packet) ? command.left(packet.size() + 64) : command);
+    m_journal.append(command.startsWith(packet) ? packet : command);
     if (behaviour.answer == Answer::Never) {
         return std::nullopt;
     }

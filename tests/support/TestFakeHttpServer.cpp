@@ -1,6 +1,7 @@
 #include "support/FakeHttpConnection.h"
 #include "support/FakeHttpServer.h"
 
+#include <QAbstractEventDispatcher>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -107,6 +108,21 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(reply->isFinished(), 5000);
         QCOMPARE(reply->error(), QNetworkReply::OperationCanceledError);
         QCOMPARE(m_server.journal().size(), 1);
+    }
+
+    // An ended connection leaves no timer behind on the server's thread, where the handler runs.
+    void endedConnectionsLeaveNothingOnTheThread()
+    {
+        m_server.route(QStringLiteral("GET"), QStringLiteral("/count"), [](const FakeHttpRequest &) {
+            return FakeHttpResponse::plain(200, QByteArray::number(QAbstractEventDispatcher::instance()->children().size()));
+        });
+        QNetworkAccessManager manager;
+        const QString url = m_server.baseUrl() + QStringLiteral("/count");
+        const Answer first = fetch(manager, "GET", url);
+        QCOMPARE(first.status, 200);
+        for (int i = 0; i < 20; ++i)
+            QCOMPARE(fetch(manager, "GET", url).status, 200);
+        QCOMPARE(fetch(manager, "GET", url).body, first.body);
     }
 
     // Requests cut anywhere wait for the rest; bodies by length or in chunks.

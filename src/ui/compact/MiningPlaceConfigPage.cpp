@@ -4,6 +4,7 @@
 #include "compact/SettingViewModel.h"
 #include "core/service/ServiceRegistry.h"
 #include "ui/compact/CompactAppBar.h"
+#include "ui/compact/CompactRows.h"
 #include "ui/compact/CompactText.h"
 #include "ui/compact/TapRow.h"
 
@@ -69,14 +70,7 @@ void MiningPlaceConfigPage::rebuild()
     m_rebuildQueued = false;
     for (QAbstractButton *radio : m_radios->buttons())
         m_radios->removeButton(radio);
-    while (m_rows->count() > 1) {
-        QLayoutItem *item = m_rows->takeAt(0);
-        if (QWidget *row = item->widget()) {
-            row->hide();
-            row->deleteLater();
-        }
-        delete item;
-    }
+    CompactRows::clear(m_rows);
     if (!m_model)
         return;
     for (const Place &place : m_model->placeList()) {
@@ -98,7 +92,7 @@ void MiningPlaceConfigPage::rebuild()
         line->addWidget(radio);
         line->addWidget(name, 1);
         line->addWidget(remove);
-        m_rows->insertWidget(m_rows->count() - 1, row);
+        CompactRows::append(m_rows, row);
 
         connect(row, &TapRow::tapped, m_controller, [this, id] { m_controller->_onChangePlace(id); });
         connect(radio, &QRadioButton::clicked, m_controller, [this, id] { m_controller->_onChangePlace(id); });

@@ -4,6 +4,7 @@
 #include "compact/SettingViewModel.h"
 #include "core/service/ServiceRegistry.h"
 #include "ui/compact/CompactAppBar.h"
+#include "ui/compact/CompactRows.h"
 #include "ui/compact/CompactText.h"
 #include "ui/i18n/TranslationBinding.h"
 
@@ -81,14 +82,7 @@ void ScanNetworkConfigPage::rebuild()
     const std::optional<Place> current = m_model ? m_model->currentPlace() : std::nullopt;
     m_farm->setText(TranslationBinding::tr(QStringLiteral(u"场地")) + QStringLiteral(": ")
                     + (current ? current->placeName.value_or(QString()) : QString()));
-    while (m_rows->count() > 1) {
-        QLayoutItem *item = m_rows->takeAt(0);
-        if (QWidget *row = item->widget()) {
-            row->hide();
-            row->deleteLater();
-        }
-        delete item;
-    }
+    CompactRows::clear(m_rows);
     const std::optional<NetworkSegment> group = m_model ? m_model->getCurrentSegment() : std::nullopt;
     if (!group)
         return;
@@ -110,7 +104,7 @@ void ScanNetworkConfigPage::rebuild()
         line->addWidget(text);
         line->addStretch(1);
         line->addWidget(remove);
-        m_rows->insertWidget(m_rows->count() - 1, row);
+        CompactRows::append(m_rows, row);
 
         connect(check, &QCheckBox::clicked, m_controller,
                 [this, segment](bool enable) { m_controller->checkSegment(segment, enable); });

@@ -4,9 +4,9 @@
 #include "fleet/ChangeIpAction.h"
 #include "fleet/PcHomeController.h"
 #include "ui/i18n/TranslationBinding.h"
+#include "ui/pc_home/FleetSheet.h"
 #include "ui/pc_home/BusyAnimation.h"
 #include "ui/settings/SettingTextField.h"
-#include "ui/sheet/SheetPage.h"
 #include "ui/theme/AppTheme.h"
 
 #include <QCheckBox>
@@ -254,7 +254,6 @@ QWidget *buildButtons(ChangeIpAction *action, QWidget *parent)
 
 QWidget *ChangeIpSheetPage::build(PcHomeController *controller)
 {
-    const QPointer<PcHomeController> owner(controller);
     ChangeIpAction *action = controller->changeIpAction();
 
     auto *body = new QWidget;
@@ -282,12 +281,5 @@ QWidget *ChangeIpSheetPage::build(PcHomeController *controller)
     layout->addWidget(blocks);
     layout->addWidget(buildButtons(action, body));
 
-    SheetPage::Parts parts;
-    parts.titleKey = QStringLiteral(u"更换IP");
-    parts.onClosed = [owner] {
-        if (owner)
-            owner->closeDialog();
-    };
-    parts.body = body;
-    return new SheetPage(parts);
+    return FleetSheet::page(controller, QStringLiteral(u"更换IP"), body);
 }

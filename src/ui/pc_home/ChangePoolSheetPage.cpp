@@ -4,8 +4,8 @@
 #include "fleet/PcHomeController.h"
 #include "fleet/PoolChangeAction.h"
 #include "ui/i18n/TranslationBinding.h"
+#include "ui/pc_home/FleetSheet.h"
 #include "ui/settings/PasswordField.h"
-#include "ui/sheet/SheetPage.h"
 #include "ui/theme/AppTheme.h"
 
 #include <QButtonGroup>
@@ -144,7 +144,6 @@ QWidget *ChangePoolSheetPage::buildWorkerType(PcHomeController *controller)
 
 QWidget *ChangePoolSheetPage::build(PcHomeController *controller)
 {
-    const QPointer<PcHomeController> owner(controller);
     PoolChangeAction *action = controller->poolChangeAction();
     const QPointer<PoolChangeAction> guard(action);
 
@@ -194,13 +193,5 @@ QWidget *ChangePoolSheetPage::build(PcHomeController *controller)
     });
     bar->addWidget(save, 0, Qt::AlignRight);
 
-    SheetPage::Parts parts;
-    parts.titleKey = QStringLiteral(u"矿池设置");
-    parts.onClosed = [owner] {
-        if (owner)
-            owner->closeDialog();
-    };
-    parts.body = body;
-    parts.actionBar = actions;
-    return new SheetPage(parts);
+    return FleetSheet::page(controller, QStringLiteral(u"矿池设置"), body, actions);
 }

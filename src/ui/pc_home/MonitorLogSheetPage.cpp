@@ -4,8 +4,8 @@
 #include "fleet/MonitorLogAction.h"
 #include "fleet/PcHomeController.h"
 #include "ui/i18n/TranslationBinding.h"
+#include "ui/pc_home/FleetSheet.h"
 #include "ui/settings/SettingTextField.h"
-#include "ui/sheet/SheetPage.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -30,7 +30,6 @@ QLabel *plainLabel(QWidget *parent, const QString &name)
 
 QWidget *MonitorLogSheetPage::build(PcHomeController *controller)
 {
-    const QPointer<PcHomeController> owner(controller);
     MonitorLogAction *action = controller->monitorLogAction();
     const QPointer<MonitorLogAction> guard(action);
 
@@ -102,13 +101,5 @@ QWidget *MonitorLogSheetPage::build(PcHomeController *controller)
             guard->triggerMonitorLog();
     });
 
-    SheetPage::Parts parts;
-    parts.titleKey = QStringLiteral(u"日志监控");
-    parts.onClosed = [owner] {
-        if (owner)
-            owner->closeDialog();
-    };
-    parts.body = body;
-    parts.actionBar = actions;
-    return new SheetPage(parts);
+    return FleetSheet::page(controller, QStringLiteral(u"日志监控"), body, actions);
 }

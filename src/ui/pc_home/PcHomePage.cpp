@@ -25,6 +25,7 @@
 #include "fleet/PcTableDataSource.h"
 #include "fleet/RetiredController.h"
 #include "fleet/RowSelection.h"
+#include "settings/SettingUpdateIds.h"
 #include "ui/dialog/AdminAccountDialog.h"
 #include "ui/dialog/ConfirmDialog.h"
 #include "ui/i18n/TranslationBinding.h"
@@ -426,7 +427,7 @@ void PcHomePage::showMonitorLogProgress(double percent)
     if (!settings)
         return;
     settings->setMonitorLogProgress(percent);
-    settings->update({QStringLiteral("basic_setting")});
+    settings->update({SettingUpdateIds::basicSetting});
 }
 
 void PcHomePage::askAdminAccount(std::function<void(std::optional<AdminAccount>)> answer)

@@ -4,9 +4,9 @@
 #include "fleet/SendCommandAction.h"
 #include "fleet/TextFieldController.h"
 #include "ui/i18n/TranslationBinding.h"
+#include "ui/pc_home/FleetSheet.h"
 #include "ui/pc_home/KeyedTextList.h"
 #include "ui/pc_home/SendToField.h"
-#include "ui/sheet/SheetPage.h"
 #include "ui/theme/AppTheme.h"
 
 #include <QHBoxLayout>
@@ -39,7 +39,6 @@ void fillReplies(QTextEdit *list, const QList<KeyValueModel<QString>> &results)
 
 QWidget *SendCommandSheetPage::build(PcHomeController *controller)
 {
-    const QPointer<PcHomeController> owner(controller);
     SendCommandAction *action = controller->sendCommandAction();
 
     auto *body = new QWidget;
@@ -81,14 +80,7 @@ QWidget *SendCommandSheetPage::build(PcHomeController *controller)
     layout->addWidget(replies);
     layout->addStretch(1);
 
-    SheetPage::Parts parts;
-    parts.titleKey = QStringLiteral(u"指令");
-    parts.onClosed = [owner] {
-        if (owner)
-            owner->closeDialog();
-    };
-    parts.body = body;
-    auto *page = new SheetPage(parts);
+    auto *page = FleetSheet::page(controller, QStringLiteral(u"指令"), body);
 
     // Above the title: the running bar while a send runs, then a fixed gap.
     auto *progress = new QProgressBar(page);

@@ -3,8 +3,8 @@
 #include "fleet/ModeSwitchAction.h"
 #include "fleet/PcHomeController.h"
 #include "ui/i18n/TranslationBinding.h"
+#include "ui/pc_home/FleetSheet.h"
 #include "ui/settings/SettingTextField.h"
-#include "ui/sheet/SheetPage.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -71,7 +71,6 @@ QWidget *SwitchModeSheetPage::buildRestartType(PcHomeController *controller)
 
 QWidget *SwitchModeSheetPage::build(PcHomeController *controller)
 {
-    const QPointer<PcHomeController> owner(controller);
     ModeSwitchAction *action = controller->modeSwitchAction();
     const QPointer<ModeSwitchAction> guard(action);
 
@@ -154,12 +153,5 @@ QWidget *SwitchModeSheetPage::build(PcHomeController *controller)
             guard->saveSwitchMode();
     });
 
-    SheetPage::Parts parts;
-    parts.titleKey = QStringLiteral(u"切换模式");
-    parts.onClosed = [owner] {
-        if (owner)
-            owner->closeDialog();
-    };
-    parts.body = body;
-    return new SheetPage(parts);
+    return FleetSheet::page(controller, QStringLiteral(u"切换模式"), body);
 }

@@ -9,6 +9,7 @@
 
 #include "core/constant/HiConstant.h"
 #include "settings/PcSettingController.h"
+#include "settings/SettingUpdateIds.h"
 #include "ui/settings/SettingSwitch.h"
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
@@ -28,7 +29,7 @@ QComboBox *dropdown(const QString &name)
 } // namespace
 
 BasicSetting::BasicSetting(PcSettingController *controller, QWidget *parent)
-    : SettingPanel(controller, QStringLiteral("basic_setting"), parent)
+    : SettingPanel(controller, SettingUpdateIds::basicSetting, parent)
 {
     rebuild();
 }

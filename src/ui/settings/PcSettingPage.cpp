@@ -12,6 +12,7 @@
 
 #include "core/service/ServiceRegistry.h"
 #include "settings/PcSettingController.h"
+#include "settings/SettingUpdateIds.h"
 #include "ui/dialog/ConfirmDialog.h"
 #include "ui/i18n/TranslationBinding.h"
 #include "ui/loading/Loading.h"
@@ -86,7 +87,7 @@ PcSettingPage::PcSettingPage(QWidget *parent)
     row->addWidget(m_panels, 1);
 
     connect(m_controller, &PcSettingController::updated, this, [this](const QStringList &ids) {
-        if (ids.contains(QStringLiteral("left_nav")) || ids.contains(QStringLiteral("pc_setting")))
+        if (ids.contains(SettingUpdateIds::leftNav) || ids.contains(SettingUpdateIds::pcSetting))
             rebuildCategories();
     });
     TranslationBinding::bind(this, [this] { rebuildCategories(); });

@@ -1,20 +1,21 @@
 #include "PlaceSetting.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include "settings/PcSettingController.h"
+#include "settings/SettingListModel.h"
+#include "settings/SettingUpdateIds.h"
 #include "ui/settings/PlaceSettingsSheetPage.h"
 #include "ui/settings/SettingTable.h"
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
 
 PlaceSetting::PlaceSetting(PcSettingController *controller, QWidget *parent)
-    : SettingPanel(controller, QStringLiteral("place_setting"), parent)
+    : SettingPanel(controller, SettingUpdateIds::placeSetting, parent)
 {
     rebuild();
 }
@@ -29,14 +30,15 @@ void PlaceSetting::build(QVBoxLayout *content)
 
     const QList<Place> places = controller()->placeList();
     const QString currentId = controller()->currentPlaceId();
-    QTableWidget *table = SettingTable::make(
-        {QStringLiteral(u"名称"), QStringLiteral(u"描述"), QStringLiteral(u"操作")}, int(places.size()), this);
+    SettingListModel rows({{QStringLiteral(u"名称")}, {QStringLiteral(u"描述")}, {QStringLiteral(u"操作")}});
+    rows.setRows(places, [](const Place &place) {
+        return QStringList{place.placeName.value_or(QString()), place.placeDesc.value_or(QString())};
+    });
+    QTableWidget *table = SettingTable::make(rows, this);
     table->setObjectName(QStringLiteral("placeTable"));
     for (int row = 0; row < places.size(); ++row) {
         const Place &place = places.at(row);
         const QString id = place.id.value_or(QString());
-        SettingTable::setText(table, row, 0, place.placeName.value_or(QString()));
-        SettingTable::setText(table, row, 1, place.placeDesc.value_or(QString()));
 
         auto *actions = new QWidget(table);
         auto *actionRow = new QHBoxLayout(actions);

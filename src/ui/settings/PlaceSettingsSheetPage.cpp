@@ -1,32 +1,14 @@
 #include "PlaceSettingsSheetPage.h"
 
-#include <QPointer>
-
 #include "settings/PcSettingController.h"
 #include "ui/settings/PlaceSettingsWidget.h"
-#include "ui/sheet/ModalSheet.h"
-#include "ui/sheet/SheetPage.h"
 
-QWidget *PlaceSettingsSheetPage::build(PcSettingController *controller)
+SettingSheet::Page PlaceSettingsSheetPage::page()
 {
-    SheetPage::Parts parts;
-    parts.titleKey = QStringLiteral(u"新增场地");
-    QPointer<PcSettingController> guard(controller);
-    parts.onClosed = [guard] {
-        if (guard)
-            guard->resetPlaceSheetPage();
-    };
-    parts.body = new PlaceSettingsWidget(controller);
-    parts.body->setObjectName(QStringLiteral("place_settings_sheet_page"));
-    return new SheetPage(parts);
-}
-
-void PlaceSettingsSheetPage::open(QWidget *context, PcSettingController *controller)
-{
-    ModalSheet::Options options;
-    options.bounds.minDialogWidth = 400;
-    options.bounds.maxDialogWidth = 560;
-    options.bounds.minHeightShare = 0;
-    options.bounds.maxHeightShare = 0.9;
-    ModalSheet::show(context, [controller] { return build(controller); }, options);
+    SettingSheet::Page page;
+    page.titleKey = QStringLiteral(u"新增场地");
+    page.body = [](PcSettingController *controller) { return new PlaceSettingsWidget(controller); };
+    page.bodyName = QStringLiteral("place_settings_sheet_page");
+    page.reset = &PcSettingController::resetPlaceSheetPage;
+    return page;
 }

@@ -14,6 +14,7 @@
 #include "core/service/PlaceService.h"
 #include "core/service/ServiceRegistry.h"
 #include "settings/PcSettingController.h"
+#include "settings/SettingUpdateIds.h"
 #include "ui/settings/ElidedLabel.h"
 #include "ui/settings/PasswordField.h"
 #include "ui/settings/PoolSettingsSheetPage.h"
@@ -43,7 +44,7 @@ QToolButton *iconButton(const QString &name, const QString &icon, const QString 
 } // namespace
 
 PoolSetting::PoolSetting(PcSettingController *controller, QWidget *parent)
-    : SettingPanel(controller, QStringLiteral("pool_setting"), parent)
+    : SettingPanel(controller, SettingUpdateIds::poolSetting, parent)
 {
     rebuild();
 }
@@ -137,5 +138,5 @@ void PoolSetting::copy(const PoolModel &pool)
     duplicate.id = QUuid::createUuid().toString(QUuid::WithoutBraces).remove(QLatin1Char('-'));
     if (const Result<bool> added = places->addPool(duplicate); !added)
         logger.i(QStringLiteral("copying a pool preset failed: ") + added.error());
-    controller()->update({QStringLiteral("pool_setting")});
+    controller()->update({SettingUpdateIds::poolSetting});
 }

@@ -1,11 +1,9 @@
 #pragma once
 
 #include "core/model/PoolModel.h"
+#include "ui/settings/SettingSheet.h"
 
 #include <optional>
-
-class PcSettingController;
-class QWidget;
 
 // The pool sheet: title "矿池配置", the close button, the form for a new preset or for
 // `model`.
@@ -14,6 +12,7 @@ class PoolSettingsSheetPage
 public:
     PoolSettingsSheetPage() = delete;
 
+    static SettingSheet::Page page(const std::optional<PoolModel> &model);
     static QWidget *build(PcSettingController *controller, const std::optional<PoolModel> &model);
     // Opens the sheet over the window that holds `context`. The edit sheet also closes on
     // a tap on the barrier or a dismissing drag; the add sheet keeps its input.

@@ -1,8 +1,6 @@
 #include "ScanIPSetting.h"
 
-#include <QComboBox>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QToolButton>
@@ -10,12 +8,14 @@
 
 #include "core/log/Logger.h"
 #include "settings/PcSettingController.h"
+#include "settings/SettingListModel.h"
+#include "settings/SettingUpdateIds.h"
 #include "ui/settings/ScanIpSettingsSheetPage.h"
 #include "ui/settings/SettingSwitch.h"
 #include "ui/settings/SettingTable.h"
 
 ScanIPSetting::ScanIPSetting(PcSettingController *controller, QWidget *parent)
-    : SettingPanel(controller, QStringLiteral("scan_ip_setting"), parent)
+    : SettingPanel(controller, SettingUpdateIds::scanIpSetting, parent)
 {
     rebuild();
 }
@@ -24,25 +24,21 @@ void ScanIPSetting::build(QVBoxLayout *content)
 {
     addDescription(content, QStringLiteral(u"创建网段描述"));
 
-    auto *header = new QHBoxLayout;
     auto *add = addButton(QStringLiteral("addSegment"));
     connect(add, &QPushButton::clicked, this, [this] { ScanIpSettingsSheetPage::open(this, controller()); });
-    header->addWidget(add);
-    header->addStretch();
-
-    header->addWidget(farmDropdown());
-    content->addLayout(header);
+    addFarmHeader(content, add);
 
     const QList<Segment> segments = controller()->shownSegmentList();
-    QTableWidget *table = SettingTable::make(
-        {QStringLiteral(u"网段"), QStringLiteral(u"描述"), QStringLiteral(u"操作")}, int(segments.size()), this);
+    SettingListModel rows({{QStringLiteral(u"网段")}, {QStringLiteral(u"描述")}, {QStringLiteral(u"操作")}});
+    rows.setRows(segments, [](const Segment &entry) {
+        return QStringList{entry.segment.value_or(QString()), entry.desc.value_or(QString())};
+    });
+    QTableWidget *table = SettingTable::make(rows, this);
     table->setObjectName(QStringLiteral("segmentTable"));
     for (int row = 0; row < segments.size(); ++row) {
         const Segment &entry = segments.at(row);
         const QString text = entry.segment.value_or(QString());
-        SettingTable::setText(table, row, 0, text);
         table->item(row, 0)->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-        SettingTable::setText(table, row, 1, entry.desc.value_or(QString()));
 
         auto *actions = new QWidget(table);
         auto *actionRow = new QHBoxLayout(actions);

@@ -1,32 +1,16 @@
 #include "ScanIpSettingsSheetPage.h"
 
-#include <QPointer>
-
 #include "settings/PcSettingController.h"
 #include "ui/settings/ScanIpSettingsWidget.h"
-#include "ui/sheet/ModalSheet.h"
-#include "ui/sheet/SheetPage.h"
 
-QWidget *ScanIpSettingsSheetPage::build(PcSettingController *controller)
+SettingSheet::Page ScanIpSettingsSheetPage::page()
 {
-    SheetPage::Parts parts;
-    parts.titleKey = QStringLiteral(u"新增");
-    QPointer<PcSettingController> guard(controller);
-    parts.onClosed = [guard] {
-        if (guard)
-            guard->resetScanIpSheetPage();
-    };
-    parts.body = new ScanIpSettingsWidget(controller);
-    parts.body->setObjectName(QStringLiteral("scan_ip_settings_sheet_page"));
-    return new SheetPage(parts);
-}
-
-void ScanIpSettingsSheetPage::open(QWidget *context, PcSettingController *controller)
-{
-    ModalSheet::Options options;
-    options.bounds.minDialogWidth = 500;
-    options.bounds.maxDialogWidth = 500;
-    options.bounds.minHeightShare = 0;
-    options.bounds.maxHeightShare = 0.9;
-    ModalSheet::show(context, [controller] { return build(controller); }, options);
+    SettingSheet::Page page;
+    page.titleKey = QStringLiteral(u"新增");
+    page.body = [](PcSettingController *controller) { return new ScanIpSettingsWidget(controller); };
+    page.bodyName = QStringLiteral("scan_ip_settings_sheet_page");
+    page.reset = &PcSettingController::resetScanIpSheetPage;
+    page.minWidth = 500;
+    page.maxWidth = 500;
+    return page;
 }

@@ -1,32 +1,16 @@
 #include "ScheduleSheetPage.h"
 
-#include <QPointer>
-
 #include "settings/PcSettingController.h"
 #include "ui/settings/ScheduleWidget.h"
-#include "ui/sheet/ModalSheet.h"
-#include "ui/sheet/SheetPage.h"
 
-QWidget *ScheduleSheetPage::build(PcSettingController *controller)
+SettingSheet::Page ScheduleSheetPage::page()
 {
-    SheetPage::Parts parts;
-    parts.titleKey = QStringLiteral(u"新调度器");
-    QPointer<PcSettingController> guard(controller);
-    parts.onClosed = [guard] {
-        if (guard)
-            guard->resetScheduleSheetPage();
-    };
-    parts.body = new ScheduleWidget(controller);
-    return new SheetPage(parts);
-}
-
-void ScheduleSheetPage::open(QWidget *context, PcSettingController *controller)
-{
-    ModalSheet::Options options;
-    options.bounds.minDialogWidth = 600;
-    options.bounds.maxDialogWidth = 600;
-    options.bounds.minHeightShare = 0;
-    options.bounds.maxHeightShare = 0.9;
-    options.owner = controller;
-    ModalSheet::show(context, [controller] { return build(controller); }, options);
+    SettingSheet::Page page;
+    page.titleKey = QStringLiteral(u"新调度器");
+    page.body = [](PcSettingController *controller) { return new ScheduleWidget(controller); };
+    page.reset = &PcSettingController::resetScheduleSheetPage;
+    page.minWidth = 600;
+    page.maxWidth = 600;
+    page.closesWithController = true;
+    return page;
 }

@@ -1,15 +1,11 @@
 #pragma once
 
-class PcSettingController;
-class QWidget;
+#include "ui/settings/SettingSheet.h"
 
-// The new-schedule sheet: title "新调度器", the close button that resets the sheet, the form.
-class ScheduleSheetPage
+// The new-schedule sheet, 600 px wide: title "新调度器", the close button that resets the sheet,
+// the form. It closes with the controller.
+class ScheduleSheetPage : public NamedSettingSheet<ScheduleSheetPage>
 {
 public:
-    ScheduleSheetPage() = delete;
-
-    static QWidget *build(PcSettingController *controller);
-    // Opens the sheet, 600 px wide, over the window that holds `context`.
-    static void open(QWidget *context, PcSettingController *controller);
+    static SettingSheet::Page page();
 };

@@ -1,6 +1,8 @@
 #include "SettingPanel.h"
 
 #include <QComboBox>
+#include <QFrame>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QStringList>
@@ -47,6 +49,22 @@ void SettingPanel::addDescription(QVBoxLayout *content, const QString &key)
     description->setWordWrap(true);
     description->setMaximumHeight(description->fontMetrics().lineSpacing() * 2 + 4);
     content->addWidget(description);
+}
+
+void SettingPanel::addFarmHeader(QVBoxLayout *content, QPushButton *add)
+{
+    auto *header = new QHBoxLayout;
+    header->addWidget(add);
+    header->addStretch();
+    header->addWidget(farmDropdown());
+    content->addLayout(header);
+}
+
+void SettingPanel::addDivider(QVBoxLayout *content)
+{
+    auto *divider = new QFrame;
+    divider->setFrameShape(QFrame::HLine);
+    content->addWidget(divider);
 }
 
 QComboBox *SettingPanel::farmDropdown()

@@ -28,13 +28,17 @@ protected:
     PcSettingController *controller() const { return m_controller; }
     // The panel's two-line description under its title key.
     static void addDescription(QVBoxLayout *content, const QString &key);
-    // The farm chooser of the panels that list one farm's entries.
-    QComboBox *farmDropdown();
+    // The header of the panels that list one farm's entries: `add` at the start, the farm
+    // chooser at the end.
+    void addFarmHeader(QVBoxLayout *content, QPushButton *add);
+    static void addDivider(QVBoxLayout *content);
     static QString translated(const QString &key);
     // The panel's "Add New" button with the program's plus icon.
     static QPushButton *addButton(const QString &objectName);
 
 private:
+    QComboBox *farmDropdown();
+
     PcSettingController *m_controller;
     QString m_updateId;
     QWidget *m_body = nullptr;

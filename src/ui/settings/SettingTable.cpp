@@ -2,21 +2,22 @@
 
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QStringList>
 #include <QTableWidget>
 #include <QToolButton>
 
-#include "ui/i18n/TranslationBinding.h"
+#include "settings/SettingListModel.h"
 #include "ui/settings/ColumnRatio.h"
 #include "ui/settings/SettingSwitch.h"
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
 
-QTableWidget *SettingTable::make(const QStringList &titleKeys, int rows, QWidget *parent, const QList<int> &ratios)
+QTableWidget *SettingTable::make(const SettingListModel &model, QWidget *parent, const QList<int> &ratios)
 {
-    auto *table = new QTableWidget(rows, int(titleKeys.size()), parent);
+    auto *table = new QTableWidget(model.rowCount(), model.columnCount(), parent);
     QStringList titles;
-    for (const QString &key : titleKeys)
-        titles.append(TranslationBinding::tr(key));
+    for (int column = 0; column < model.columnCount(); ++column)
+        titles.append(model.headerData(column, Qt::Horizontal).toString());
     table->setHorizontalHeaderLabels(titles);
     table->verticalHeader()->hide();
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -27,17 +28,22 @@ QTableWidget *SettingTable::make(const QStringList &titleKeys, int rows, QWidget
     table->setShowGrid(false);
     table->setStyleSheet(QStringLiteral("QTableWidget { background: transparent; border: none; }"
                                         "QTableWidget::item { border-bottom: 1px solid palette(mid); }"));
+    for (int row = 0; row < model.rowCount(); ++row) {
+        for (int column = 0; column < model.columnCount(); ++column) {
+            const QModelIndex index = model.index(row, column);
+            const QVariant text = index.data(Qt::DisplayRole);
+            if (!text.isValid())
+                continue;
+            auto *item = new QTableWidgetItem(text.toString());
+            // Operator texts are escaped inside explicit rich text, so markup in them shows as typed.
+            const QVariant tip = index.data(Qt::ToolTipRole);
+            if (tip.isValid())
+                item->setToolTip(QStringLiteral("<span>%1</span>").arg(tip.toString().toHtmlEscaped()));
+            table->setItem(row, column, item);
+        }
+    }
     ColumnRatio::apply(table, ratios);
     return table;
-}
-
-void SettingTable::setText(QTableWidget *table, int row, int column, const QString &text)
-{
-    auto *item = new QTableWidgetItem(text);
-    // Operator texts are escaped inside explicit rich text, so markup in them shows as typed.
-    if (!text.isEmpty())
-        item->setToolTip(QStringLiteral("<span>%1</span>").arg(text.toHtmlEscaped()));
-    table->setItem(row, column, item);
 }
 
 QToolButton *SettingTable::deleteButton(const QString &objectName, QWidget *parent)

@@ -1,27 +1,25 @@
 #pragma once
 
 #include <QList>
-#include <QStringList>
 
 #include <functional>
 
 class QTableWidget;
 class QToolButton;
 class QWidget;
+class SettingListModel;
 
-// The table the settings panels share: a header of translated titles with column widths
-// in a ratio (1 : 2 : 1 unless given), no editing, the last column holding each row's
-// actions.
+// The table the settings panels share: the titles and texts of a settings list, column
+// widths in a ratio (1 : 2 : 1 unless given), no editing, the cells without text left for
+// each row's actions.
 class SettingTable
 {
 public:
     SettingTable() = delete;
 
-    // One ratio per column: a second ratio laid over the first would push the last column
-    // past the table's edge.
-    static QTableWidget *make(const QStringList &titleKeys, int rows, QWidget *parent, const QList<int> &ratios = {1, 2, 1});
-    // A one-line text cell with the whole text as its tooltip.
-    static void setText(QTableWidget *table, int row, int column, const QString &text);
+    // Each text is one line with its tooltip, as the model gives it. One ratio per column:
+    // a second ratio laid over the first would push the last column past the table's edge.
+    static QTableWidget *make(const SettingListModel &model, QWidget *parent, const QList<int> &ratios = {1, 2, 1});
     // A row's delete button: the cross in the theme's error colour, named for assistive
     // technology.
     static QToolButton *deleteButton(const QString &objectName, QWidget *parent);

@@ -10,6 +10,7 @@
 #include "core/constant/HiConstant.h"
 #include "core/i18n/Translator.h"
 #include "settings/PcSettingController.h"
+#include "settings/SettingUpdateIds.h"
 #include "ui/i18n/TranslationBinding.h"
 #include "ui/settings/SettingTextField.h"
 
@@ -35,7 +36,7 @@ TriggerSettingsWidget::TriggerSettingsWidget(PcSettingController *controller, QW
 {
     m_layout->setContentsMargins(0, 0, 0, 0);
     connect(controller, &PcSettingController::updated, this, [this](const QStringList &ids) {
-        if (ids.contains(QStringLiteral("trigger_sheet_page")))
+        if (ids.contains(SettingUpdateIds::triggerSheetPage))
             rebuild();
     });
     connect(&Translator::instance(), &Translator::languageChanged, this, [this] { rebuild(); });

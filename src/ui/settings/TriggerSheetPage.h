@@ -1,15 +1,10 @@
 #pragma once
 
-class PcSettingController;
-class QWidget;
+#include "ui/settings/SettingSheet.h"
 
 // The new-trigger sheet: title "新触发器", the close button that resets the sheet, the form.
-class TriggerSheetPage
+class TriggerSheetPage : public NamedSettingSheet<TriggerSheetPage>
 {
 public:
-    TriggerSheetPage() = delete;
-
-    static QWidget *build(PcSettingController *controller);
-    // Opens the sheet over the window that holds `context`.
-    static void open(QWidget *context, PcSettingController *controller);
+    static SettingSheet::Page page();
 };

@@ -1,26 +1,22 @@
 #include "ui/ShellFixture.h"
+#include "ui/pc_home/FleetWindowFixture.h"
 
-#include "core/db/MachineLogDao.h"
 #include "core/model/MachineLogModel.h"
 #include "core/network/PcNetworkInfo.h"
-#include "core/service/DbService.h"
 #include "core/service/PlaceService.h"
 #include "core/service/ServiceRegistry.h"
 #include "fleet/PcHomeController.h"
 #include "miner/worker/FanOut.h"
 #include "support/FakeFarm.h"
 #include "ui/pc_home/FleetGrid.h"
-#include "ui/pc_home/FleetGridView.h"
 #include "ui/pc_home/FleetSnackBar.h"
 #include "ui/pc_home/FleetSortModel.h"
 #include "ui/pc_home/PcHomePage.h"
-#include "ui/pc_navigator/PcNavigatorPage.h"
 #include "ui/settings/SettingTextField.h"
 #include "ui/sheet/ModalSheet.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -63,31 +59,20 @@ private slots:
         ShellFixture::prepareProcess("TestChangeIpSheet");
         ServiceRegistry::instance().put<PcNetworkInfo>(std::make_unique<FixedNetworkInfo>());
         QVERIFY2(m_farm.start({.tarsio = 3, .base = kBase}), qPrintable(m_farm.error()));
-        m_window = std::make_unique<MainWindow>();
-        MyApp::launch(*m_window);
-        QTRY_VERIFY_WITH_TIMEOUT(m_window->findChild<PcNavigatorPage *>(), 10000);
-        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-        QTRY_VERIFY(fleetPage());
+        QVERIFY((m_window = FleetWindowFixture::launch()));
         PlaceService::to()->changeThreadDelay(0.01);
 
-        const QString placeId = PlaceService::to()->currentPlaceId();
-        QList<MachineLogModel> records;
         for (int i = 0; i < m_farm.size(); ++i) {
-            MachineLogModel record;
-            record.placeId = placeId;
-            record.ip = m_farm.address(i);
-            record.dna = QStringLiteral("dna-%1").arg(i);
-            record.machineType = QStringLiteral("Tarsio");
-            record.cpu = QStringLiteral("H6");
-            record.mask = QStringLiteral("255.255.255.0");
-            record.gateway = QStringLiteral("127.142.0.1");
-            records.append(record);
             FakeMinerState state = m_farm.state(i);
             state.cpu = QStringLiteral("H6");
             m_farm.setState(i, state);
         }
-        QVERIFY(DbService::to()->machineDao().saveBatchMachineLog(records).isOk());
-        fleetPage()->controller()->refreshDataSource();
+        QVERIFY(FleetWindowFixture::seedRecords(m_farm, fleetPage(), [](int, MachineLogModel &record) {
+            record.machineType = QStringLiteral("Tarsio");
+            record.cpu = QStringLiteral("H6");
+            record.mask = QStringLiteral("255.255.255.0");
+            record.gateway = QStringLiteral("127.142.0.1");
+        }));
     }
 
     void cleanupTestCase()
@@ -187,11 +172,7 @@ private:
     void selectAllMiners()
     {
         QTRY_COMPARE(fleetPage()->grid()->sortModel()->rowCount(), m_farm.size());
-        QHeaderView *checks = fleetPage()->grid()->frozenView()->verticalHeader();
-        for (int row = 0; row < m_farm.size(); ++row) {
-            QTest::mouseClick(checks->viewport(), Qt::LeftButton, {},
-                              QPoint(checks->width() / 2, checks->sectionViewportPosition(row) + checks->sectionSize(row) / 2));
-        }
+        FleetWindowFixture::tickRows(fleetPage(), m_farm.size());
         QCOMPARE(fleetPage()->controller()->multipleMap().size(), qsizetype(m_farm.size()));
         QTRY_VERIFY(find<QPushButton>(QStringLiteral("action_4")) && find<QPushButton>(QStringLiteral("action_4"))->isVisible());
     }

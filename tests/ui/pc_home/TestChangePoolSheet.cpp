@@ -1,14 +1,12 @@
 #include "ui/ShellFixture.h"
+#include "ui/pc_home/FleetWindowFixture.h"
 
-#include "core/db/MachineLogDao.h"
 #include "core/model/MachineLogModel.h"
-#include "core/service/DbService.h"
 #include "core/service/PlaceService.h"
 #include "fleet/PcHomeController.h"
 #include "miner/worker/FanOut.h"
 #include "support/FakeFarm.h"
 #include "ui/pc_home/FleetGrid.h"
-#include "ui/pc_home/FleetGridView.h"
 #include "ui/pc_home/FleetSnackBar.h"
 #include "ui/pc_home/FleetSortModel.h"
 #include "ui/pc_home/PcHomePage.h"
@@ -18,7 +16,6 @@
 #include "ui/sheet/ModalSheet.h"
 
 #include <QAbstractButton>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -46,26 +43,13 @@ private slots:
     {
         ShellFixture::prepareProcess("TestChangePoolSheet");
         QVERIFY2(m_farm.start({.tarsio = 2, .antminer = 1, .base = kBase}), qPrintable(m_farm.error()));
-        m_window = std::make_unique<MainWindow>();
-        MyApp::launch(*m_window);
-        QTRY_VERIFY_WITH_TIMEOUT(m_window->findChild<PcNavigatorPage *>(), 10000);
-        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-        QTRY_VERIFY(fleetPage());
+        QVERIFY((m_window = FleetWindowFixture::launch()));
         PlaceService::to()->changeThreadDelay(0.01);
 
-        const QString placeId = PlaceService::to()->currentPlaceId();
-        QList<MachineLogModel> records;
-        for (int i = 0; i < m_farm.size(); ++i) {
-            MachineLogModel record;
-            record.placeId = placeId;
-            record.ip = m_farm.address(i);
-            record.dna = QStringLiteral("dna-%1").arg(i);
+        QVERIFY(FleetWindowFixture::seedRecords(m_farm, fleetPage(), [](int i, MachineLogModel &record) {
             record.machineType = i < 2 ? QStringLiteral("Tarsio") : QStringLiteral(u"蚂蚁矿机");
             record.cpu = QStringLiteral("H6");
-            records.append(record);
-        }
-        QVERIFY(DbService::to()->machineDao().saveBatchMachineLog(records).isOk());
-        fleetPage()->controller()->refreshDataSource();
+        }));
     }
 
     void cleanupTestCase()
@@ -164,11 +148,7 @@ private:
     {
         PcHomeController *controller = fleetPage()->controller();
         QTRY_COMPARE(fleetPage()->grid()->sortModel()->rowCount(), m_farm.size());
-        QHeaderView *checks = fleetPage()->grid()->frozenView()->verticalHeader();
-        for (int row = 0; row < m_farm.size(); ++row) {
-            QTest::mouseClick(checks->viewport(), Qt::LeftButton, {},
-                              QPoint(checks->width() / 2, checks->sectionViewportPosition(row) + checks->sectionSize(row) / 2));
-        }
+        FleetWindowFixture::tickRows(fleetPage(), m_farm.size());
         QCOMPARE(controller->multipleMap().size(), qsizetype(m_farm.size()));
         QTRY_VERIFY(find<QPushButton>(QStringLiteral("action_7")) && find<QPushButton>(QStringLiteral("action_7"))->isVisible());
     }
