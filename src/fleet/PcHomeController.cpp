@@ -48,7 +48,7 @@ namespace {
 
 // How long one turn of the event loop may spend on scan batches, and the least time between
 // two reloads of page 1 while results arrive.
-constexpr qint64 kBatchSliceMs = 15;
+constexpr qint64 kBatchSliceMs = 5;
 constexpr int kPageRefreshGapMs = 250;
 
 // The saved column order merged with the default: each missing default key goes to its
@@ -122,8 +122,15 @@ PcHomeController::PcHomeController(QObject *parent)
     connect(m_scanFanOut, &FanOut::resultsReceived, this,
             [this](quint64, const QVariant &payload) { queueBatch(payload.toStringList()); });
     connect(m_scanFanOut, &FanOut::finished, this, [this](quint64) { queueDone(); });
+    // Starting a couple of hundred threads would hold the window for a large part of a second.
+    m_scanFanOut->setStartsInBackground(true);
+    connect(m_scanFanOut, &FanOut::startFailed, this, [this](quint64, const QString &error) {
+        logger.i(QStringLiteral(u"扫描失败 - ") + error);
+        _endScan();
+    });
     connect(m_scanSaver, &ScanSaver::saved, this, &PcHomeController::onBatchSaved);
     connect(m_scanSaver, &ScanSaver::counted, this, &PcHomeController::onScanCounted);
+    connect(m_scanSaver, &ScanSaver::pageRead, this, &PcHomeController::onScanPageRead);
     m_pageRefreshTimer->setSingleShot(true);
     m_pageRefreshTimer->setInterval(kPageRefreshGapMs);
     connect(m_pageRefreshTimer, &QTimer::timeout, this, &PcHomeController::refreshScanPage);
@@ -458,6 +465,8 @@ void PcHomeController::reScan()
     logger.i(QStringLiteral(u"主线数据已经生成完毕"));
 
     ++m_scanRun;
+    m_pageReadsPending = 0;
+    m_finishAfterPage = false;
     m_scanSaver->setDatabasePath(db->databasePath());
     if (!_multiPingAction(shards)) {
         _endScan();
@@ -579,8 +588,23 @@ void PcHomeController::schedulePageRefresh()
 void PcHomeController::refreshScanPage()
 {
     m_pageRefreshTimer->stop();
-    loadFirstPage();
+    ++m_pageReadsPending;
+    m_scanSaver->readFirstPage(m_scanRun, currentPlaceId(), m_rowsPerPage);
+}
+
+void PcHomeController::onScanPageRead(quint64 run, const QList<MachineLogModel> &records, const QString &error)
+{
+    if (run != m_scanRun || !m_isScanning)
+        return;
+    --m_pageReadsPending;
+    if (error.isEmpty())
+        m_dataSource->showRecords(1, m_rowsPerPage, records);
+    else
+        logger.i(QStringLiteral(u"入库失败 - ") + error);
+    reSelect();
     emit updated({FleetUpdateIds::dataTable, FleetUpdateIds::dataPager});
+    if (m_finishAfterPage && m_pageReadsPending == 0)
+        finishScan();
 }
 
 void PcHomeController::_onScanDone()
@@ -592,12 +616,22 @@ void PcHomeController::onScanCounted(quint64 run, qint64 count, const QString &e
 {
     if (run != m_scanRun || !m_isScanning)
         return;
-    if (m_pageRefreshTimer->isActive())
-        refreshScanPage();
     if (error.isEmpty())
         m_totalCount = count;
     else
         logger.i(QStringLiteral(u"查询机器数量失败: ") + error);
+    if (m_pageRefreshTimer->isActive())
+        refreshScanPage();
+    if (m_pageReadsPending > 0) {
+        m_finishAfterPage = true;
+        return;
+    }
+    finishScan();
+}
+
+void PcHomeController::finishScan()
+{
+    m_finishAfterPage = false;
     const qint64 elapsed = QDateTime::currentMSecsSinceEpoch() - m_scanFanOut->startedAtMs();
     logger.i(QStringLiteral(u"tarsio计算完毕 整体结束, 已经kill所有线程. 耗时: [") + QString::number(elapsed)
              + QStringLiteral(u"],共扫描到机器数:[") + QString::number(m_totalCount) + QLatin1Char(']'));

@@ -157,9 +157,13 @@ private:
     void scheduleDrain();
     void drainBatches();
     // Page 1 is reloaded after saved batches at most every kPageRefreshGapMs, and at once
-    // when the scan ends.
+    // when the scan ends. The database thread reads it behind the saves asked for before,
+    // and the scan ends only once the last page asked for has been shown.
     void schedulePageRefresh();
     void refreshScanPage();
+    void onScanPageRead(quint64 run, const QList<MachineLogModel> &records, const QString &error);
+    // The count and the end line, once the count and the last page have come.
+    void finishScan();
     // Back to idle: the flag cleared and the progress reset.
     void _endScan();
     void setScanning(bool scanning);
@@ -198,6 +202,8 @@ private:
     bool m_drainScheduled = false;
     bool m_donePending = false;
     QTimer *m_pageRefreshTimer;
+    int m_pageReadsPending = 0;
+    bool m_finishAfterPage = false;
     FleetView *m_view = nullptr;
     QuickActions *m_quickActions;
     SendCommandAction *m_sendCommand;

@@ -60,17 +60,22 @@ Result<int> PcTableDataSource::load(int pageIndex, int pageSize, const QString &
         logger.i(QStringLiteral(u"PcTableDataSource 加载失败: ") + records.error());
         return Result<int>::fail(records.error());
     }
+    showRecords(pageIndex, pageSize, records.value());
+    return Result<int>::ok(static_cast<int>(m_rows.size()));
+}
+
+void PcTableDataSource::showRecords(int pageIndex, int pageSize, const QList<MachineLogModel> &records)
+{
     QList<GridRow> rows;
-    rows.reserve(records.value().size());
+    rows.reserve(records.size());
     const qint64 first = qint64(std::max(pageIndex, 1) - 1) * pageSize + 1;
     // One reading of the unit for the whole page.
     const std::optional<int> tempUnit = HiCache::getInstance().get<int>(PrefKeys::tempUnitKey);
-    for (qsizetype i = 0; i < records.value().size(); ++i)
-        rows.append(buildRow(records.value().at(i), first + i, tempUnit));
+    for (qsizetype i = 0; i < records.size(); ++i)
+        rows.append(buildRow(records.at(i), first + i, tempUnit));
     beginResetModel();
     m_rows = std::move(rows);
     endResetModel();
-    return Result<int>::ok(static_cast<int>(m_rows.size()));
 }
 
 GridRow PcTableDataSource::buildRow(const MachineLogModel &record, qint64 sequence, std::optional<int> tempUnit) const

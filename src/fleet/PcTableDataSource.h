@@ -42,6 +42,9 @@ public:
     Result<bool> fetchInitialData(int pageIndex, int pageSize);
     // The same with an optional address search; no log line on success.
     Result<bool> loadPage(int pageIndex, int pageSize, const QString &searchContent = {});
+    // Shows the records of page `pageIndex` of `pageSize`, read elsewhere (a scan reads its
+    // pages on the database thread).
+    void showRecords(int pageIndex, int pageSize, const QList<MachineLogModel> &records);
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;

@@ -114,6 +114,43 @@ private slots:
         QCOMPARE(FleetTestServices::db().machineDao().selectCount().valueOr(-1), count);
     }
 
+    // A page asked for behind saves shows them all, in the page's own order, and comes after
+    // their answers; one asked for in between shows only the saves before it.
+    void pageIsReadBehindTheSavesBeforeIt()
+    {
+        QVERIFY(exec(kSlowInsert));
+        ScanSaver saver;
+        saver.setDatabasePath(FleetTestServices::db().databasePath());
+        QList<int> order; // 0 a save, else the size of the page read
+        QList<QList<MachineLogModel>> pages;
+        connect(&saver, &ScanSaver::saved, this, [&](quint64, const QString &error) {
+            QVERIFY(error.isEmpty());
+            order.append(0);
+        });
+        connect(&saver, &ScanSaver::pageRead, this, [&](quint64 run, const QList<MachineLogModel> &records, const QString &error) {
+            QCOMPARE(run, 9u);
+            QVERIFY(error.isEmpty());
+            order.append(static_cast<int>(records.size()));
+            pages.append(records);
+        });
+        saver.save(9, batch(0, 10));
+        saver.readFirstPage(9, FleetTestServices::currentPlaceId(), 100);
+        saver.save(9, batch(10, 10));
+        saver.save(9, batch(20, 10));
+        saver.readFirstPage(9, FleetTestServices::currentPlaceId(), 25);
+
+        QTRY_COMPARE_WITH_TIMEOUT(pages.size(), 2, 20000);
+        QCOMPARE(order, (QList<int>{0, 10, 0, 0, 25}));
+        const Result<QList<MachineLogModel>> expected
+            = FleetTestServices::db().machineDao().getMachineLogList(FleetTestServices::currentPlaceId(), 1, 25);
+        QVERIFY(expected.isOk());
+        QCOMPARE(pages.last().size(), expected.value().size());
+        for (qsizetype i = 0; i < expected.value().size(); ++i) {
+            QCOMPARE(pages.last().at(i).id, expected.value().at(i).id);
+            QCOMPARE(pages.last().at(i).ip, expected.value().at(i).ip);
+        }
+    }
+
     void scanEndsAfterItsLastSave_data()
     {
         QTest::addColumn<QString>("trigger");

@@ -57,9 +57,24 @@ public:
         emit counted(run, count, error);
     }
 
+    void readFirstPage(quint64 run, const QString &placeId, int pageSize)
+    {
+        QString error = open();
+        QList<MachineLogModel> records;
+        if (error.isEmpty()) {
+            Result<QList<MachineLogModel>> read = m_dao->getMachineLogList(placeId, 1, pageSize);
+            if (read)
+                records = std::move(read).value();
+            else
+                error = read.error();
+        }
+        emit pageRead(run, records, error);
+    }
+
 signals:
     void saved(quint64 run, const QString &error);
     void counted(quint64 run, qint64 count, const QString &error);
+    void pageRead(quint64 run, const QList<MachineLogModel> &records, const QString &error);
 
 private:
     // The connection's failure, or empty once it is open; tried again at the next request.
@@ -114,6 +129,7 @@ ScanSaveConnection *ScanSaver::worker()
     connect(m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
     connect(m_worker, &ScanSaveConnection::saved, this, &ScanSaver::saved);
     connect(m_worker, &ScanSaveConnection::counted, this, &ScanSaver::counted);
+    connect(m_worker, &ScanSaveConnection::pageRead, this, &ScanSaver::pageRead);
     m_thread->start();
     return m_worker;
 }
@@ -128,6 +144,13 @@ void ScanSaver::count(quint64 run, const QString &placeId)
 {
     ScanSaveConnection *target = worker();
     QMetaObject::invokeMethod(target, [target, run, placeId] { target->count(run, placeId); }, Qt::QueuedConnection);
+}
+
+void ScanSaver::readFirstPage(quint64 run, const QString &placeId, int pageSize)
+{
+    ScanSaveConnection *target = worker();
+    QMetaObject::invokeMethod(
+        target, [target, run, placeId, pageSize] { target->readFirstPage(run, placeId, pageSize); }, Qt::QueuedConnection);
 }
 
 #include "ScanSaver.moc"

@@ -9,7 +9,7 @@
 class QThread;
 class ScanSaveConnection;
 
-// Saves a scan's records on a database thread of its own, over a connection of its own to
+// Saves a scan's records, and reads its pages, on a database thread of its own, over a connection of its own to
 // the program's database file, so no page waits for the disk while a scan runs. Requests
 // run one at a time in the order they were made, so a count comes after every save asked
 // for before it. The answers arrive as signals on the owner's thread, tagged with the run
@@ -30,12 +30,17 @@ public:
     void save(quint64 run, const QList<MachineLogModel> &records);
     // Counts the farm's records once the saves asked for before are done.
     void count(quint64 run, const QString &placeId);
+    // Reads the farm's first page of pageSize records, without a search, once the saves
+    // asked for before are done.
+    void readFirstPage(quint64 run, const QString &placeId, int pageSize);
 
 signals:
     // error is empty when the batch was stored.
     void saved(quint64 run, const QString &error);
     // error is empty when the count succeeded.
     void counted(quint64 run, qint64 count, const QString &error);
+    // error is empty when the page was read.
+    void pageRead(quint64 run, const QList<MachineLogModel> &records, const QString &error);
 
 private:
     ScanSaveConnection *worker();

@@ -1,6 +1,7 @@
 #include "FanOut.h"
 
 #include "core/log/Logger.h"
+#include "miner/worker/WorkerStarter.h"
 
 #include <QDateTime>
 #include <QDeadlineTimer>
@@ -24,6 +25,20 @@ QList<QPointer<IsolateWorker>> &liveWorkers()
 void forget(IsolateWorker *worker)
 {
     liveWorkers().removeIf([worker](const QPointer<IsolateWorker> &p) { return p.isNull() || p == worker; });
+}
+
+// The worker is released once its thread has ended.
+void releaseWhenFinished(IsolateWorker *worker)
+{
+    QObject::connect(worker, &QThread::finished, worker, [worker] {
+        forget(worker);
+        worker->deleteLater();
+    });
+}
+
+QString cannotStart(const IsolateWorker *worker)
+{
+    return QStringLiteral("无法启动线程 ") + worker->name();
 }
 
 } // namespace
@@ -51,18 +66,22 @@ Result<quint64> FanOut::start(QList<IsolateWorker *> workers)
     m_startedAtMs = QDateTime::currentMSecsSinceEpoch();
     m_running = 0;
 
-    for (qsizetype i = 0; i < workers.size(); ++i) {
-        IsolateWorker *worker = workers.at(i);
+    for (IsolateWorker *worker : std::as_const(workers)) {
         connect(
             worker, &IsolateWorker::message, this,
             [this, runId](const WorkerMessage &message) { handle(runId, message); }, Qt::QueuedConnection);
-        connect(worker, &QThread::finished, worker, [worker] {
-            forget(worker);
-            worker->deleteLater();
-        });
+    }
+    if (m_startsInBackground) {
+        startInBackground(runId, workers);
+        return Result<quint64>::ok(runId);
+    }
+
+    for (qsizetype i = 0; i < workers.size(); ++i) {
+        IsolateWorker *worker = workers.at(i);
+        releaseWhenFinished(worker);
         worker->start();
         if (!worker->isRunning() && !worker->isFinished()) {
-            const QString error = QStringLiteral("无法启动线程 ") + worker->name();
+            const QString error = cannotStart(worker);
             logger.i(error);
             for (qsizetype j = i; j < workers.size(); ++j)
                 delete workers.at(j);
@@ -76,8 +95,45 @@ Result<quint64> FanOut::start(QList<IsolateWorker *> workers)
     return Result<quint64>::ok(runId);
 }
 
+void FanOut::startInBackground(quint64 runId, const QList<IsolateWorker *> &workers)
+{
+    if (workers.isEmpty())
+        return;
+    for (IsolateWorker *worker : workers) {
+        liveWorkers().append(worker);
+        m_workers.append(worker);
+    }
+    m_running = static_cast<int>(workers.size());
+    m_cancelStart = std::make_shared<std::atomic_bool>(false);
+    const QPointer<FanOut> guard(this);
+    WorkerStarter::start(workers, m_cancelStart, [guard, runId, workers, cancel = m_cancelStart](WorkerStarter::Outcome outcome) {
+        for (qsizetype i = 0; i < outcome.started; ++i) {
+            IsolateWorker *worker = workers.at(i);
+            releaseWhenFinished(worker);
+            if (worker->isFinished()) {
+                forget(worker);
+                worker->deleteLater();
+            }
+        }
+        const QString error = outcome.failed ? cannotStart(workers.at(outcome.started)) : QString();
+        for (qsizetype i = outcome.started; i < workers.size(); ++i) {
+            forget(workers.at(i));
+            delete workers.at(i);
+        }
+        if (!outcome.failed)
+            return;
+        logger.i(error);
+        if (guard && guard->m_runId == runId && guard->m_cancelStart == cancel && !cancel->load()) {
+            guard->stop();
+            emit guard->startFailed(runId, error);
+        }
+    });
+}
+
 void FanOut::stop()
 {
+    if (m_cancelStart)
+        m_cancelStart->store(true);
     m_running = 0;
     endWorkers();
 }
@@ -122,12 +178,13 @@ void FanOut::handle(quint64 runId, const WorkerMessage &message)
 bool FanOut::endAllWorkers(int timeoutMs)
 {
     const QDeadlineTimer deadline(timeoutMs);
+    // First no further thread may start.
+    bool allEnded = WorkerStarter::cancelAll(deadline);
     const QList<QPointer<IsolateWorker>> workers = liveWorkers();
     for (const QPointer<IsolateWorker> &worker : workers) {
         if (!worker.isNull())
             worker->requestInterruption();
     }
-    bool allEnded = true;
     for (const QPointer<IsolateWorker> &worker : workers) {
         if (!worker.isNull() && !worker->wait(deadline))
             allEnded = false;

@@ -10,6 +10,8 @@
 #include <QVariant>
 
 #include <algorithm>
+#include <atomic>
+#include <memory>
 
 // The spawner side of every batch of background workers (scans, commands, upgrades, mode
 // switches, LED watching). One run: the devices are cut into shards, one worker per shard
@@ -36,6 +38,10 @@ public:
 
     // Kind 2 belongs to the upgrade and LED runs; in other runs it is an invalid message.
     void setAcceptsKind2(bool accepts) { m_acceptsKind2 = accepts; }
+    // The workers of later runs are started from a starter thread, so `start` returns at once
+    // and the spawner's event loop goes on while they start. A worker that cannot start then
+    // ends the run and is reported by `startFailed` instead of by `start`'s result.
+    void setStartsInBackground(bool background) { m_startsInBackground = background; }
 
     // Ends any run still held and starts the given workers as a new run; the fan-out takes
     // them over. The result is the run's identity, or an error when a worker could not start
@@ -66,16 +72,23 @@ signals:
     void kind2Received(quint64 runId, const QVariant &payload);
     // The last worker of the run has finished; every worker of the run has been ended.
     void finished(quint64 runId);
+    // Only when started in the background: a worker of the current run could not start, the
+    // error names it, and the run has ended as `stop` ends it.
+    void startFailed(quint64 runId, const QString &error);
 
 private:
     void handle(quint64 runId, const WorkerMessage &message);
     void endWorkers();
+    void startInBackground(quint64 runId, const QList<IsolateWorker *> &workers);
 
     QList<QPointer<IsolateWorker>> m_workers;
     quint64 m_runId = 0;
     int m_running = 0;
     qint64 m_startedAtMs = 0;
     bool m_acceptsKind2 = false;
+    bool m_startsInBackground = false;
+    // Set when the run ends, so its starter job starts no further worker.
+    std::shared_ptr<std::atomic_bool> m_cancelStart;
 };
 
 template<typename Device>

@@ -2,8 +2,13 @@
 #include "miner/worker/FanOut.h"
 
 #include <QRegularExpression>
+#include <QElapsedTimer>
+#include <QHash>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <memory>
 
 namespace {
 
@@ -220,6 +225,127 @@ private slots:
         QVERIFY(FanOut::endAllWorkers(5000));
         QTRY_VERIFY(watchGood.isNull()); // the started one ended and was released
         QCOMPARE(finishedSpy.count(), 0);
+    }
+
+    // Started from the starter thread: every worker's results arrive, each worker's in the
+    // order it sent them, and the run finishes once, after the last of them.
+    void backgroundStartKeepsEachWorkersOrder()
+    {
+        FanOut fanOut;
+        fanOut.setStartsInBackground(true);
+        QSignalSpy finishedSpy(&fanOut, &FanOut::finished);
+        QSignalSpy failedSpy(&fanOut, &FanOut::startFailed);
+        QHash<QString, QStringList> received;
+        qsizetype resultsAtFinish = -1;
+        connect(&fanOut, &FanOut::resultsReceived, this, [&](quint64, const QVariant &payload) {
+            const QString text = payload.toStringList().constFirst();
+            received[text.section(QLatin1Char(':'), 0, 0)].append(text.section(QLatin1Char(':'), 1));
+        });
+        connect(&fanOut, &FanOut::finished, this, [&](quint64) {
+            resultsAtFinish = 0;
+            for (const QStringList &texts : std::as_const(received))
+                resultsAtFinish += texts.size();
+        });
+        constexpr int kWorkers = 40;
+        QList<IsolateWorker *> workers;
+        QList<QPointer<IsolateWorker>> watched;
+        for (int i = 0; i < kWorkers; ++i) {
+            const QString name = FanOut::workerName(i);
+            QList<WorkerMessage> script;
+            for (int step = 0; step < 5; ++step)
+                script.append(results({name + QLatin1Char(':') + QString::number(step)}));
+            workers.append(new ScriptedWorker(name, script, 1));
+            watched.append(workers.last());
+        }
+
+        const auto started = fanOut.start(workers);
+
+        QVERIFY(started.isOk());
+        QVERIFY(fanOut.isRunning());
+        QCOMPARE(fanOut.runningWorkers(), kWorkers);
+        QTRY_COMPARE(finishedSpy.count(), 1);
+        QCOMPARE(resultsAtFinish, qsizetype(kWorkers * 5));
+        QCOMPARE(received.size(), kWorkers);
+        for (auto it = received.cbegin(); it != received.cend(); ++it)
+            QCOMPARE(it.value(), (QStringList{"0", "1", "2", "3", "4"}));
+        QCOMPARE(failedSpy.count(), 0);
+        for (const QPointer<IsolateWorker> &worker : std::as_const(watched))
+            QTRY_VERIFY(worker.isNull()); // every thread ended and was released
+    }
+
+    // The start fails on the starter thread: the run ends, the workers before it stop and
+    // are released, the ones after it never run, and the failure names the worker.
+    void backgroundWorkerThatCannotStartEndsTheRun()
+    {
+        FanOut fanOut;
+        fanOut.setStartsInBackground(true);
+        QSignalSpy finishedSpy(&fanOut, &FanOut::finished);
+        QSignalSpy resultSpy(&fanOut, &FanOut::resultsReceived);
+        QSignalSpy failedSpy(&fanOut, &FanOut::startFailed);
+        auto *good = new ScriptedWorker(FanOut::workerName(0), {results({QStringLiteral("x")})}, 60000);
+        auto *bad = new ScriptedWorker(FanOut::workerName(1), {});
+        bad->setStackSize(1); // below the system minimum: the thread cannot be created
+        auto *after = new ScriptedWorker(FanOut::workerName(2), {results({QStringLiteral("never")})});
+        const QList<QPointer<IsolateWorker>> watched{good, bad, after};
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("^QThread::start")));
+
+        const auto started = fanOut.start({good, bad, after});
+
+        QVERIFY(started.isOk());
+        QTRY_COMPARE(failedSpy.count(), 1);
+        QCOMPARE(failedSpy.at(0).at(0).toULongLong(), started.value());
+        QVERIFY(failedSpy.at(0).at(1).toString().contains(QStringLiteral("Isolate-2")));
+        QVERIFY(!fanOut.isRunning());
+        QVERIFY(FanOut::endAllWorkers(5000));
+        for (const QPointer<IsolateWorker> &worker : watched)
+            QTRY_VERIFY(worker.isNull());
+        QTest::qWait(50);
+        QCOMPARE(resultSpy.count(), 0);
+        QCOMPARE(finishedSpy.count(), 0);
+    }
+
+    // Stopped, replaced or destroyed while its threads are still being started: nothing of
+    // the run is handled later, no thread keeps running, and every worker is released.
+    void backgroundRunEndedWhileStarting_data()
+    {
+        QTest::addColumn<QString>("end");
+        QTest::newRow("stop") << "stop";
+        QTest::newRow("a new run") << "restart";
+        QTest::newRow("fan-out destroyed") << "destroy";
+    }
+    void backgroundRunEndedWhileStarting()
+    {
+        QFETCH(QString, end);
+        auto fanOut = std::make_unique<FanOut>();
+        fanOut->setStartsInBackground(true);
+        int handled = 0;
+        connect(fanOut.get(), &FanOut::resultsReceived, this, [&] { ++handled; });
+        connect(fanOut.get(), &FanOut::finished, this, [&] { ++handled; });
+        connect(fanOut.get(), &FanOut::startFailed, this, [&] { ++handled; });
+        QList<IsolateWorker *> workers;
+        QList<QPointer<IsolateWorker>> watched;
+        for (int i = 0; i < 100; ++i) {
+            workers.append(new ScriptedWorker(FanOut::workerName(i), {results({QStringLiteral("late")})}, 60000));
+            watched.append(workers.last());
+        }
+        QVERIFY(fanOut->start(workers).isOk());
+
+        if (end == QLatin1String("stop"))
+            fanOut->stop();
+        else if (end == QLatin1String("restart"))
+            QVERIFY(fanOut->start(QList<IsolateWorker *>{}).isOk());
+        else
+            fanOut.reset();
+
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(FanOut::endAllWorkers(5000));
+        QVERIFY(clock.elapsed() < 5000);
+        for (const QPointer<IsolateWorker> &worker : std::as_const(watched))
+            QTRY_VERIFY(worker.isNull());
+        QCOMPARE(handled, 0);
+        if (fanOut)
+            QVERIFY(!fanOut->isRunning());
     }
 
     void noShardStartsNothingAndReportsNothing()

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QDeadlineTimer>
+#include <QList>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+
+class IsolateWorker;
+
+// Starts the threads of a run from a thread of its own, so the spawner's event loop goes on
+// meanwhile: on a busy machine a couple of hundred thread starts take the starting thread a
+// large part of a second, because every new thread preempts it.
+//
+// Jobs run one at a time, in the order they were handed over, and the workers of a job in
+// their order. Until a job's `done` has run, its workers belong to the job: the spawner must
+// not delete them, and only the job starts them.
+namespace WorkerStarter {
+
+struct Outcome
+{
+    // Workers [0, started) were started; the others were not.
+    qsizetype started = 0;
+    // Worker `started` could not start (else the job was cancelled, or every worker started).
+    bool failed = false;
+};
+
+// Starts the workers unless `cancel` is set first; one started while `cancel` was being set
+// is asked to stop at once. Then `done` runs on the caller's thread (which must run an event
+// loop). Call it on the spawner's thread.
+void start(QList<IsolateWorker *> workers, std::shared_ptr<std::atomic_bool> cancel, std::function<void(Outcome)> done);
+
+// Cancels every job not done yet and waits for the starter thread, at most until `deadline`;
+// afterwards no job starts a thread any more. False when the starter did not become idle.
+bool cancelAll(QDeadlineTimer deadline);
+
+} // namespace WorkerStarter
