@@ -21,4 +21,9 @@ if(DORVIK_SANITIZE)
     set(DORVIK_SANITIZE_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
     target_compile_options(dorvik_common INTERFACE ${DORVIK_SANITIZE_FLAGS})
     target_link_options(dorvik_common INTERFACE ${DORVIK_SANITIZE_FLAGS})
+    # GCC's flow analysis under the sanitizers reports optionals it cannot follow as maybe
+    # uninitialised; without this a sanitized build with warnings as errors cannot pass.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+        target_compile_options(dorvik_common INTERFACE -Wno-maybe-uninitialized)
+    endif()
 endif()

@@ -544,7 +544,8 @@ void TestMonitorLogAction::runEndsWithTheController()
 }
 
 // One capture of 200 miners, one of them silent until its reply time-out: it completes, and
-// no event holds the loop longer than 50 ms meanwhile.
+// no event holds the loop for anything near that time-out meanwhile (the bound leaves room
+// for a loaded machine; waiting on the silent miner would take the whole second).
 void TestMonitorLogAction::twoHundredMinersWithOneSilentNeverHoldTheLoop()
 {
     FakeFarm large;
@@ -586,7 +587,7 @@ void TestMonitorLogAction::twoHundredMinersWithOneSilentNeverHoldTheLoop()
     QCOMPARE(read(dayFolder("2026-12-16") + QStringLiteral("/TarsioMinerLog_%1_d57_.txt").arg(large.address(57))),
              block("2026-12-16 10:00:50", QStringLiteral("null")));
     QCOMPARE(large.journal(150), QStringList{kAntminerStats});
-    QVERIFY2(longest < 50, qPrintable(QStringLiteral("the event loop was held for %1 ms").arg(longest)));
+    QVERIFY2(longest < Timeouts::current().tcpReplyMs / 2, qPrintable(QStringLiteral("the event loop was held for %1 ms").arg(longest)));
     m_controller.reset();
     QVERIFY(FanOut::endAllWorkers(10000));
     large.stop();

@@ -10,6 +10,7 @@
 #include "fleet/PcHomeController.h"
 #include "fleet/PcNavigatorController.h"
 #include "fleet/PcTableDataSource.h"
+#include "fleet/RowMenuAction.h"
 #include "settings/PcSettingController.h"
 #include "support/FakeFarm.h"
 #include "ui/app/MainWindow.h"
@@ -111,10 +112,28 @@ public:
         CustomColumnsSheetPage::open(fleet, controller);
         shoot(QStringLiteral("sheet-columns"));
         ModalSheet::closeTop(fleet);
-        controller->onSegmentPressed(QStringLiteral("6"));
-        shoot(QStringLiteral("sheet-command"));
-        controller->closeDialog();
+        // The batch operations that open a sheet (or ask first), in the order of the bar.
+        const QList<std::pair<QString, QString>> batchSheets = {
+            {QStringLiteral("7"), QStringLiteral("sheet-pool-change")},  {QStringLiteral("9"), QStringLiteral("sheet-upgrade")},
+            {QStringLiteral("4"), QStringLiteral("sheet-change-ip")},    {QStringLiteral("5"), QStringLiteral("sheet-switch-mode")},
+            {QStringLiteral("12"), QStringLiteral("sheet-monitor-log")}, {QStringLiteral("6"), QStringLiteral("sheet-command")},
+        };
+        for (const auto &[key, name] : batchSheets) {
+            controller->onSegmentPressed(key);
+            shoot(name);
+            closeAlerts();
+            controller->closeDialog();
+            while (ModalSheet::top(fleet))
+                ModalSheet::closeTop(fleet);
+        }
         fleet->grid()->selectAllBox()->click();
+        if (const qint64 id = firstRowId(controller); id >= 0) {
+            controller->rowMenuAction()->_buildMachineDetailDialog(id);
+            shoot(QStringLiteral("sheet-machine-detail"));
+            controller->closeDialog();
+            while (ModalSheet::top(fleet))
+                ModalSheet::closeTop(fleet);
+        }
 
         settings();
         auto *page = m_window.findChild<PcSettingPage *>();
@@ -192,6 +211,12 @@ private:
         press(QStringLiteral("navSetting"));
         shoot(QStringLiteral("compact-settings"));
         press(QStringLiteral("navHome"));
+    }
+
+    static qint64 firstRowId(PcHomeController *controller)
+    {
+        const PcTableDataSource *rows = controller->dataSource();
+        return rows && !rows->rows().isEmpty() ? rows->rows().first().id() : -1;
     }
 
     void press(const QString &name)

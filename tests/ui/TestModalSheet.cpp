@@ -265,6 +265,30 @@ private slots:
         QTRY_VERIFY(!sheet);
     }
 
+    // A body shorter than the scrolling area's own minimum (an empty list) must not take
+    // the room of a tall action bar.
+    void aShortBodyLeavesTheActionBarWhole()
+    {
+        auto window = ShellFixture::openWindow(1400, 900);
+        QVERIFY(window);
+        auto *actions = new QWidget;
+        auto *rows = new QVBoxLayout(actions);
+        rows->addWidget(new QLabel(QStringLiteral("first row"), actions));
+        auto *save = new QPushButton(QStringLiteral("Save"), actions);
+        rows->addWidget(save);
+        ModalSheet *sheet = ModalSheet::show(
+            window.get(),
+            [actions]() -> QWidget * { return new SheetPage({QStringLiteral(u"指令"), {}, bodyOfHeight(0), actions, true}); },
+            {});
+        QTRY_VERIFY(settled(sheet));
+        auto *bar = sheet->findChild<QWidget *>(QStringLiteral("sheetActionBar"));
+        QVERIFY(bar);
+        QVERIFY(bar->height() >= bar->sizeHint().height());
+        const QRect shown(save->mapTo(sheet->panel(), QPoint(0, 0)), save->size());
+        QVERIFY(sheet->panel()->rect().contains(shown));
+        QVERIFY(save->height() >= save->sizeHint().height());
+    }
+
     void titleIsPlainText()
     {
         auto window = ShellFixture::openWindow(1400, 900);

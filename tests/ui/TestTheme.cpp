@@ -134,7 +134,7 @@ private slots:
             colours = {s.onSecondaryContainer};
             grounds = pages;
         } else if (role == u"detail key") {
-            colours = {CompactColours::detailKey(s)};
+            colours = {AppColors::detailKeyColor(s)};
             grounds = pages;
         } else if (role == u"card text") {
             // The report card and the load-more bar are white in both themes.

@@ -4,11 +4,6 @@
 
 #include <array>
 
-QColor CompactColours::detailKey(const ColorScheme &scheme)
-{
-    return scheme.dark ? QColor(0x8a, 0xb4, 0xf8) : QColor(Qt::blue);
-}
-
 QColor CompactColours::range(int index)
 {
     static const std::array<QColor, rangeCount> colours{QColor(0xf4, 0x43, 0x36), QColor(0xe0, 0x70, 0x00),

@@ -15,7 +15,6 @@ public:
     static constexpr int rangeCount = 4;
 
     // Blue; a lighter blue on the dark theme's pages.
-    static QColor detailKey(const ColorScheme &scheme);
     // Red, orange, green and blue for the zero, low, middle and high ranges: each stands
     // out from the white card and carries the dark slice titles.
     static QColor range(int index);

@@ -3,10 +3,10 @@
 #include "compact/MachineDetailController.h"
 #include "core/log/Logger.h"
 #include "ui/app/Navigator.h"
-#include "ui/compact/CompactColours.h"
 #include "ui/compact/CompactText.h"
 #include "ui/dialog/AlertDialog.h"
 #include "ui/i18n/TranslationBinding.h"
+#include "ui/theme/AppColors.h"
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
 #include "ui/theme/ThemeBinding.h"
@@ -117,7 +117,7 @@ void MachineDetailPage::showState()
 {
     const QList<MachineDetailController::Row> &rows = m_controller->machineMap();
     m_fields->setRowCount(int(rows.size()));
-    const QColor keyColour = CompactColours::detailKey(AppTheme::currentScheme());
+    const QColor keyColour = AppColors::detailKeyColor(AppTheme::currentScheme());
     for (int row = 0; row < rows.size(); ++row) {
         auto *key = new QTableWidgetItem(rows.at(row).key);
         key->setForeground(keyColour);

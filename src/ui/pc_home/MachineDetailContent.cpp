@@ -7,6 +7,8 @@
 #include "ui/i18n/TranslationBinding.h"
 #include "ui/loading/Loading.h"
 #include "ui/pc_home/BusyAnimation.h"
+#include "ui/theme/AppColors.h"
+#include "ui/theme/AppTheme.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -26,7 +28,6 @@ constexpr int kBarPadding = 16;
 constexpr double kHeightShare = 0.8;
 constexpr int kSuccessDelayMs = 1000;
 constexpr int kCloseDelayMs = 500;
-const QColor kNameColor(Qt::blue);
 
 enum Page {
     PageLoading,
@@ -154,7 +155,7 @@ void MachineDetailContent::_buildContent()
     for (const auto &[key, value] : json.items()) {
         const QString name = QString::fromStdString(key);
         auto *nameItem = new QTableWidgetItem(name);
-        nameItem->setForeground(kNameColor);
+        nameItem->setForeground(AppColors::detailKeyColor(AppTheme::currentScheme()));
         auto *valueItem = new QTableWidgetItem(valueText(name, value));
         valueItem->setData(Qt::UserRole, fullText(value));
         m_fields->setItem(row, 0, nameItem);

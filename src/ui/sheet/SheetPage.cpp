@@ -9,6 +9,8 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 constexpr int leadingBox = 40;
 constexpr int topBarMargin = 12;
@@ -63,7 +65,7 @@ QSize SheetPage::sizeHint() const
 {
     // The whole body, not the scrolling area's guess: the sheet grows with its content up
     // to its maximum height and scrolls beyond.
-    int height = m_body->sizeHint().height();
+    int height = std::max(m_body->sizeHint().height(), m_scroll->minimumSizeHint().height());
     int width = m_body->sizeHint().width();
     if (m_topBar) {
         height += m_topBar->sizeHint().height();
@@ -80,6 +82,9 @@ int SheetPage::contentHeight(int width) const
     // scroll bar never has to appear and then stays for the lack of that room.
     const int bodyWidth = width - m_scroll->verticalScrollBar()->sizeHint().width();
     int height = m_body->hasHeightForWidth() ? m_body->heightForWidth(bodyWidth) : m_body->sizeHint().height();
+    // The scrolling area never goes below its own minimum: a shorter body would leave that
+    // difference to be taken from the action bar.
+    height = std::max(height, m_scroll->minimumSizeHint().height());
     if (m_topBar)
         height += m_topBar->sizeHint().height();
     if (m_actionBar)

@@ -29,3 +29,8 @@ QColor AppColors::navigationVerticalDividerColor(const ColorScheme &scheme)
 {
     return withHalfAlpha(scheme.tertiary.isValid() ? scheme.tertiary : scheme.secondary);
 }
+
+QColor AppColors::detailKeyColor(const ColorScheme &scheme)
+{
+    return scheme.dark ? QColor(0x8a, 0xb4, 0xf8) : QColor(Qt::blue);
+}

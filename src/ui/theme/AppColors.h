@@ -15,4 +15,7 @@ public:
     static QColor settingPageMainBackgroundColor(const ColorScheme &scheme);
     // Half-opaque tertiary: the divider beside the desktop navigation rail.
     static QColor navigationVerticalDividerColor(const ColorScheme &scheme);
+    // The field names of a machine's detail: blue, a lighter blue on the dark theme so it
+    // still reads on its surfaces.
+    static QColor detailKeyColor(const ColorScheme &scheme);
 };

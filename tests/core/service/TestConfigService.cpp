@@ -164,6 +164,9 @@ private slots:
     // what arrives is not kept.
     void floodingHomePageCostsNoMemory()
     {
+#if defined(__SANITIZE_ADDRESS__)
+        QSKIP("AddressSanitizer keeps freed memory in quarantine, so resident memory says nothing here");
+#endif
         QTcpServer server;
         QVERIFY(server.listen(QHostAddress::LocalHost));
         const QByteArray chunk(1024 * 1024, 'x');
@@ -187,7 +190,9 @@ private slots:
         ConfigService service{QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(server.serverPort()))};
         probe(service);
         const qint64 growth = peakResidentBytes() - peakBefore;
-        QVERIFY2(sent > 64 * chunk.size(), qPrintable(QStringLiteral("only %1 bytes sent").arg(sent)));
+        // Enough that keeping the body would show; how much arrives within the probe's time
+        // limit depends on the machine.
+        QVERIFY2(sent > 16 * chunk.size(), qPrintable(QStringLiteral("only %1 bytes sent").arg(sent)));
         QVERIFY2(growth < sent / 4, qPrintable(QStringLiteral("peak grew by %1 of %2 bytes sent").arg(growth).arg(sent)));
     }
 

@@ -28,9 +28,9 @@ Decoded decode(const QByteArray &packet)
     return {bytes.left(32), bytes.mid(32)};
 }
 
-int le(const QByteArray &bytes, int at, int width)
+quint32 le(const QByteArray &bytes, int at, int width)
 {
-    int value = 0;
+    quint32 value = 0;
     for (int i = width - 1; i >= 0; --i)
         value = value * 256 + static_cast<unsigned char>(bytes[at + i]);
     return value;
@@ -114,11 +114,11 @@ private slots:
             QCOMPARE(packet, packet.toLower());
             textSize += packet.size();
             const Decoded d = decode(packet);
-            QCOMPARE(le(d.header, 2, 2), i + 2);
-            QCOMPARE(le(d.header, 8, 4), int(0xdeadbeef));
-            QCOMPARE(le(d.header, 20, 4), size);
-            QCOMPARE(le(d.header, 24, 4), 1300 * i);
-            QCOMPARE(le(d.header, 28, 2), piece);
+            QCOMPARE(le(d.header, 2, 2), quint32(i + 2));
+            QCOMPARE(le(d.header, 8, 4), 0xdeadbeefu);
+            QCOMPARE(le(d.header, 20, 4), quint32(size));
+            QCOMPARE(le(d.header, 24, 4), quint32(1300 * i));
+            QCOMPARE(le(d.header, 28, 2), quint32(piece));
             joined += d.piece;
         }
         QCOMPARE(joined, file);

@@ -15,6 +15,8 @@
 #include "ui/pc_home/FleetSortModel.h"
 #include "ui/pc_home/MachineDetailContent.h"
 #include "ui/sheet/ModalSheet.h"
+#include "ui/theme/AppColors.h"
+#include "ui/theme/AppTheme.h"
 
 #include <QAction>
 #include <QMenu>
@@ -114,6 +116,8 @@ private slots:
         auto *fields = content->findChild<QTableWidget *>(QStringLiteral("detailFields"));
         QVERIFY(fields && fields->isVisible());
         QCOMPARE(fields->rowCount(), 118);
+        // The names in the theme's readable blue (a lighter one on the dark theme).
+        QCOMPARE(fields->item(0, 0)->foreground().color(), AppColors::detailKeyColor(AppTheme::currentScheme()));
         QCOMPARE(shownValue(fields, QStringLiteral("ver")), QStringLiteral(": stored-version"));
         QCOMPARE(shownValue(fields, QStringLiteral("dna")), QStringLiteral(": stored-") + QString::number(miner));
         QCOMPARE(content->button()->text(), QStringLiteral("RAW"));
