@@ -260,7 +260,7 @@ private slots:
 
         controller.onInit();
         controller.onPageNavigationEnd(1);
-        controller.onSubmitted(QStringLiteral("10.0.0.2"));
+        controller.onSubmitted(QStringLiteral("127.0.0.2"));
         controller.changeRowsPerPage(2);
         controller.refreshDataSource();
         QCOMPARE(view.alerts, QStringList{QStringLiteral(u"错误|机器数据无法读取: disk gone")});
