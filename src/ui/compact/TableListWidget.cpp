@@ -93,6 +93,7 @@ TableListWidget::TableListWidget(bool isMultipleChoice, const QString &searchCon
     }
     connect(m_dataSource, &QAbstractItemModel::modelReset, this, &TableListWidget::autoSizeColumns);
     connect(m_dataSource, &QAbstractItemModel::rowsInserted, this, &TableListWidget::autoSizeColumns);
+    connect(m_dataSource, &QAbstractItemModel::headerDataChanged, this, &TableListWidget::lineUpHeaders);
 
     setMultipleChoice(isMultipleChoice);
     applyColumns();
@@ -143,6 +144,18 @@ void TableListWidget::autoSizeColumns()
         view->setColumnWidth(column, qMax(content, columns.at(column).minimumWidth));
     }
     updateFrozenWidth();
+    lineUpHeaders();
+}
+
+void TableListWidget::lineUpHeaders()
+{
+    // Each header is as tall as its own titles need (Chinese glyphs need more than the frozen
+    // "ID" and "IP"), which would set the frozen rows lower than the scrolled ones.
+    QHeaderView *frozen = m_frozen->horizontalHeader();
+    QHeaderView *main = m_main->horizontalHeader();
+    const int height = qMax(frozen->sizeHint().height(), main->sizeHint().height());
+    frozen->setMinimumHeight(height);
+    main->setMinimumHeight(height);
 }
 
 void TableListWidget::updateFrozenWidth()

@@ -51,6 +51,7 @@ private:
     void loadMore();
     void autoSizeColumns();
     void updateFrozenWidth();
+    void lineUpHeaders();
 
     QPointer<HomeViewModel> m_home;
     MachineLogDataSource *m_dataSource;

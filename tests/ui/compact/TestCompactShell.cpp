@@ -22,6 +22,7 @@
 #include "ui/theme/ThemeSwitcher.h"
 
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPieSeries>
 #include <QPieSlice>
@@ -83,6 +84,7 @@ private slots:
 
     void init()
     {
+        Translator::instance().setLanguage(QStringLiteral("en"));
         FleetTestServices::clearTables();
         if (auto *main = ServiceRegistry::instance().find<MainViewModel>())
             main->onBottomNavTap(MainViewModel::homeIndex);
@@ -328,6 +330,34 @@ private slots:
         QVERIFY(!page->table()->frozenView()->isColumnHidden(1));
         QVERIFY(!main->isColumnHidden(2));
         click(page, QStringLiteral("filterToggle"));
+        click(page, QStringLiteral("viewToggle"));
+    }
+
+    // Chinese titles make the scrolled header taller than the frozen one's "ID" and "IP".
+    void frozenRowsStandLevelWithTheScrolledOnes_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("English") << QStringLiteral("en");
+        QTest::newRow("Chinese") << QStringLiteral("zh");
+    }
+
+    void frozenRowsStandLevelWithTheScrolledOnes()
+    {
+        QFETCH(QString, language);
+        Translator::instance().setLanguage(language);
+        CompactTestData::store(FleetTestServices::currentPlaceId(), 3);
+        home()->doInit();
+        auto window = ShellFixture::openWindow(500, 800);
+        QVERIFY(window);
+        auto *page = window->findChild<HomePage *>();
+        click(page, QStringLiteral("viewToggle"));
+        QTRY_VERIFY(page->table());
+        TableListWidget *table = page->table();
+        const auto rowTop = [table](QTableView *view, int column) {
+            return view->viewport()->mapTo(table, view->visualRect(view->model()->index(2, column)).topLeft()).y();
+        };
+        QCOMPARE(rowTop(table->frozenView(), 1), rowTop(table->mainView(), 3));
+        QCOMPARE(table->frozenView()->horizontalHeader()->height(), table->mainView()->horizontalHeader()->height());
         click(page, QStringLiteral("viewToggle"));
     }
 
