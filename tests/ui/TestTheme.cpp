@@ -9,7 +9,9 @@
 #include "ui/theme/SystemColorScheme.h"
 #include "ui/theme/ThemeSwitcher.h"
 
+#include <QCheckBox>
 #include <QFrame>
+#include <QRadioButton>
 
 #include <algorithm>
 #include <cmath>
@@ -158,6 +160,50 @@ private slots:
         // The strong colours and what is drawn on them.
         QVERIFY(contrast(s.onPrimary, s.primary) >= 4.5);
         QVERIFY(contrast(s.onTertiary, s.tertiary) >= 4.5);
+    }
+
+    // Check boxes and radio buttons, ticked or not, stand out from the surface at 3:1.
+    void indicatorsMeetTheContrastMinimum_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<bool>("radio");
+        QTest::addColumn<bool>("checked");
+        for (const bool dark : {false, true}) {
+            for (const bool radio : {false, true}) {
+                for (const bool checked : {false, true})
+                    QTest::addRow("%s %s %s", dark ? "dark" : "light", radio ? "radio" : "check box",
+                                  checked ? "on" : "off")
+                        << dark << radio << checked;
+            }
+        }
+    }
+
+    void indicatorsMeetTheContrastMinimum()
+    {
+        QFETCH(bool, dark);
+        QFETCH(bool, radio);
+        QFETCH(bool, checked);
+        ThemeSwitcher switcher(dark ? ConfigService::ThemeMode::Dark : ConfigService::ThemeMode::Light);
+        switcher.apply();
+        const ColorScheme &s = switcher.theme().scheme;
+        QWidget ground;
+        ground.setAutoFillBackground(true);
+        QPalette palette = ground.palette();
+        palette.setColor(QPalette::Window, s.surface);
+        ground.setPalette(palette);
+        QAbstractButton *button = radio ? static_cast<QAbstractButton *>(new QRadioButton(&ground))
+                                        : static_cast<QAbstractButton *>(new QCheckBox(&ground));
+        button->setChecked(checked);
+        button->adjustSize();
+        ground.resize(button->size() + QSize(8, 8));
+        button->move(4, 4);
+        const QImage image = ground.grab().toImage();
+        double strongest = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x)
+                strongest = std::max(strongest, contrast(image.pixelColor(x, y), s.surface));
+        }
+        QVERIFY2(strongest >= 3.0, qPrintable(QString::number(strongest)));
     }
 
     void keyColoursOfEachTheme()

@@ -3,13 +3,13 @@
 #include "core/cache/Preferences.h"
 #include "core/log/Logger.h"
 #include "ui/theme/AppStyle.h"
+#include "ui/theme/IndicatorStyle.h"
 #include "ui/theme/SystemColorScheme.h"
 #include "ui/theme/ThemeCrossFade.h"
 
 #include <QApplication>
 #include <QWidget>
 #include <QStyle>
-#include <QStyleFactory>
 
 ThemeSwitcher::ThemeSwitcher(std::optional<ThemeMode> initialMode, QObject *parent)
     : QObject(parent)
@@ -70,8 +70,7 @@ void ThemeSwitcher::setThemeMode(ThemeMode mode)
 void ThemeSwitcher::apply()
 {
     // Fusion draws from the palette alone, so both themes look the same on every desktop.
-    if (QApplication::style()->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) != 0)
-        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    IndicatorStyle::install(theme().scheme);
     QApplication::setPalette(theme().palette);
     QApplication::setFont(theme().font);
     qApp->setStyleSheet(AppStyle::sheet(theme().scheme));
