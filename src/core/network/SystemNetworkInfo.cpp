@@ -7,6 +7,7 @@
 #endif
 
 #include <QFuture>
+#include <QFutureWatcher>
 #include <QPromise>
 #include <QThreadPool>
 
@@ -14,13 +15,19 @@
 
 namespace {
 
-// Runs `work` on the thread pool and hands its value to `done` on the context's thread.
+// Runs `work` on the thread pool and hands its value to `done` on the context's thread. The
+// watcher is the context's child: once the context is gone the answer goes nowhere.
 template<typename T, typename Work>
 void answerLater(QObject *context, Work work, std::function<void(const T &)> done)
 {
     auto promise = std::make_shared<QPromise<T>>();
     promise->start();
-    promise->future().then(context, [done = std::move(done)](const T &value) { done(value); });
+    auto *watcher = new QFutureWatcher<T>(context);
+    QObject::connect(watcher, &QFutureWatcher<T>::finished, watcher, [watcher, done = std::move(done)] {
+        watcher->deleteLater();
+        done(watcher->result());
+    });
+    watcher->setFuture(promise->future());
     QThreadPool::globalInstance()->start([promise, work = std::move(work)] {
         promise->addResult(work());
         promise->finish();
