@@ -72,7 +72,10 @@ ReportPage::ReportPage(QWidget *parent)
     m_series->setPieStartAngle(0);
     m_series->setPieEndAngle(360);
     chart->addSeries(m_series);
+    // The view gives up the empty chart it was made with: it is ours to delete.
+    QChart *madeWith = m_chartView->chart();
     m_chartView->setChart(chart);
+    delete madeWith;
     m_chartView->setRenderHint(QPainter::Antialiasing);
     m_chartView->setObjectName(QStringLiteral("pieChart"));
     connect(chart, &QChart::plotAreaChanged, this, &ReportPage::sizePie);
