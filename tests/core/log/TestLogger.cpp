@@ -142,7 +142,9 @@ private slots:
         const QString filler(8 * 1024, QLatin1Char('f'));
         for (int i = 0; i < kLines; ++i)
             logger.i(QStringLiteral("bounded %1 ").arg(i) + filler);
-        QTest::qWait(500);
+        // Long enough for the writer to try every line once on a loaded machine: past the
+        // buffer's 1 024 lines the rest are dropped only once they have been tried.
+        QTest::qWait(2000);
         ::flock(fd, LOCK_UN);
         ::close(fd);
 
