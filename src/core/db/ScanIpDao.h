@@ -10,6 +10,8 @@
 
 #include <optional>
 
+class QSqlQuery;
+
 // The store of expanded scan addresses (table tb_ip_parse). Constructing it creates the
 // table and its index when missing. UI thread only; a database failure comes back as the
 // result's error.
@@ -34,6 +36,8 @@ public:
     Result<qint64> selectCount(const QString &ipSegment, const QString &placeId) const;
 
 private:
+    static std::optional<ScanIpModel> readPlainRow(const QSqlQuery &query);
+
     QSqlDatabase m_db;
     QString m_tableName;
 };

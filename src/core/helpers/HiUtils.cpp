@@ -59,12 +59,16 @@ QList<ScanIpModel> HiUtils::removeDuplicates(const QList<ScanIpModel> &records)
 {
     try {
         QList<ScanIpModel> kept;
+        kept.reserve(records.size());
         QSet<QString> seen;
+        seen.reserve(records.size());
         for (const ScanIpModel &record : records) {
-            if (!record.ip || seen.contains(*record.ip))
+            if (!record.ip)
                 continue;
+            const qsizetype before = seen.size();
             seen.insert(*record.ip);
-            kept.append(record);
+            if (seen.size() != before)
+                kept.append(record);
         }
         return kept;
     } catch (const std::exception &e) {

@@ -43,6 +43,8 @@ private slots:
     void deletesByFarmOrSegment();
     void storesOnlyTheRowFields();
     void failingSliceKeepsEarlierSlices();
+    void readsValuesOfEveryKind_data();
+    void readsValuesOfEveryKind();
 
 private:
     QSqlDatabase m_db;
@@ -140,6 +142,46 @@ void TestScanIpDao::failingSliceKeepsEarlierSlices()
                           QStringLiteral("big"));
     QVERIFY(!m_dao->saveBatchScanIp(models).isOk());
     QCOMPARE(m_dao->selectCount(QStringLiteral("big"), kFarm).value(), 100);
+}
+
+// Values another program (or an older version) may have left in the table: a missing value
+// reads as none, a text where a number belongs fails the list, as the record decoding says.
+void TestScanIpDao::readsValuesOfEveryKind_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<QString>("ip");
+    QTest::addColumn<qint64>("port");
+    QTest::newRow("as stored") << QString() << true << QStringLiteral("127.9.1.1") << qint64(4028);
+    QTest::newRow("no port") << QStringLiteral("port = NULL") << true << QStringLiteral("127.9.1.1") << qint64(-1);
+    QTest::newRow("no address") << QStringLiteral("ip = NULL") << true << QStringLiteral("null") << qint64(4028);
+    QTest::newRow("address as bytes") << QStringLiteral("ip = CAST('127.9.1.7' AS BLOB)") << true
+                                      << QStringLiteral("127.9.1.7") << qint64(4028);
+    QTest::newRow("port as digits") << QStringLiteral("port = '4029'") << true << QStringLiteral("127.9.1.1")
+                                    << qint64(4029);
+    QTest::newRow("port as a word") << QStringLiteral("port = 'many'") << false << QString() << qint64(0);
+}
+
+void TestScanIpDao::readsValuesOfEveryKind()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, ok);
+    QFETCH(QString, ip);
+    QFETCH(qint64, port);
+    if (!change.isEmpty()) {
+        QSqlQuery update(m_db);
+        QVERIFY(update.exec(QStringLiteral("UPDATE tb_ip_parse SET ") + change + QStringLiteral(" WHERE ipSegment = '127.9.1.1'")));
+    }
+    const Result<QList<ScanIpModel>> read = m_dao->getScanIpList({QStringLiteral("127.9.1.1")}, kFarm);
+    QCOMPARE(read.isOk(), ok);
+    if (!ok)
+        return;
+    QCOMPARE(read.value().size(), 1);
+    const ScanIpModel &stored = read.value().first();
+    QCOMPARE(stored.ip.value_or(QStringLiteral("null")), ip);
+    QCOMPARE(stored.port.value_or(-1), port);
+    QCOMPARE(stored.placeId, std::optional<QString>(kFarm));
+    QVERIFY(stored.id.has_value());
 }
 
 QTEST_GUILESS_MAIN(TestScanIpDao)
