@@ -140,6 +140,8 @@ PcHomeController::PcHomeController(QObject *parent)
         logger.i(QStringLiteral(u"扫描失败 - ") + error);
         _endScan();
     });
+    connect(m_scanSaver, &ScanSaver::addressesRead, this, &PcHomeController::onScanAddressesRead);
+    connect(m_scanSaver, &ScanSaver::cleaned, this, &PcHomeController::onScanFarmCleaned);
     connect(m_scanSaver, &ScanSaver::saved, this, &PcHomeController::onBatchSaved);
     connect(m_scanSaver, &ScanSaver::counted, this, &PcHomeController::onScanCounted);
     connect(m_scanSaver, &ScanSaver::pageRead, this, &PcHomeController::onScanPageRead);
@@ -418,6 +420,7 @@ void PcHomeController::_endScan()
     setScanning(false);
     m_scanDone = 0;
     m_scanTotal = 0;
+    m_scanAddresses.clear();
 }
 
 void PcHomeController::reScan()
@@ -445,31 +448,50 @@ void PcHomeController::reScan()
         return;
     }
 
-    const QString placeId = currentPlaceId();
-    const Result<QList<ScanIpModel>> stored = db->ipDao().getScanIpList(segments, placeId);
-    if (!stored) {
-        logger.i(QStringLiteral(u"扫描失败 - ") + stored.error());
+    ++m_scanRun;
+    m_pageReadsPending = 0;
+    m_finishAfterPage = false;
+    m_scanPlaceId = currentPlaceId();
+    m_scanSaver->setDatabasePath(db->databasePath());
+    // The addresses are read, and the farm's records cleared, on the database thread: a farm
+    // of thousands of addresses would hold the window meanwhile.
+    m_scanSaver->readAddresses(m_scanRun, segments, m_scanPlaceId);
+}
+
+void PcHomeController::onScanAddressesRead(quint64 run, const QList<ScanIpModel> &stored, const QString &error)
+{
+    if (run != m_scanRun || !m_isScanning)
+        return;
+    if (!error.isEmpty()) {
+        logger.i(QStringLiteral(u"扫描失败 - ") + error);
         _endScan();
         return;
     }
-    if (stored.value().isEmpty()) {
+    if (stored.isEmpty()) {
         alert(QStringLiteral(u"无IP数据"), QString());
         _endScan();
         return;
     }
 
-    QList<ScanIpModel> addresses = stored.value();
+    QList<ScanIpModel> addresses = stored;
     std::shuffle(addresses.begin(), addresses.end(), *QRandomGenerator::global());
     logger.i(QStringLiteral(u"共计查询到了") + QString::number(addresses.size()) + QStringLiteral(u"条IP数据"));
-    addresses = HiUtils::removeDuplicates(addresses);
-    const int n = static_cast<int>(addresses.size());
+    m_scanAddresses = HiUtils::removeDuplicates(addresses);
+    const int n = static_cast<int>(m_scanAddresses.size());
     logger.i(QStringLiteral(u"去重之后, 共计查询到了") + QString::number(n) + QStringLiteral(u"条IP数据"));
     m_scanTotal = n;
 
     // Only the current farm's records make way for the new scan.
-    const Result<qint64> cleaned = db->machineDao().cleanMachineLog(placeId);
-    if (!cleaned) {
-        logger.i(QStringLiteral(u"扫描失败 - ") + cleaned.error());
+    m_scanSaver->clean(run, m_scanPlaceId);
+}
+
+void PcHomeController::onScanFarmCleaned(quint64 run, const QString &error)
+{
+    if (run != m_scanRun || !m_isScanning)
+        return;
+    const QList<ScanIpModel> addresses = std::exchange(m_scanAddresses, {});
+    if (!error.isEmpty()) {
+        logger.i(QStringLiteral(u"扫描失败 - ") + error);
         _endScan();
         return;
     }
@@ -479,15 +501,11 @@ void PcHomeController::reScan()
     m_totalCount = countRecords();
     emit updated({FleetUpdateIds::dataTable, FleetUpdateIds::dataPager});
 
-    const int k = std::min(n, PlaceService::defaultThreadCount());
+    const int k = std::min(static_cast<int>(addresses.size()), PlaceService::defaultThreadCount());
     logger.i(QStringLiteral(u"自动扫描需要拆分为 ") + QString::number(k) + QStringLiteral(u" 个分片（线程）"));
     const QList<QList<ScanIpModel>> shards = FanOut::shards(addresses, PlaceService::defaultThreadCount());
     logger.i(QStringLiteral(u"主线数据已经生成完毕"));
 
-    ++m_scanRun;
-    m_pageReadsPending = 0;
-    m_finishAfterPage = false;
-    m_scanSaver->setDatabasePath(db->databasePath());
     if (!_multiPingAction(shards)) {
         _endScan();
         return;

@@ -150,6 +150,10 @@ private:
     std::optional<MachineLogModel> parseEntry(const QString &text) const;
     // The last worker is done: the count is asked behind the batches' saves.
     void _onScanDone();
+    // The start of a scan, in two steps on the database thread: the addresses, then the
+    // farm's records cleared; the workers start once both are done.
+    void onScanAddressesRead(quint64 run, const QList<ScanIpModel> &stored, const QString &error);
+    void onScanFarmCleaned(quint64 run, const QString &error);
     void onBatchSaved(quint64 run, const QString &error);
     void onScanCounted(quint64 run, qint64 count, const QString &error);
     // Batches wait here and are handled a slice per turn of the event loop, so a burst of
@@ -202,6 +206,9 @@ private:
     // (another m_scanRun) change nothing.
     ScanSaver *m_scanSaver;
     quint64 m_scanRun = 0;
+    // The farm being scanned and, until its records are cleared, the addresses to scan.
+    QString m_scanPlaceId;
+    QList<ScanIpModel> m_scanAddresses;
     QList<PendingBatch> m_pendingBatches;
     bool m_drainScheduled = false;
     bool m_donePending = false;

@@ -91,9 +91,9 @@ private slots:
         controller.reScan();
 
         QVERIFY(controller.isScanning());
-        QCOMPARE(controller.scanTotal(), 6);
         QCOMPARE(controller.searchController()->text(), QString());
-        QCOMPARE(dao.selectCount(current).valueOr(-1), 0); // the farm's old records made way
+        // The addresses are read on the database thread.
+        QTRY_COMPARE(controller.scanTotal(), 6);
         QTRY_VERIFY_WITH_TIMEOUT(!controller.isScanning(), 30000);
 
         const QList<MachineLogModel> stored = currentFarmRecords();
@@ -111,7 +111,9 @@ private slots:
             QCOMPARE(record.machineType, i < 3 ? QStringLiteral("Tarsio") : QStringLiteral(u"蚂蚁矿机"));
             QVERIFY(record.updateAt.has_value());
         }
-        // Another farm's record survives, and the pager counts the current farm only.
+        // The farm's old record made way; another farm's record survives, and the pager
+        // counts the current farm only.
+        QVERIFY(!byIp.contains(QStringLiteral("127.41.8.2")));
         QCOMPARE(dao.selectCount().valueOr(-1), 5);
         QCOMPARE(controller.totalCount(), 4);
 
@@ -206,7 +208,7 @@ private slots:
         controller.onInit();
         controller.reScan();
 
-        QVERIFY(!controller.isScanning());
+        QTRY_VERIFY(!controller.isScanning());
         QCOMPARE(controller.scanTotal(), 0);
         QCOMPARE(controller.scanDone(), 0);
         QCOMPARE(view.alerts, alerts);
@@ -250,7 +252,7 @@ private slots:
 
         controller.reScan();
 
-        QVERIFY(!controller.isScanning());
+        QTRY_VERIFY(!controller.isScanning());
         QCOMPARE(controller.scanTotal(), 0);
         places.changeAutoScanThreadCount(threads);
         controller.reScan();

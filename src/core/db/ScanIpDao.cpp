@@ -25,6 +25,12 @@ ScanIpDao::ScanIpDao(const QSqlDatabase &db)
 
 Result<QList<ScanIpModel>> ScanIpDao::getScanIpList(const QStringList &segments, const QString &placeId) const
 {
+    return readScanIpList(m_db, segments, placeId);
+}
+
+Result<QList<ScanIpModel>> ScanIpDao::readScanIpList(const QSqlDatabase &db, const QStringList &segments,
+                                                     const QString &placeId)
+{
     QString sql = QStringLiteral("SELECT id, placeId, ipSegment, ip, port FROM tb_ip_parse WHERE placeId = ?");
     QVariantList values{placeId};
     if (!segments.isEmpty()) {
@@ -37,7 +43,7 @@ Result<QList<ScanIpModel>> ScanIpDao::getScanIpList(const QStringList &segments,
     values.append(0);
     logger.i(QStringLiteral(u"getScanIpList 准备执行的SQL: ") + DbQuery::describe(sql, values));
 
-    Result<QSqlQuery> run = DbQuery::run(m_db, sql, values);
+    Result<QSqlQuery> run = DbQuery::run(db, sql, values);
     if (!run)
         return Result<QList<ScanIpModel>>::fail(run.error());
     QSqlQuery query = std::move(run).value();

@@ -13,8 +13,8 @@
 class QSqlQuery;
 
 // The store of expanded scan addresses (table tb_ip_parse). Constructing it creates the
-// table and its index when missing. UI thread only; a database failure comes back as the
-// result's error.
+// table and its index when missing. UI thread only (readScanIpList serves other threads); a
+// database failure comes back as the result's error.
 class ScanIpDao
 {
 public:
@@ -25,6 +25,10 @@ public:
     // The farm's addresses of the listed segments (every segment when the list is empty),
     // in the order they were stored.
     Result<QList<ScanIpModel>> getScanIpList(const QStringList &segments, const QString &placeId) const;
+    // The same read over another connection to the database (the scan's database thread),
+    // without creating anything.
+    static Result<QList<ScanIpModel>> readScanIpList(const QSqlDatabase &db, const QStringList &segments,
+                                                     const QString &placeId);
     // Stores the records (without id, target address, mask and gateway) in slices of 100,
     // as BatchSave does. A failing slice is rolled back and ends the save; the slices
     // before it stay stored.

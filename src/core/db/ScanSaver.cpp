@@ -1,6 +1,7 @@
 #include "core/db/ScanSaver.h"
 
 #include "core/db/MachineLogDao.h"
+#include "core/db/ScanIpDao.h"
 
 #include <QAtomicInteger>
 #include <QSqlDatabase>
@@ -26,10 +27,36 @@ public:
     ~ScanSaveConnection() override
     {
         m_dao.reset();
+        m_db = QSqlDatabase();
         if (QSqlDatabase::contains(m_connection)) {
             QSqlDatabase::database(m_connection, false).close();
             QSqlDatabase::removeDatabase(m_connection);
         }
+    }
+
+    void readAddresses(quint64 run, const QStringList &segments, const QString &placeId)
+    {
+        QString error = open();
+        QList<ScanIpModel> addresses;
+        if (error.isEmpty()) {
+            Result<QList<ScanIpModel>> read = ScanIpDao::readScanIpList(m_db, segments, placeId);
+            if (read)
+                addresses = std::move(read).value();
+            else
+                error = read.error();
+        }
+        emit addressesRead(run, addresses, error);
+    }
+
+    void clean(quint64 run, const QString &placeId)
+    {
+        QString error = open();
+        if (error.isEmpty()) {
+            const Result<qint64> cleaned = m_dao->cleanMachineLog(placeId);
+            if (!cleaned)
+                error = cleaned.error();
+        }
+        emit cleaned(run, error);
     }
 
     void save(quint64 run, const QList<MachineLogModel> &records)
@@ -72,6 +99,8 @@ public:
     }
 
 signals:
+    void addressesRead(quint64 run, const QList<ScanIpModel> &addresses, const QString &error);
+    void cleaned(quint64 run, const QString &error);
     void saved(quint64 run, const QString &error);
     void counted(quint64 run, qint64 count, const QString &error);
     void pageRead(quint64 run, const QList<MachineLogModel> &records, const QString &error);
@@ -93,11 +122,13 @@ private:
         pragma.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
         pragma.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
         m_dao = std::make_unique<MachineLogDao>(db);
+        m_db = db;
         return {};
     }
 
     QString m_path;
     QString m_connection;
+    QSqlDatabase m_db;
     std::unique_ptr<MachineLogDao> m_dao;
 };
 
@@ -127,11 +158,26 @@ ScanSaveConnection *ScanSaver::worker()
     m_worker->moveToThread(m_thread);
     // Closed on its own thread, once the requests still queued have run.
     connect(m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
+    connect(m_worker, &ScanSaveConnection::addressesRead, this, &ScanSaver::addressesRead);
+    connect(m_worker, &ScanSaveConnection::cleaned, this, &ScanSaver::cleaned);
     connect(m_worker, &ScanSaveConnection::saved, this, &ScanSaver::saved);
     connect(m_worker, &ScanSaveConnection::counted, this, &ScanSaver::counted);
     connect(m_worker, &ScanSaveConnection::pageRead, this, &ScanSaver::pageRead);
     m_thread->start();
     return m_worker;
+}
+
+void ScanSaver::readAddresses(quint64 run, const QStringList &segments, const QString &placeId)
+{
+    ScanSaveConnection *target = worker();
+    QMetaObject::invokeMethod(
+        target, [target, run, segments, placeId] { target->readAddresses(run, segments, placeId); }, Qt::QueuedConnection);
+}
+
+void ScanSaver::clean(quint64 run, const QString &placeId)
+{
+    ScanSaveConnection *target = worker();
+    QMetaObject::invokeMethod(target, [target, run, placeId] { target->clean(run, placeId); }, Qt::QueuedConnection);
 }
 
 void ScanSaver::save(quint64 run, const QList<MachineLogModel> &records)

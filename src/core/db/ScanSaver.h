@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/model/MachineLogModel.h"
+#include "core/model/ScanIpModel.h"
 
 #include <QList>
 #include <QObject>
@@ -9,7 +10,7 @@
 class QThread;
 class ScanSaveConnection;
 
-// Saves a scan's records, and reads its pages, on a database thread of its own, over a connection of its own to
+// Reads a scan's addresses, clears the farm's records, saves the scan's records and reads its pages, on a database thread of its own, over a connection of its own to
 // the program's database file, so no page waits for the disk while a scan runs. Requests
 // run one at a time in the order they were made, so a count comes after every save asked
 // for before it. The answers arrive as signals on the owner's thread, tagged with the run
@@ -26,6 +27,10 @@ public:
     // The database file the requests go to; set before the first request.
     void setDatabasePath(const QString &path) { m_path = path; }
 
+    // Reads the farm's addresses of the listed segments (ScanIpDao::getScanIpList).
+    void readAddresses(quint64 run, const QStringList &segments, const QString &placeId);
+    // Deletes the farm's records before a scan stores its own (MachineLogDao::cleanMachineLog).
+    void clean(quint64 run, const QString &placeId);
     // Stores the records as one batch (MachineLogDao::saveBatchMachineLog).
     void save(quint64 run, const QList<MachineLogModel> &records);
     // Counts the farm's records once the saves asked for before are done.
@@ -35,6 +40,10 @@ public:
     void readFirstPage(quint64 run, const QString &placeId, int pageSize);
 
 signals:
+    // error is empty when the addresses were read.
+    void addressesRead(quint64 run, const QList<ScanIpModel> &addresses, const QString &error);
+    // error is empty when the records were deleted.
+    void cleaned(quint64 run, const QString &error);
     // error is empty when the batch was stored.
     void saved(quint64 run, const QString &error);
     // error is empty when the count succeeded.
