@@ -5,14 +5,12 @@
 // that farm: the longest shard's miners, times the one command each, times 20 ms. The farm
 // runs in its own process (fake_farm), so its threads are not counted here.
 #include "BenchFarm.h"
+#include "BenchView.h"
 
 #include "core/db/MachineLogDao.h"
 #include "core/model/MachineLogModel.h"
 #include "core/service/DbService.h"
 #include "core/service/PlaceService.h"
-#include "fleet/FleetView.h"
-#include "fleet/PcHomeController.h"
-#include "fleet/PcTableDataSource.h"
 #include "support/FakeFarm.h"
 
 #include <QCoreApplication>
@@ -41,25 +39,6 @@ double cpuSeconds()
     const auto seconds = [](const timeval &time) { return double(time.tv_sec) + double(time.tv_usec) / 1e6; };
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
-
-// A page that only notes the result message.
-class BenchView : public FleetView
-{
-public:
-    std::function<void(const QString &)> onSnackBar;
-
-    void alert(const QString &, const QString &) override {}
-    void confirm(const QString &, const QString &, const QString &, const QString &, std::function<void(bool)> answer) override
-    {
-        answer(true);
-    }
-    void showSnackBar(const SnackBar &snackBar) override { onSnackBar(snackBar.text); }
-    void openSheet(const SheetRequest &) override {}
-    void closeTopSheet() override {}
-    void pickFile(const QString &, const QStringList &, std::function<void(const QString &)>) override {}
-    void pickFolder(const QString &, std::function<void(const QString &)>) override {}
-    void showContextMenu(const QPointF &, const QList<MenuItem> &, std::function<void(const QString &)>) override {}
-};
 
 } // namespace
 
@@ -94,11 +73,7 @@ int main(int argc, char *argv[])
 
     BenchView view;
     PcHomeController controller;
-    controller.setView(&view);
-    controller.onInit();
-    controller.onReady();
-    controller.changeRowsPerPage(n);
-    controller.handleTableListCheckBox(controller.dataSource()->rows(), {});
+    selectAllMachines(controller, view, n);
 
     QEventLoop loop;
     QString message;
