@@ -23,8 +23,6 @@
 #include <QTextStream>
 #include <QTimer>
 
-#include <sys/resource.h>
-
 #include <cmath>
 #include <cstdio>
 
@@ -40,13 +38,6 @@ constexpr int kLargeTarsio = 5000;
 constexpr int kLargeAntminer = 5000;
 const QString kLargeBase = QStringLiteral("127.111.0.1");
 const QString kLargeSegment = QStringLiteral("127.111.0.1-254");
-
-double peakRssMb()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_maxrss) / 1024.0; // kilobytes on Linux
-}
 
 struct Run
 {
@@ -133,7 +124,7 @@ int main(int argc, char *argv[])
             out << " miners=" << n;
         out << " wall_s=" << QString::number(run.wallS, 'f', 2) << " ideal_s=" << QString::number(idealS, 'f', 2)
             << " ratio=" << QString::number(run.wallS / idealS, 'f', 2)
-            << " stall_ms=" << QString::number(run.stallMs, 'f', 0) << " peak_rss_mb=" << QString::number(peakRssMb(), 'f', 0)
+            << " stall_ms=" << QString::number(run.stallMs, 'f', 0) << " peak_rss_mb=" << QString::number(BenchFarm::peakRssMb(), 'f', 0)
             << Qt::endl;
     };
 

@@ -36,65 +36,32 @@ public:
 
     void readAddresses(quint64 run, const QStringList &segments, const QString &placeId)
     {
-        QString error = open();
         QList<ScanIpModel> addresses;
-        if (error.isEmpty()) {
-            Result<QList<ScanIpModel>> read = ScanIpDao::readScanIpList(m_db, segments, placeId);
-            if (read)
-                addresses = std::move(read).value();
-            else
-                error = read.error();
-        }
+        const QString error = perform([&] { return ScanIpDao::readScanIpList(m_db, segments, placeId); }, addresses);
         emit addressesRead(run, addresses, error);
     }
 
     void clean(quint64 run, const QString &placeId)
     {
-        QString error = open();
-        if (error.isEmpty()) {
-            const Result<qint64> cleaned = m_dao->cleanMachineLog(placeId);
-            if (!cleaned)
-                error = cleaned.error();
-        }
-        emit cleaned(run, error);
+        emit cleaned(run, perform([&] { return m_dao->cleanMachineLog(placeId); }));
     }
 
     void save(quint64 run, const QList<MachineLogModel> &records)
     {
-        QString error = open();
-        if (error.isEmpty()) {
-            const Result<void> stored = m_dao->saveBatchMachineLog(records);
-            if (!stored)
-                error = stored.error();
-        }
-        emit saved(run, error);
+        emit saved(run, perform([&] { return m_dao->saveBatchMachineLog(records); }));
     }
 
     void count(quint64 run, const QString &placeId)
     {
-        QString error = open();
         qint64 count = 0;
-        if (error.isEmpty()) {
-            const Result<qint64> counted = m_dao->selectCount(placeId);
-            if (counted)
-                count = counted.value();
-            else
-                error = counted.error();
-        }
+        const QString error = perform([&] { return m_dao->selectCount(placeId); }, count);
         emit counted(run, count, error);
     }
 
     void readFirstPage(quint64 run, const QString &placeId, int pageSize)
     {
-        QString error = open();
         QList<MachineLogModel> records;
-        if (error.isEmpty()) {
-            Result<QList<MachineLogModel>> read = m_dao->getMachineLogList(placeId, 1, pageSize);
-            if (read)
-                records = std::move(read).value();
-            else
-                error = read.error();
-        }
+        const QString error = perform([&] { return m_dao->getMachineLogList(placeId, 1, pageSize); }, records);
         emit pageRead(run, records, error);
     }
 
@@ -106,6 +73,30 @@ signals:
     void pageRead(quint64 run, const QList<MachineLogModel> &records, const QString &error);
 
 private:
+    // Runs the request's work over the open connection: the connection's failure or the
+    // work's, or empty when it succeeded.
+    template<typename Work>
+    QString perform(Work work)
+    {
+        if (const QString error = open(); !error.isEmpty())
+            return error;
+        const auto done = work();
+        return done ? QString() : done.error();
+    }
+
+    // The same, and the work's value into `value` when it succeeded.
+    template<typename Work, typename T>
+    QString perform(Work work, T &value)
+    {
+        if (const QString error = open(); !error.isEmpty())
+            return error;
+        auto done = work();
+        if (!done)
+            return done.error();
+        value = std::move(done).value();
+        return {};
+    }
+
     // The connection's failure, or empty once it is open; tried again at the next request.
     QString open()
     {

@@ -65,6 +65,28 @@ QRgb inkOf(const QIcon &icon)
     return 0;
 }
 
+// A window of that size whose compact home shows `records` stored machines as the table;
+// no page when the window or the table did not come up.
+struct TableWindow
+{
+    std::unique_ptr<MainWindow> window;
+    HomePage *page = nullptr;
+};
+
+TableWindow openTable(int records, int width, int height)
+{
+    CompactTestData::store(FleetTestServices::currentPlaceId(), records);
+    home()->doInit();
+    TableWindow shown{ShellFixture::openWindow(width, height)};
+    HomePage *page = shown.window ? shown.window->findChild<HomePage *>() : nullptr;
+    if (!page)
+        return shown;
+    click(page, QStringLiteral("viewToggle"));
+    if (QTest::qWaitFor([page] { return page->table() != nullptr; }))
+        shown.page = page;
+    return shown;
+}
+
 } // namespace
 
 class TestCompactShell : public QObject
@@ -225,13 +247,9 @@ private slots:
     // also when the load found nothing more.
     void tableLoadsMoreBehindItsBar()
     {
-        CompactTestData::store(FleetTestServices::currentPlaceId(), 45);
-        home()->doInit();
-        auto window = ShellFixture::openWindow(400, 500);
-        QVERIFY(window);
-        auto *page = window->findChild<HomePage *>();
-        click(page, QStringLiteral("viewToggle"));
-        QTRY_VERIFY(page->table());
+        const TableWindow shown = openTable(45, 400, 500);
+        HomePage *page = shown.page;
+        QVERIFY(page);
         TableListWidget *table = page->table();
         QScrollBar *bar = table->mainView()->verticalScrollBar();
         LoadMoreBar *loading = table->loadMoreBar();
@@ -307,13 +325,9 @@ private slots:
 
     void filterChipsHideAndShowTableColumns()
     {
-        CompactTestData::store(FleetTestServices::currentPlaceId(), 3);
-        home()->doInit();
-        auto window = ShellFixture::openWindow(500, 800);
-        QVERIFY(window);
-        auto *page = window->findChild<HomePage *>();
-        click(page, QStringLiteral("viewToggle"));
-        QTRY_VERIFY(page->table());
+        const TableWindow shown = openTable(3, 500, 800);
+        HomePage *page = shown.page;
+        QVERIFY(page);
         click(page, QStringLiteral("filterToggle"));
         QVERIFY(home()->isShowFilterBar());
         QTableView *main = page->table()->mainView();
@@ -345,13 +359,9 @@ private slots:
     {
         QFETCH(QString, language);
         Translator::instance().setLanguage(language);
-        CompactTestData::store(FleetTestServices::currentPlaceId(), 3);
-        home()->doInit();
-        auto window = ShellFixture::openWindow(500, 800);
-        QVERIFY(window);
-        auto *page = window->findChild<HomePage *>();
-        click(page, QStringLiteral("viewToggle"));
-        QTRY_VERIFY(page->table());
+        const TableWindow shown = openTable(3, 500, 800);
+        HomePage *page = shown.page;
+        QVERIFY(page);
         TableListWidget *table = page->table();
         const auto rowTop = [table](QTableView *view, int column) {
             return view->viewport()->mapTo(table, view->visualRect(view->model()->index(2, column)).topLeft()).y();
@@ -364,13 +374,9 @@ private slots:
     void tappingARowAfterAReloadOpensThatRowsRecord()
     {
         const QString here = FleetTestServices::currentPlaceId();
-        CompactTestData::store(here, 5);
-        home()->doInit();
-        auto window = ShellFixture::openWindow(500, 800);
-        QVERIFY(window);
-        auto *page = window->findChild<HomePage *>();
-        click(page, QStringLiteral("viewToggle"));
-        QTRY_VERIFY(page->table());
+        const TableWindow opened = openTable(5, 500, 800);
+        HomePage *page = opened.page;
+        QVERIFY(page);
         QTableView *frozen = page->table()->frozenView();
         const QModelIndex third = frozen->model()->index(2, 1);
         const QString shown = third.data().toString();
@@ -382,7 +388,7 @@ private slots:
         QCOMPARE(home()->machineList().size(), 2);
 
         QTest::mouseClick(frozen->viewport(), Qt::LeftButton, {}, frozen->visualRect(third).center());
-        Navigator *navigator = window->root()->navigator();
+        Navigator *navigator = opened.window->root()->navigator();
         QTRY_VERIFY(qobject_cast<MachineDetailPage *>(navigator->topPage()));
         QCOMPARE(navigator->topPage()->findChild<QLabel *>(QStringLiteral("detailTitle"))->text(), shown);
         navigator->pop();
