@@ -11,6 +11,7 @@
 #include "core/model/MachineLogModel.h"
 #include "core/service/DbService.h"
 #include "core/service/PlaceService.h"
+#include "miner/worker/DescriptorTable.h"
 #include "support/FakeFarm.h"
 
 #include <QCoreApplication>
@@ -44,6 +45,8 @@ double cpuSeconds()
 
 int main(int argc, char *argv[])
 {
+    // As the program does before anything else.
+    DescriptorTable::reserve();
     const BenchHome home;
     if (!home.isValid())
         return 1;

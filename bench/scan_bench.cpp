@@ -15,6 +15,7 @@
 #include "core/service/DbService.h"
 #include "core/service/PlaceService.h"
 #include "fleet/PcHomeController.h"
+#include "miner/worker/DescriptorTable.h"
 #include "support/FakeFarm.h"
 
 #include <QCoreApplication>
@@ -104,6 +105,8 @@ bool storeScanRows(DbService &db, PlaceService &places, const QString &segment, 
 
 int main(int argc, char *argv[])
 {
+    // As the program does before anything else.
+    DescriptorTable::reserve();
     const BenchHome home;
     if (!home.isValid())
         return 1;

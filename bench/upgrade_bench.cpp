@@ -12,6 +12,7 @@
 #include "core/service/PlaceService.h"
 #include "fleet/PcHomeController.h"
 #include "fleet/UpgradeAction.h"
+#include "miner/worker/DescriptorTable.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -48,6 +49,8 @@ bool writeFirmware(const QString &path, int sizeMb)
 
 int main(int argc, char *argv[])
 {
+    // As the program does before anything else.
+    DescriptorTable::reserve();
     const BenchHome home;
     if (!home.isValid())
         return 1;

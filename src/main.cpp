@@ -1,5 +1,6 @@
 #include "core/service/ServiceRegistry.h"
 #include "fleet/UrlOpener.h"
+#include "miner/worker/DescriptorTable.h"
 #include "miner/worker/FanOut.h"
 #include "ui/app/DesktopUrlOpener.h"
 #include "ui/app/Global.h"
@@ -12,6 +13,8 @@
 
 int main(int argc, char *argv[])
 {
+    // First, while the process has its only thread.
+    DescriptorTable::reserve();
     // Text keeps its designed size whatever the desktop's text-size setting.
     QApplication::setAttribute(Qt::AA_Use96Dpi);
     QApplication app(argc, argv);

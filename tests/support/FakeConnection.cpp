@@ -86,7 +86,7 @@ void FakeConnection::answer()
     if (m_behaviour.answer == Answer::PartialThenSilent || m_behaviour.answer == Answer::ResetMidway) {
         m_pending.truncate(m_pending.size() / 2);
     }
-    QTimer::singleShot(m_behaviour.delayMs, this, &FakeConnection::writeNextChunk);
+    QTimer::singleShot(m_behaviour.delayMs, Qt::PreciseTimer, this, &FakeConnection::writeNextChunk);
 }
 
 void FakeConnection::writeNextChunk()
