@@ -5,6 +5,12 @@
 #include <QCoreApplication>
 #include <QTextStream>
 
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+
 namespace {
 
 int number(const QCommandLineParser &parser, const QString &name, bool *ok)
@@ -15,6 +21,23 @@ int number(const QCommandLineParser &parser, const QString &name, bool *ok)
         *ok = false;
     }
     return value;
+}
+
+// A listener a miner, and the connections of a wide run on top: a descriptor table that has to
+// double while the serving threads run holds every one of them up for a kernel grace period,
+// which would show as late replies. Grown here, while the farm has a single thread.
+void growDescriptorTable(int miners)
+{
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0)
+        return;
+    const int highest = int(std::min<rlim_t>(rlim_t(miners) + 4096, limit.rlim_cur) - 1);
+    const int spare = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    if (spare < 0)
+        return;
+    if (::dup2(spare, highest) == highest)
+        ::close(highest);
+    ::close(spare);
 }
 
 } // namespace
@@ -48,6 +71,7 @@ int main(int argc, char *argv[])
         return 2;
     }
 
+    growDescriptorTable(options.tarsio + options.antminer);
     FakeFarm farm;
     if (!farm.start(options)) {
         err << "fake_farm: " << farm.error() << '\n';
