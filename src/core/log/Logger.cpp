@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <deque>
+#include <limits>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -150,16 +151,51 @@ LogWriter *writer()
 
 } // namespace
 
+namespace {
+
+const QString kSecondFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+
+QString lineOf(const QString &second, int msec, const QString &message)
+{
+    QString line;
+    line.reserve(second.size() + message.size() + 12);
+    line += QLatin1Char('[');
+    line += second;
+    line += QLatin1Char('.');
+    line += QString::number(msec).rightJustified(3, QLatin1Char('0'));
+    line += QLatin1String("] [i] ");
+    line += message;
+    return line;
+}
+
+// The local time of a line costs a look at the time-zone file each time; a thread's lines
+// mostly fall within one second, so each thread keeps the text of its last second. Offsets
+// from UTC change on whole seconds only, so the kept text is exact; a time zone the operator
+// changes shows from the next second on.
+QString lineNow(const QString &message)
+{
+    thread_local qint64 keptSecond = std::numeric_limits<qint64>::min();
+    thread_local QString keptText;
+    const qint64 ms = QDateTime::currentMSecsSinceEpoch();
+    const qint64 second = ms >= 0 ? ms / 1000 : (ms - 999) / 1000;
+    if (second != keptSecond) {
+        keptText = QDateTime::fromMSecsSinceEpoch(second * 1000).toString(kSecondFormat);
+        keptSecond = second;
+    }
+    return lineOf(keptText, int(ms - second * 1000), message);
+}
+
+} // namespace
+
 QString Logger::formatLine(const QString &message, const QDateTime &time)
 {
-    return QLatin1Char('[') + time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"))
-        + QStringLiteral("] [i] ") + message;
+    return lineOf(time.toString(kSecondFormat), time.time().msec(), message);
 }
 
 void Logger::i(const QString &message)
 {
     try {
-        const QByteArray line = formatLine(message, QDateTime::currentDateTime()).toUtf8();
+        const QByteArray line = lineNow(message).toUtf8();
         // One fwrite per line keeps lines of different threads whole on the console.
         const QByteArray consoleLine = line + '\n';
         std::fwrite(consoleLine.constData(), 1, size_t(consoleLine.size()), stdout);

@@ -9,17 +9,31 @@ RecordPrinter::RecordPrinter(const QString &className)
 {
 }
 
+namespace {
+
+// Appended piece by piece: a log line can print thousands of records.
+template<typename Name>
+void appendField(QString &text, bool &first, Name name, const QString &printedValue)
+{
+    if (!first)
+        text += QLatin1String(", ");
+    first = false;
+    text += name;
+    text += QLatin1String(": ");
+    text += printedValue;
+}
+
+} // namespace
+
 RecordPrinter &RecordPrinter::field(const char *name, const QString &printedValue)
 {
-    return field(QString::fromLatin1(name), printedValue);
+    appendField(m_text, m_first, QLatin1String(name), printedValue);
+    return *this;
 }
 
 RecordPrinter &RecordPrinter::field(const QString &name, const QString &printedValue)
 {
-    if (!m_first)
-        m_text += QLatin1String(", ");
-    m_first = false;
-    m_text += name + QLatin1String(": ") + printedValue;
+    appendField(m_text, m_first, name, printedValue);
     return *this;
 }
 

@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
+#include <QScopeGuard>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
@@ -115,6 +116,38 @@ private slots:
     {
         logger.i(QStringLiteral("first\nsecond"));
         QTRY_VERIFY(logContains(QStringLiteral("[i] first\nsecond\n")));
+    }
+
+    // The stamp is the local time of the moment, milliseconds and all, in any time zone and
+    // on both sides of a second's turn. A new time zone shows from the next second on.
+    void stampsTheLocalTimeOfTheMoment()
+    {
+        const QByteArray zone = qgetenv("TZ");
+        qputenv("TZ", "UTC-08:45");
+        const auto restore = qScopeGuard([&zone] { zone.isNull() ? qunsetenv("TZ") : qputenv("TZ", zone); });
+        QTest::qSleep(1000);
+        QList<QPair<QDateTime, QDateTime>> spans;
+        for (int i = 0; i < 40; ++i) {
+            const QDateTime before = QDateTime::currentDateTime();
+            logger.i(QStringLiteral("stamp-") + QString::number(i));
+            spans.append({before, QDateTime::currentDateTime()});
+            QTest::qSleep(30);
+        }
+        QTRY_VERIFY(logContains(QStringLiteral("stamp-39")));
+        const QRegularExpression stamped(QStringLiteral(R"(^\[([0-9 :.-]{23})\] \[i\] stamp-(\d+)$)"));
+        int seen = 0;
+        for (const QString &line : logLines()) {
+            const QRegularExpressionMatch match = stamped.match(line);
+            if (!match.hasMatch())
+                continue;
+            const QDateTime at = QDateTime::fromString(match.captured(1), QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+            const auto &[before, after] = spans.at(match.captured(2).toInt());
+            QVERIFY2(at.isValid() && before.toMSecsSinceEpoch() <= at.toMSecsSinceEpoch()
+                         && at.toMSecsSinceEpoch() <= after.toMSecsSinceEpoch(),
+                     qPrintable(line));
+            ++seen;
+        }
+        QCOMPARE(seen, 40);
     }
 
     void retriesWhileAnotherWriterHoldsTheLock()
