@@ -1,6 +1,7 @@
 // Saves 10 000 and then 100 000 machine records through the machine-log store's batch save and
-// prints records per second, then times the first and the last page, a one-part address
-// search and a 50-address search over the 100 000 rows. Runs on a throw-away database in a temporary
+// prints records per second, then times the first page, the farm's count, the last page (read
+// after the count, as the pager reads it), a one-part address search and a 50-address search
+// over the 100 000 rows. Runs on a throw-away database in a temporary
 // folder, with the journal settings the program uses.
 
 #include "core/db/MachineLogDao.h"
@@ -114,6 +115,7 @@ int main(int argc, char **argv)
     qint64 save10k = 0;
     qint64 save100k = 0;
     qint64 firstPage = 0;
+    qint64 count = 0;
     qint64 lastPage = 0;
     qint64 searchOne = 0;
     qint64 search50 = 0;
@@ -126,6 +128,12 @@ int main(int argc, char **argv)
         for (int i = 0; i < 50; ++i)
             fifty << addressOf(i * 1999);
         firstPage = timeQuery(dao, "first page", QString());
+        QElapsedTimer counting;
+        counting.start();
+        const Result<qint64> counted = dao.selectCount(kFarm);
+        count = counted ? counting.elapsed() : -1;
+        std::printf("count: %lld ms, %lld rows\n", static_cast<long long>(count),
+                    static_cast<long long>(counted ? counted.value() : -1));
         lastPage = timeQuery(dao, "last page", QString(), 100'000 / 20);
         searchOne = timeQuery(dao, "one-part search", QStringLiteral("10.1.7."));
         search50 = timeQuery(dao, "50-address search", fifty.join(u','));
@@ -134,9 +142,9 @@ int main(int argc, char **argv)
     db = QSqlDatabase();
     QSqlDatabase::removeDatabase(QStringLiteral("bench"));
 
-    std::printf("save_10k_per_s=%lld save_100k_per_s=%lld first_page_ms=%lld last_page_ms=%lld search_one_ms=%lld "
-                "search_50_ms=%lld\n",
+    std::printf("save_10k_per_s=%lld save_100k_per_s=%lld first_page_ms=%lld count_ms=%lld last_page_ms=%lld "
+                "search_one_ms=%lld search_50_ms=%lld\n",
                 static_cast<long long>(save10k), static_cast<long long>(save100k), static_cast<long long>(firstPage),
-                static_cast<long long>(lastPage), static_cast<long long>(searchOne), static_cast<long long>(search50));
-    return save10k < 0 || save100k < 0 || firstPage < 0 || lastPage < 0 || searchOne < 0 || search50 < 0 ? 1 : 0;
+                static_cast<long long>(count), static_cast<long long>(lastPage), static_cast<long long>(searchOne), static_cast<long long>(search50));
+    return save10k < 0 || save100k < 0 || firstPage < 0 || count < 0 || lastPage < 0 || searchOne < 0 || search50 < 0 ? 1 : 0;
 }

@@ -80,6 +80,11 @@ Result<QList<MachineLogModel>> MachineLogDao::getMachineLogList(const QString &p
                                                                 const QString &searchIp) const
 {
     using Filter = MachineLogTable::PageFilter;
+    const qint64 skip = qMax(qint64(0), qint64(pageSize) * (qint64(page) - 1));
+    if (searchIp.isEmpty()) {
+        if (std::optional<Result<QList<MachineLogModel>>> fromTheEnd = pageFromTheEnd(placeId, skip, pageSize))
+            return std::move(*fromTheEnd);
+    }
     QString sql;
     QVariantList values;
     if (searchIp.isEmpty()) {
@@ -102,10 +107,38 @@ Result<QList<MachineLogModel>> MachineLogDao::getMachineLogList(const QString &p
         }
     }
     values.append(pageSize);
-    values.append(qMax(qint64(0), qint64(pageSize) * (qint64(page) - 1)));
+    values.append(skip);
 
     logger.i(QStringLiteral(u"要查询的SQL: ") + DbQuery::describe(sql, values));
     return _select(sql, values);
+}
+
+// OFFSET walks every row it skips: past the middle of a farm of known size the page is the
+// start of the farm read backwards. The count holds only if nothing was written since it was
+// taken, which the marks tell once the rows are read; otherwise the page is read forwards.
+std::optional<Result<QList<MachineLogModel>>> MachineLogDao::pageFromTheEnd(const QString &placeId, qint64 skip,
+                                                                            int pageSize) const
+{
+    if (!m_keptCount || m_keptCount->placeId != placeId || pageSize <= 0 || skip * 2 <= m_keptCount->count)
+        return std::nullopt;
+    const qint64 total = m_keptCount->count;
+    const qint64 take = std::clamp<qint64>(total - skip, 0, pageSize);
+    Result<QList<MachineLogModel>> page = Result<QList<MachineLogModel>>::ok({});
+    if (take > 0) {
+        const QString sql = MachineLogTable::reversePageStatement();
+        const QVariantList values{placeId, take, qMax(qint64(0), total - skip - pageSize)};
+        logger.i(QStringLiteral(u"要查询的SQL: ") + DbQuery::describe(sql, values));
+        page = _select(sql, values);
+    }
+    if (ChangeMarks::read(m_db) != m_keptCount->marks) {
+        m_keptCount.reset();
+        return std::nullopt;
+    }
+    if (!page)
+        return page;
+    QList<MachineLogModel> rows = std::move(page).value();
+    std::reverse(rows.begin(), rows.end());
+    return Result<QList<MachineLogModel>>::ok(std::move(rows));
 }
 
 Result<void> MachineLogDao::saveBatchMachineLog(const QList<MachineLogModel> &records)
@@ -166,9 +199,14 @@ Result<qint64> MachineLogDao::selectCount() const
 
 Result<qint64> MachineLogDao::selectCount(const QString &placeId) const
 {
-    return readCount(DbQuery::run(
+    // Marks first: a write between them and the count only makes the kept count look stale.
+    const std::optional<ChangeMarks> marks = ChangeMarks::read(m_db);
+    Result<qint64> count = readCount(DbQuery::run(
         m_db, QStringLiteral("SELECT COUNT(*) AS count FROM ") + m_tableName + QStringLiteral(" WHERE placeId = ?"),
         {placeId}));
+    if (count && marks)
+        m_keptCount = KeptCount{placeId, count.value(), *marks};
+    return count;
 }
 
 Result<MachineLogModel> MachineLogDao::selectById(qint64 id) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/db/ChangeMarks.h"
 #include "core/model/MachineLogModel.h"
 #include "core/util/Result.h"
 
@@ -23,7 +24,8 @@ public:
     // One page of the farm's records, alarmed records first, then by id. A search text
     // without "," matches addresses containing it ("%" and "_" in it are plain characters);
     // with "," it lists exact addresses.
-    // A page below 1 is the first page.
+    // A page below 1 is the first page. A page past the middle of a farm counted since its
+    // last change is read from the end of the farm, which takes a fraction of the time.
     Result<QList<MachineLogModel>> getMachineLogList(const QString &placeId, int page, int pageSize = 20,
                                                      const QString &searchIp = {}) const;
 
@@ -41,7 +43,8 @@ public:
 
     // The number of records of every farm.
     Result<qint64> selectCount() const;
-    // The number of records of one farm.
+    // The number of records of one farm. The store keeps the last one it counted, for the
+    // pages from the end, while nothing is written.
     Result<qint64> selectCount(const QString &placeId) const;
 
     // The record with that id; fails when there is none.
@@ -62,7 +65,18 @@ private:
     void _createTable();
     void _addColumnIfNotExists(const QString &column);
     Result<QList<MachineLogModel>> _select(const QString &sql, const QVariantList &values) const;
+    std::optional<Result<QList<MachineLogModel>>> pageFromTheEnd(const QString &placeId, qint64 skip,
+                                                                 int pageSize) const;
+
+    // A farm's count and the database's marks just before it was taken.
+    struct KeptCount
+    {
+        QString placeId;
+        qint64 count = 0;
+        ChangeMarks marks;
+    };
 
     QSqlDatabase m_db;
     QString m_tableName;
+    mutable std::optional<KeptCount> m_keptCount;
 };

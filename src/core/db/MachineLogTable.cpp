@@ -126,6 +126,12 @@ QString MachineLogTable::pageStatement(PageFilter filter, qsizetype addressCount
            + order;
 }
 
+QString MachineLogTable::reversePageStatement()
+{
+    return QStringLiteral("SELECT * FROM %1 WHERE placeId = ? ORDER BY %2 DESC, id DESC LIMIT ? OFFSET ?")
+        .arg(tableName(), alarmFirstKey());
+}
+
 QString MachineLogTable::containsPattern(const QString &text)
 {
     QString pattern;

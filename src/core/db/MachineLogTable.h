@@ -55,6 +55,9 @@ public:
     // Contains the pattern, for ContainsExactly the text, then the farm; otherwise the farm,
     // then for Addresses each address; last the page size and the rows to skip.
     static QString pageStatement(PageFilter filter, qsizetype addressCount = 0);
+    // The farm's rows in the opposite order, walked from the end of the same index: the
+    // farm, the rows to take, the rows to skip from the end.
+    static QString reversePageStatement();
     // The LIKE pattern (with ESCAPE '\') of addresses containing the text, whose "%", "_"
     // and "\" stand for themselves.
     static QString containsPattern(const QString &text);

@@ -2,7 +2,9 @@
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QScopeGuard>
 #include <QSqlRecord>
+#include <QTemporaryDir>
 
 #include <algorithm>
 
@@ -90,10 +92,13 @@ private slots:
     void pagesAndSearchesMatchTheModel_data();
     void pagesAndSearchesMatchTheModel();
     void countsTheFarm();
+    void pagesFromTheEndFollowEveryWrite();
+    void pageQueryReadsTheIndexInOrder_data();
     void pageQueryReadsTheIndexInOrder();
 
 private:
-    QList<MachineLogModel> storedRows();
+    QList<MachineLogModel> storedRows() const { return rowsOf(m_db); }
+    static QList<MachineLogModel> rowsOf(const QSqlDatabase &db);
 
     QSqlDatabase m_db;
     std::unique_ptr<MachineLogDao> m_dao;
@@ -146,10 +151,10 @@ void TestMachineLogQueries::cleanupTestCase()
     QSqlDatabase::removeDatabase(QStringLiteral("queries"));
 }
 
-QList<MachineLogModel> TestMachineLogQueries::storedRows()
+QList<MachineLogModel> TestMachineLogQueries::rowsOf(const QSqlDatabase &db)
 {
     QList<MachineLogModel> rows;
-    QSqlQuery query(m_db);
+    QSqlQuery query(db);
     if (!query.exec(QStringLiteral("SELECT * FROM tb_machine_log")))
         return rows;
     const MachineLogTable::RowReader reader(query.record());
@@ -194,9 +199,16 @@ void TestMachineLogQueries::pagesAndSearchesMatchTheModel()
     QFETCH(int, page);
     QFETCH(int, pageSize);
 
-    const Result<QList<MachineLogModel>> got = m_dao->getMachineLogList(kFarm, page, pageSize, search);
-    QVERIFY2(got.isOk(), qPrintable(got.error()));
-    QCOMPARE(idsOf(got.value()), expectedPage(storedRows(), search, page, pageSize));
+    // A store that has not counted the farm reads forwards; one that has may read from the end.
+    const QStringList expected = expectedPage(storedRows(), search, page, pageSize);
+    const MachineLogDao uncounted(m_db);
+    const Result<QList<MachineLogModel>> forwards = uncounted.getMachineLogList(kFarm, page, pageSize, search);
+    QVERIFY2(forwards.isOk(), qPrintable(forwards.error()));
+    QCOMPARE(idsOf(forwards.value()), expected);
+    QVERIFY(m_dao->selectCount(kFarm).isOk());
+    const Result<QList<MachineLogModel>> counted = m_dao->getMachineLogList(kFarm, page, pageSize, search);
+    QVERIFY2(counted.isOk(), qPrintable(counted.error()));
+    QCOMPARE(idsOf(counted.value()), expected);
 }
 
 void TestMachineLogQueries::countsTheFarm()
@@ -208,10 +220,68 @@ void TestMachineLogQueries::countsTheFarm()
     QCOMPARE(m_dao->selectCount().value(), rows.size());
 }
 
+// A count kept by the store must not outlive a write: its own, another connection's, a
+// delete. Each step changes the farm's size and order; the pages near the end must follow.
+void TestMachineLogQueries::pagesFromTheEndFollowEveryWrite()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString file = dir.filePath(QStringLiteral("log.db"));
+    QSqlDatabase mine = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("mine"));
+    QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
+    const auto remove = qScopeGuard([&] {
+        mine = QSqlDatabase();
+        other = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("mine"));
+        QSqlDatabase::removeDatabase(QStringLiteral("other"));
+    });
+    mine.setDatabaseName(file);
+    other.setDatabaseName(file);
+    QVERIFY(mine.open() && other.open());
+    MachineLogDao dao(mine);
+    MachineLogDao otherDao(other);
+
+    const auto batch = [](int from, int count, const QString &alarm) {
+        QList<MachineLogModel> records;
+        for (int i = from; i < from + count; ++i)
+            records << machine(QStringLiteral("10.7.0.%1").arg(i), QStringLiteral("end-%1").arg(i), kFarm, alarm);
+        return records;
+    };
+    const auto checkTheLastPages = [&](const char *step) {
+        const QList<MachineLogModel> rows = rowsOf(mine);
+        const int farmRows = int(std::count_if(rows.begin(), rows.end(), [](const MachineLogModel &r) { return r.placeId == kFarm; }));
+        for (int page = farmRows / 10 - 1; page <= farmRows / 10 + 2; ++page) {
+            const Result<QList<MachineLogModel>> got = dao.getMachineLogList(kFarm, page, 10);
+            QVERIFY2(got.isOk(), step);
+            QVERIFY2(idsOf(got.value()) == expectedPage(rows, {}, page, 10), qPrintable(QStringLiteral("%1, page %2").arg(QLatin1String(step)).arg(page)));
+        }
+    };
+
+    QVERIFY(dao.saveBatchMachineLog(batch(0, 95, {})).isOk());
+    QCOMPARE(dao.selectCount(kFarm).value(), 95);
+    checkTheLastPages("counted");
+    QVERIFY(otherDao.saveBatchMachineLog(batch(200, 7, QStringLiteral("1"))).isOk());
+    checkTheLastPages("another connection added alarmed rows");
+    QCOMPARE(dao.selectCount(kFarm).value(), 102);
+    QVERIFY(dao.saveBatchMachineLog(batch(300, 13, {})).isOk());
+    checkTheLastPages("this connection added rows");
+    QCOMPARE(dao.selectCount(kFarm).value(), 115);
+    QVERIFY(otherDao.cleanMachineLog(kFarm).isOk());
+    checkTheLastPages("another connection deleted the farm");
+}
+
+void TestMachineLogQueries::pageQueryReadsTheIndexInOrder_data()
+{
+    QTest::addColumn<QString>("statement");
+    QTest::newRow("forwards") << MachineLogTable::pageStatement(MachineLogTable::PageFilter::None);
+    QTest::newRow("from the end") << MachineLogTable::reversePageStatement();
+}
+
 void TestMachineLogQueries::pageQueryReadsTheIndexInOrder()
 {
+    QFETCH(QString, statement);
     QSqlQuery plan(m_db);
-    QVERIFY(plan.prepare(QStringLiteral("EXPLAIN QUERY PLAN ") + MachineLogTable::pageStatement(MachineLogTable::PageFilter::None)));
+    QVERIFY(plan.prepare(QStringLiteral("EXPLAIN QUERY PLAN ") + statement));
     plan.addBindValue(kFarm);
     plan.addBindValue(20);
     plan.addBindValue(980);
