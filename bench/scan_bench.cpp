@@ -3,9 +3,8 @@
 //   threads=N wall_s=N ideal_s=N ratio=N stall_ms=N peak_rss_mb=N
 // then a farm of its own with 10 000 miners (5 000 of each family) at 200 threads:
 //   threads=200 miners=10000 wall_s=N ideal_s=N ratio=N stall_ms=N peak_rss_mb=N
-// ideal_s is this design's floor on that farm: the slowest shard's commands (4 for each of the
-// maker's miners, 3 for each Antminer) times 20 ms. The shards are cut as the fan-out cuts the
-// scan list, in its order: the maker's miners first, so the slowest shards hold only theirs.
+// ideal_s is this design's floor on that farm: the longest shard's miners, times the mean
+// number of commands a miner costs (4 for the maker's, 3 for an Antminer), times 20 ms.
 // stall_ms is the longest gap of the UI event loop during the scan beyond a 5 ms tick;
 // peak_rss_mb the process's peak resident memory so far. The farm runs in its own process
 // (fake_farm), so neither its memory nor its threads are counted here.
@@ -17,7 +16,6 @@
 #include "core/service/PlaceService.h"
 #include "fleet/PcHomeController.h"
 #include "miner/worker/DescriptorTable.h"
-#include "miner/worker/FanOut.h"
 #include "support/FakeFarm.h"
 
 #include <QCoreApplication>
@@ -26,9 +24,8 @@
 #include <QTextStream>
 #include <QTimer>
 
-#include <algorithm>
+#include <cmath>
 #include <cstdio>
-#include <numeric>
 
 namespace {
 
@@ -122,12 +119,9 @@ int main(int argc, char *argv[])
     QTextStream out(stdout);
     const auto print = [&out](int threads, int tarsio, int antminer, const Run &run, bool showMiners) {
         const int n = tarsio + antminer;
-        QList<int> commands(n, 3);
-        std::fill_n(commands.begin(), tarsio, 4);
-        int slowest = 0;
-        for (const QList<int> &shard : FanOut::shards(commands, threads))
-            slowest = std::max(slowest, std::accumulate(shard.cbegin(), shard.cend(), 0));
-        const double idealS = slowest * kDelayMs / 1000.0;
+        const double commandsPerMiner = double(tarsio * 4 + antminer * 3) / double(n);
+        const int longestShard = static_cast<int>(std::ceil(double(n) / double(std::min(n, threads))));
+        const double idealS = longestShard * commandsPerMiner * kDelayMs / 1000.0;
         out << "threads=" << threads;
         if (showMiners)
             out << " miners=" << n;
