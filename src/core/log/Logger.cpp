@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -153,9 +154,9 @@ LogWriter *writer()
 
 namespace {
 
-const QString kSecondFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+constexpr QStringView kSecondFormat = u"yyyy-MM-dd HH:mm:ss";
 
-QString lineOf(const QString &second, int msec, const QString &message)
+QString lineOf(QStringView second, int msec, const QString &message)
 {
     QString line;
     line.reserve(second.size() + message.size() + 12);
@@ -171,18 +172,24 @@ QString lineOf(const QString &second, int msec, const QString &message)
 // The local time of a line costs a look at the time-zone file each time; a thread's lines
 // mostly fall within one second, so each thread keeps the text of its last second. Offsets
 // from UTC change on whole seconds only, so the kept text is exact; a time zone the operator
-// changes shows from the next second on.
+// changes shows from the next second on. Plain characters, with nothing to destroy: a line
+// may still be logged while the program's last objects go.
 QString lineNow(const QString &message)
 {
+    constexpr qsizetype kSecondChars = 19; // "yyyy-MM-dd HH:mm:ss"
     thread_local qint64 keptSecond = std::numeric_limits<qint64>::min();
-    thread_local QString keptText;
+    thread_local char16_t keptText[kSecondChars];
     const qint64 ms = QDateTime::currentMSecsSinceEpoch();
     const qint64 second = ms >= 0 ? ms / 1000 : (ms - 999) / 1000;
     if (second != keptSecond) {
-        keptText = QDateTime::fromMSecsSinceEpoch(second * 1000).toString(kSecondFormat);
+        const QString text = QDateTime::fromMSecsSinceEpoch(second * 1000).toString(kSecondFormat);
+        // A year past 9999 has no room and is formatted each time.
+        if (text.size() != kSecondChars)
+            return lineOf(text, int(ms - second * 1000), message);
+        std::copy_n(text.utf16(), kSecondChars, keptText);
         keptSecond = second;
     }
-    return lineOf(keptText, int(ms - second * 1000), message);
+    return lineOf(QStringView(keptText, kSecondChars), int(ms - second * 1000), message);
 }
 
 } // namespace
