@@ -150,10 +150,6 @@ LogWriter *writer()
     return &holder.writer;
 }
 
-} // namespace
-
-namespace {
-
 constexpr QStringView kSecondFormat = u"yyyy-MM-dd HH:mm:ss";
 
 QString lineOf(QStringView second, int msec, const QString &message)
