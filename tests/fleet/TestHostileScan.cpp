@@ -1,4 +1,5 @@
 #include "FleetTestServices.h"
+#include "ProcStatus.h"
 
 #include "core/db/MachineLogDao.h"
 #include "core/service/DbService.h"
@@ -7,8 +8,6 @@
 #include "miner/worker/FanOut.h"
 #include "support/FakeFarm.h"
 
-#include <QFile>
-#include <QRegularExpression>
 #include <QSet>
 #include <QTest>
 
@@ -17,18 +16,6 @@ namespace {
 // This executable's block of loopback addresses (see tests/support/README.md).
 const QString kBase = QStringLiteral("127.100.0.1");
 const QString kSegment = QStringLiteral("127.100.0.1-254");
-
-// The process's resident memory, now and at its peak, in bytes.
-qint64 statusBytes(const char *field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    const QRegularExpression line(QStringLiteral("^%1:\\s*(\\d+) kB").arg(QLatin1String(field)),
-                                  QRegularExpression::MultilineOption);
-    const QRegularExpressionMatch match = line.match(QString::fromLatin1(status.readAll()));
-    return match.hasMatch() ? match.captured(1).toLongLong() * 1024 : -1;
-}
 
 } // namespace
 
@@ -66,7 +53,7 @@ private slots:
         m_farm.setBehaviour(5, endless); // an Antminer
         FleetTestServices::clearTables();
         FleetTestServices::storeAddresses(kSegment, m_farm.addresses());
-        const qint64 residentBefore = statusBytes("VmRSS");
+        const qint64 residentBefore = ProcStatus::value("VmRSS") * 1024;
         QVERIFY(residentBefore > 0);
 
         FakeFleetView view;
@@ -87,7 +74,7 @@ private slots:
         QCOMPARE(addresses, (QSet<QString>{m_farm.address(0), m_farm.address(4)}));
 #ifndef __SANITIZE_ADDRESS__
         // Not under the address sanitizer: its quarantine holds freed memory back on purpose.
-        const qint64 growth = statusBytes("VmHWM") - residentBefore;
+        const qint64 growth = ProcStatus::value("VmHWM") * 1024 - residentBefore;
         QVERIFY2(growth < 100 * 1024 * 1024, qPrintable(QStringLiteral("peak grew by %1 bytes").arg(growth)));
 #endif
     }

@@ -1,3 +1,4 @@
+#include "ProcStatus.h"
 #include "core/cache/HiCache.h"
 #include "core/cache/PrefKeys.h"
 #include "core/i18n/Translator.h"
@@ -29,19 +30,6 @@ bool logContains(const QString &text)
         QTest::qWait(20);
     }
     return false;
-}
-
-// The process's peak resident memory so far, in bytes.
-qint64 peakResidentBytes()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
-    }
-    return -1;
 }
 
 // One probe run to its end.
@@ -184,12 +172,12 @@ private slots:
                 feed();
             });
         });
-        const qint64 peakBefore = peakResidentBytes();
+        const qint64 peakBefore = ProcStatus::value("VmHWM") * 1024;
         QVERIFY(peakBefore > 0);
 
         ConfigService service{QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(server.serverPort()))};
         probe(service);
-        const qint64 growth = peakResidentBytes() - peakBefore;
+        const qint64 growth = ProcStatus::value("VmHWM") * 1024 - peakBefore;
         // Enough that keeping the body would show; how much arrives within the probe's time
         // limit depends on the machine.
         QVERIFY2(sent > 16 * chunk.size(), qPrintable(QStringLiteral("only %1 bytes sent").arg(sent)));

@@ -1,7 +1,7 @@
+#include "ProcStatus.h"
 #include "miner/worker/DescriptorTable.h"
 
 #include <QDir>
-#include <QFile>
 #include <QTest>
 
 #include <sys/resource.h>
@@ -11,14 +11,7 @@ namespace {
 // The number of slots of this process's descriptor table, as the kernel reports it.
 int tableSize()
 {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("FDSize:"))
-            return line.mid(7).trimmed().toInt();
-    }
-    return -1;
+    return int(ProcStatus::value("FDSize"));
 }
 
 int openDescriptors()
