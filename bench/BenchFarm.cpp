@@ -98,14 +98,19 @@ double BenchFarm::peakRssMb()
     return double(usage.ru_maxrss) / 1024.0; // kilobytes on Linux
 }
 
+bool BenchFarm::startFarm(const char *benchName, const Shape &shape)
+{
+    FakeFarm::raiseOpenFileLimit();
+    m_benchName = benchName;
+    return addFarm(shape.tarsio, shape.antminer, shape.delayMs, base());
+}
+
 bool BenchFarm::start(const BenchHome &home, const char *benchName, const Shape &shape)
 {
     QCoreApplication::setOrganizationName(QStringLiteral("dorvik-bench"));
     QCoreApplication::setApplicationName(QString::fromLatin1(benchName));
     QDir::setCurrent(home.path());
-    FakeFarm::raiseOpenFileLimit();
-    m_benchName = benchName;
-    if (!addFarm(shape.tarsio, shape.antminer, shape.delayMs, base()))
+    if (!startFarm(benchName, shape))
         return false;
 
     if (!HiCache::preInit()) {

@@ -45,6 +45,9 @@ public:
     BenchFarm();
     ~BenchFarm();
 
+    // Starts the farm alone, for a benchmark that needs none of the program's services; false,
+    // with the reason on stderr, when it does not start.
+    bool startFarm(const char *benchName, const Shape &shape);
     // Starts the farm and opens the services; false, with the reason on stderr, when either fails.
     bool start(const BenchHome &home, const char *benchName);
     bool start(const BenchHome &home, const char *benchName, const Shape &shape);
