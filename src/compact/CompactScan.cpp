@@ -9,7 +9,6 @@
 #include "core/log/OperatorAlerts.h"
 #include "core/service/PlaceService.h"
 #include "core/helpers/HiUtils.h"
-#include "miner/parse/ScanResultParser.h"
 #include "miner/worker/FanOut.h"
 #include "miner/worker/ScanWorker.h"
 
@@ -21,7 +20,7 @@ CompactScan::CompactScan(QObject *parent)
     , m_saver(new ScanSaver(this))
 {
     connect(m_fanOut, &FanOut::resultsReceived, this,
-            [this](quint64, const QVariant &payload) { _parseAndSave(payload.toStringList()); });
+            [this](quint64, const QVariant &payload) { _parseAndSave(payload.value<ScanWindow>()); });
     // The count is asked after every save of the run, so the scan ends once all are stored.
     connect(m_fanOut, &FanOut::finished, this, [this](quint64) { m_saver->count(m_run, m_placeId); });
     connect(m_saver, &ScanSaver::saved, this, &CompactScan::onSaved);
@@ -63,12 +62,11 @@ CompactScan::Outcome CompactScan::_doScan(HomeViewModel &home, const QString &pl
 
     m_placeId = placeId;
     const PlaceService *places = PlaceService::to();
-    m_triggers.clear();
+    m_parse = ScanParseContext{placeId, {}, places ? places->poolList() : QList<PoolModel>()};
     for (const TriggerModel &trigger : places ? places->getTriggerListByPlaceId(placeId) : QList<TriggerModel>()) {
         if (trigger.enable.value_or(false))
-            m_triggers.append(trigger);
+            m_parse.enabledTriggers.append(trigger);
     }
-    m_pools = places ? places->poolList() : QList<PoolModel>();
 
     const QList<QList<ScanIpModel>> shards = FanOut::shards(addresses, PlaceService::defaultThreadCount());
     logger.i(QStringLiteral(u"主线数据已经生成完毕"));
@@ -87,8 +85,8 @@ bool CompactScan::multiPingAction(const QList<QList<ScanIpModel>> &shards)
         m_lastError = QStringLiteral("no shard for %1 threads").arg(PlaceService::defaultThreadCount());
         return false;
     }
-    const Result<quint64> started = m_fanOut->start(shards, [](const QList<ScanIpModel> &shard, const QString &name) {
-        return new ScanWorker(IsolateData{shard}, name);
+    const Result<quint64> started = m_fanOut->start(shards, [this](const QList<ScanIpModel> &shard, const QString &name) {
+        return new ScanWorker(IsolateData{shard, m_parse}, name);
     });
     if (!started) {
         m_lastError = started.error();
@@ -97,18 +95,13 @@ bool CompactScan::multiPingAction(const QList<QList<ScanIpModel>> &shards)
     return true;
 }
 
-void CompactScan::_parseAndSave(const QStringList &batch)
+void CompactScan::_parseAndSave(const ScanWindow &window)
 {
-    QList<MachineLogModel> records;
-    for (const QString &text : batch) {
-        if (std::optional<MachineLogModel> record = ScanResultParser::parseResultText(text, m_placeId, m_triggers, m_pools))
-            records.append(std::move(*record));
-    }
     // A window in which no miner answered stores nothing and reloads nothing.
-    if (records.isEmpty())
+    if (window.records.isEmpty())
         return;
-    logger.i(QStringLiteral(u"准备解析并入库 ") + QString::number(records.size()));
-    m_saver->save(m_run, records);
+    logger.i(QStringLiteral(u"准备解析并入库 ") + QString::number(window.records.size()));
+    m_saver->save(m_run, window.records);
 }
 
 void CompactScan::onSaved(quint64 run, const QString &error)

@@ -1,9 +1,7 @@
 #pragma once
 
-#include "core/model/MachineLogModel.h"
-#include "core/model/PoolModel.h"
 #include "core/model/ScanIpModel.h"
-#include "core/model/TriggerModel.h"
+#include "miner/parse/ScanResultParser.h"
 
 #include <QList>
 #include <QObject>
@@ -14,6 +12,7 @@
 class FanOut;
 class HomeViewModel;
 class ScanSaver;
+struct ScanWindow;
 
 // The compact settings' scan: the stored addresses of a farm's enabled segments are asked by
 // the scan workers of the shared fan-out, and what answers is stored, batch by batch, as
@@ -46,7 +45,7 @@ signals:
 
 private:
     bool multiPingAction(const QList<QList<ScanIpModel>> &shards);
-    void _parseAndSave(const QStringList &batch);
+    void _parseAndSave(const ScanWindow &window);
     void onSaved(quint64 run, const QString &error);
     void onCounted(quint64 run, qint64 count, const QString &error);
     Outcome fail(const QString &error);
@@ -57,8 +56,8 @@ private:
     ScanSaver *m_saver;
     QPointer<HomeViewModel> m_home;
     QString m_placeId;
-    QList<TriggerModel> m_triggers;
-    QList<PoolModel> m_pools;
+    // The farm's records are made with its enabled triggers and the pools of the scan's start.
+    ScanParseContext m_parse;
     quint64 m_run = 0;
     bool m_scanning = false;
     QString m_lastError;

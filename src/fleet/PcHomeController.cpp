@@ -11,7 +11,6 @@
 #include "core/service/DbService.h"
 #include "core/log/OperatorAlerts.h"
 #include "core/service/PlaceService.h"
-#include "core/helpers/HiUtils.h"
 #include "core/util/Timeouts.h"
 #include "fleet/ChangeIpAction.h"
 #include "fleet/DataGridController.h"
@@ -25,6 +24,7 @@
 #include "fleet/QuickActions.h"
 #include "fleet/RowMenuAction.h"
 #include "core/db/ScanSaver.h"
+#include "core/helpers/HiUtils.h"
 #include "fleet/SendCommandAction.h"
 #include "fleet/TextFieldController.h"
 #include "fleet/UpgradeAction.h"
@@ -35,7 +35,6 @@
 
 #include <QDateTime>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QTimer>
 
@@ -47,9 +46,7 @@
 
 namespace {
 
-// How long one turn of the event loop may spend on scan batches, and the least time between
-// two reloads of page 1 while results arrive.
-constexpr qint64 kBatchSliceMs = 5;
+// The least time between two reloads of page 1 while results arrive.
 constexpr int kPageRefreshGapMs = 250;
 
 // The saved column order merged with the default: each missing default key goes to its
@@ -132,8 +129,8 @@ PcHomeController::PcHomeController(QObject *parent)
         return db->machineDao().getMachineLogList(currentPlaceId(), page, pageSize, search);
     });
     connect(m_scanFanOut, &FanOut::resultsReceived, this,
-            [this](quint64, const QVariant &payload) { queueBatch(payload.toStringList()); });
-    connect(m_scanFanOut, &FanOut::finished, this, [this](quint64) { queueDone(); });
+            [this](quint64, const QVariant &payload) { _parseAndSave(payload.value<ScanWindow>()); });
+    connect(m_scanFanOut, &FanOut::finished, this, [this](quint64) { _onScanDone(); });
     // Starting a couple of hundred threads would hold the window for a large part of a second.
     m_scanFanOut->setStartsInBackground(true);
     connect(m_scanFanOut, &FanOut::startFailed, this, [this](quint64, const QString &error) {
@@ -455,7 +452,15 @@ void PcHomeController::reScan()
     m_scanSaver->setDatabasePath(db->databasePath());
     // The addresses are read, and the farm's records cleared, on the database thread: a farm
     // of thousands of addresses would hold the window meanwhile.
-    m_scanSaver->readAddresses(m_scanRun, segments, m_scanPlaceId);
+    m_scanSaver->readAddresses(m_scanRun, segments, m_scanPlaceId, [](QList<ScanIpModel> addresses) {
+        // On the database thread too: ten thousand addresses take a couple of frames to
+        // shuffle and sift.
+        std::shuffle(addresses.begin(), addresses.end(), *QRandomGenerator::global());
+        logger.i(QStringLiteral(u"共计查询到了") + QString::number(addresses.size()) + QStringLiteral(u"条IP数据"));
+        addresses = HiUtils::removeDuplicates(addresses);
+        logger.i(QStringLiteral(u"去重之后, 共计查询到了") + QString::number(addresses.size()) + QStringLiteral(u"条IP数据"));
+        return addresses;
+    });
 }
 
 void PcHomeController::onScanAddressesRead(quint64 run, const QList<ScanIpModel> &stored, const QString &error)
@@ -473,13 +478,9 @@ void PcHomeController::onScanAddressesRead(quint64 run, const QList<ScanIpModel>
         return;
     }
 
-    QList<ScanIpModel> addresses = stored;
-    std::shuffle(addresses.begin(), addresses.end(), *QRandomGenerator::global());
-    logger.i(QStringLiteral(u"共计查询到了") + QString::number(addresses.size()) + QStringLiteral(u"条IP数据"));
-    m_scanAddresses = HiUtils::removeDuplicates(addresses);
-    const int n = static_cast<int>(m_scanAddresses.size());
-    logger.i(QStringLiteral(u"去重之后, 共计查询到了") + QString::number(n) + QStringLiteral(u"条IP数据"));
-    m_scanTotal = n;
+    // Shuffled, each address once.
+    m_scanAddresses = stored;
+    m_scanTotal = static_cast<int>(m_scanAddresses.size());
 
     // Only the current farm's records make way for the new scan.
     m_scanSaver->clean(run, m_scanPlaceId);
@@ -520,9 +521,15 @@ bool PcHomeController::_multiPingAction(const QList<QList<ScanIpModel>> &shards)
         logger.i(QStringLiteral(u"扫描失败 - ") + QStringLiteral("no shard for %1 threads").arg(PlaceService::defaultThreadCount()));
         return false;
     }
-    const Result<quint64> started = m_scanFanOut->start(shards, [](const QList<ScanIpModel> &shard, const QString &name) {
-        return new ScanWorker(IsolateData{shard}, name);
-    });
+    // The records are those of the farm whose records the scan cleared, with the alarm inputs
+    // as they stand at its start.
+    const PlaceService *places = placeService();
+    const ScanParseContext context{m_scanPlaceId, places ? places->currPlaceEnableTriggerList() : QList<TriggerModel>(),
+                                   places ? places->poolList() : QList<PoolModel>()};
+    const Result<quint64> started =
+        m_scanFanOut->start(shards, [&context](const QList<ScanIpModel> &shard, const QString &name) {
+            return new ScanWorker(IsolateData{shard, context}, name);
+        });
     if (!started) {
         logger.i(QStringLiteral(u"扫描失败 - ") + started.error());
         return false;
@@ -530,25 +537,17 @@ bool PcHomeController::_multiPingAction(const QList<QList<ScanIpModel>> &shards)
     return true;
 }
 
-bool PcHomeController::_parseAndSave(PendingBatch &batch, const QElapsedTimer &slice)
+void PcHomeController::_parseAndSave(const ScanWindow &window)
 {
-    if (!batch.counted) {
-        batch.counted = true;
-        m_scanDone += static_cast<int>(batch.texts.size());
-    }
-    while (batch.next < batch.texts.size()) {
-        if (slice.elapsed() >= kBatchSliceMs)
-            return false;
-        if (std::optional<MachineLogModel> record = parseEntry(batch.texts.at(batch.next++)))
-            batch.records.append(std::move(*record));
-    }
-
+    // An empty window is ignored.
+    if (window.addresses == 0)
+        return;
+    m_scanDone += window.addresses;
     emit updated({FleetUpdateIds::scanProgress});
-    if (batch.records.isEmpty())
-        return true;
-    logger.i(QStringLiteral(u"准备解析并入库 ") + QString::number(batch.records.size()));
-    m_scanSaver->save(m_scanRun, batch.records);
-    return true;
+    if (window.records.isEmpty())
+        return;
+    logger.i(QStringLiteral(u"准备解析并入库 ") + QString::number(window.records.size()));
+    m_scanSaver->save(m_scanRun, window.records);
 }
 
 void PcHomeController::onBatchSaved(quint64 run, const QString &error)
@@ -561,60 +560,6 @@ void PcHomeController::onBatchSaved(quint64 run, const QString &error)
         return;
     }
     schedulePageRefresh();
-}
-
-// One result text as a record of the current farm; nothing for an unanswered address or an
-// entry that cannot be read.
-std::optional<MachineLogModel> PcHomeController::parseEntry(const QString &text) const
-{
-    const PlaceService *places = placeService();
-    if (!places)
-        return std::nullopt;
-    return ScanResultParser::parseResultText(text, places->currentPlaceId(), places->currPlaceEnableTriggerList(),
-                                             places->poolList());
-}
-
-void PcHomeController::queueBatch(const QStringList &batch)
-{
-    // An empty batch is ignored.
-    if (batch.isEmpty())
-        return;
-    PendingBatch pending;
-    pending.texts = batch;
-    m_pendingBatches.append(std::move(pending));
-    scheduleDrain();
-}
-
-void PcHomeController::queueDone()
-{
-    m_donePending = true;
-    scheduleDrain();
-}
-
-void PcHomeController::scheduleDrain()
-{
-    if (m_drainScheduled)
-        return;
-    m_drainScheduled = true;
-    QTimer::singleShot(0, this, &PcHomeController::drainBatches);
-}
-
-void PcHomeController::drainBatches()
-{
-    m_drainScheduled = false;
-    QElapsedTimer slice;
-    slice.start();
-    while (!m_pendingBatches.isEmpty()) {
-        if (!_parseAndSave(m_pendingBatches.first(), slice)) {
-            scheduleDrain();
-            return;
-        }
-        m_pendingBatches.removeFirst();
-    }
-    if (m_donePending) {
-        m_donePending = false;
-        _onScanDone();
-    }
 }
 
 void PcHomeController::schedulePageRefresh()

@@ -8,7 +8,6 @@
 #include "fleet/GridRow.h"
 #include "fleet/RowSelection.h"
 
-#include <QElapsedTimer>
 #include <QHash>
 #include <QList>
 #include <QObject>
@@ -27,6 +26,7 @@ class MachineDetailAction;
 class ModeSwitchAction;
 class MonitorLogAction;
 class PcTableDataSource;
+struct ScanWindow;
 class PlaceService;
 class PoolChangeAction;
 class QDateTime;
@@ -138,16 +138,8 @@ private:
     void _initData();
     void _onScanTick();
     bool _multiPingAction(const QList<QList<ScanIpModel>> &shards);
-    struct PendingBatch
-    {
-        QStringList texts;
-        qsizetype next = 0; // the next entry to parse
-        bool counted = false;
-        QList<MachineLogModel> records;
-    };
-    // Works on the batch until it is saved (true) or the slice has ended (false).
-    bool _parseAndSave(PendingBatch &batch, const QElapsedTimer &slice);
-    std::optional<MachineLogModel> parseEntry(const QString &text) const;
+    // One window of results: counted, and its records saved.
+    void _parseAndSave(const ScanWindow &window);
     // The last worker is done: the count is asked behind the batches' saves.
     void _onScanDone();
     // The start of a scan, in two steps on the database thread: the addresses, then the
@@ -156,12 +148,6 @@ private:
     void onScanFarmCleaned(quint64 run, const QString &error);
     void onBatchSaved(quint64 run, const QString &error);
     void onScanCounted(quint64 run, qint64 count, const QString &error);
-    // Batches wait here and are handled a slice per turn of the event loop, so a burst of
-    // them never holds the loop; the done message is handled after the batches before it.
-    void queueBatch(const QStringList &batch);
-    void queueDone();
-    void scheduleDrain();
-    void drainBatches();
     // Page 1 is reloaded after saved batches at most every kPageRefreshGapMs, and at once
     // when the scan ends. The database thread reads it behind the saves asked for before,
     // and the scan ends only once the last page asked for has been shown.
@@ -209,9 +195,6 @@ private:
     // The farm being scanned and, until its records are cleared, the addresses to scan.
     QString m_scanPlaceId;
     QList<ScanIpModel> m_scanAddresses;
-    QList<PendingBatch> m_pendingBatches;
-    bool m_drainScheduled = false;
-    bool m_donePending = false;
     QTimer *m_pageRefreshTimer;
     int m_pageReadsPending = 0;
     bool m_finishAfterPage = false;

@@ -2,6 +2,7 @@
 
 #include "core/db/MachineLogDao.h"
 #include "core/db/ScanIpDao.h"
+#include "core/model/Place.h"
 #include "core/service/DbService.h"
 #include "core/service/PlaceService.h"
 #include "core/util/Timeouts.h"
@@ -280,6 +281,32 @@ private slots:
         QVERIFY(controller->isScanning());
         QTRY_VERIFY_WITH_TIMEOUT(!controller->isScanning(), 30000);
         QCOMPARE(currentFarmRecords().size(), m_farm.size());
+    }
+
+    // The records are made in the workers with what the scan started with: another farm
+    // made current while it runs gets none of them.
+    void recordsStayWithTheScannedFarm()
+    {
+        FakeMinerBehaviour slow;
+        slow.delayMs = 200;
+        m_farm.setBehaviourAll(slow);
+        FleetTestServices::storeAddresses(kSegment, m_farm.addresses());
+        PlaceService &places = FleetTestServices::places();
+        const QString scanned = places.currentPlaceId();
+        const QString other = QStringLiteral("farm-switched-to");
+        places.doAddPlace(Place{other, QStringLiteral("other"), std::nullopt});
+        PcHomeController controller;
+        controller.onInit();
+        controller.reScan();
+        QTRY_VERIFY(m_farm.connectionCount(0) > 0);
+
+        places.changeCurrentPlace(other);
+        QTRY_VERIFY_WITH_TIMEOUT(!controller.isScanning(), 30000);
+        places.changeCurrentPlace(scanned);
+
+        MachineLogDao &dao = FleetTestServices::db().machineDao();
+        QCOMPARE(dao.getMachineLogList(scanned, 1, 100).valueOr({}).size(), m_farm.size());
+        QCOMPARE(dao.getMachineLogList(other, 1, 100).valueOr({}).size(), 0);
     }
 
 private:

@@ -34,10 +34,13 @@ public:
         }
     }
 
-    void readAddresses(quint64 run, const QStringList &segments, const QString &placeId)
+    void readAddresses(quint64 run, const QStringList &segments, const QString &placeId,
+                       const ScanSaver::PrepareAddresses &prepare)
     {
         QList<ScanIpModel> addresses;
         const QString error = perform([&] { return ScanIpDao::readScanIpList(m_db, segments, placeId); }, addresses);
+        if (error.isEmpty() && !addresses.isEmpty() && prepare)
+            addresses = prepare(std::move(addresses));
         emit addressesRead(run, addresses, error);
     }
 
@@ -158,11 +161,16 @@ ScanSaveConnection *ScanSaver::worker()
     return m_worker;
 }
 
-void ScanSaver::readAddresses(quint64 run, const QStringList &segments, const QString &placeId)
+void ScanSaver::readAddresses(quint64 run, const QStringList &segments, const QString &placeId,
+                              PrepareAddresses prepare)
 {
     ScanSaveConnection *target = worker();
     QMetaObject::invokeMethod(
-        target, [target, run, segments, placeId] { target->readAddresses(run, segments, placeId); }, Qt::QueuedConnection);
+        target,
+        [target, run, segments, placeId, prepare = std::move(prepare)] {
+            target->readAddresses(run, segments, placeId, prepare);
+        },
+        Qt::QueuedConnection);
 }
 
 void ScanSaver::clean(quint64 run, const QString &placeId)

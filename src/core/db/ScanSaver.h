@@ -7,6 +7,8 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
+
 class QThread;
 class ScanSaveConnection;
 
@@ -27,8 +29,13 @@ public:
     // The database file the requests go to; set before the first request.
     void setDatabasePath(const QString &path) { m_path = path; }
 
-    // Reads the farm's addresses of the listed segments (ScanIpDao::getScanIpList).
-    void readAddresses(quint64 run, const QStringList &segments, const QString &placeId);
+    // Work on the addresses read, done on the database thread; it must use nothing but its
+    // argument, which it owns.
+    using PrepareAddresses = std::function<QList<ScanIpModel>(QList<ScanIpModel>)>;
+
+    // Reads the farm's addresses of the listed segments (ScanIpDao::getScanIpList) and, when
+    // some were read, hands them through `prepare`.
+    void readAddresses(quint64 run, const QStringList &segments, const QString &placeId, PrepareAddresses prepare);
     // Deletes the farm's records before a scan stores its own (MachineLogDao::cleanMachineLog).
     void clean(quint64 run, const QString &placeId);
     // Stores the records as one batch (MachineLogDao::saveBatchMachineLog).

@@ -3,11 +3,8 @@
 #include <exception>
 
 #include "core/log/Logger.h"
-#include "core/model/KeyValueModel.h"
 #include "miner/parse/AntminerReplyParser.h"
 #include "miner/parse/TarsioReplyParser.h"
-
-#include <nlohmann/json.hpp>
 
 Result<MachineLogModel> ScanResultParser::parse(const QStringList &texts, const QString &ip, const std::optional<QString> &placeId,
                                                 const QList<TriggerModel> &enabledTriggers,
@@ -29,28 +26,14 @@ QString ScanResultParser::familyTag(const QStringList &texts)
     return texts.size() < 5 ? QStringLiteral("unknown") : texts[4];
 }
 
-std::optional<MachineLogModel> ScanResultParser::parseResultText(const QString &text, const std::optional<QString> &placeId,
-                                                                 const QList<TriggerModel> &enabledTriggers,
-                                                                 const QList<PoolModel> &pools)
+std::optional<MachineLogModel> ScanResultParser::parseResult(const QString &ip, const QStringList &texts,
+                                                             const ScanParseContext &context)
 {
-    const nlohmann::ordered_json json = nlohmann::ordered_json::parse(text.toStdString(), nullptr, false);
-    const Result<KeyValueModel<nlohmann::ordered_json>> entry = KeyValueModel<nlohmann::ordered_json>::decode(json);
-    if (!entry) {
-        logger.i(QStringLiteral(u"ip:, 解析单条日志失败: ") + entry.error());
-        return std::nullopt;
-    }
-    const QString &address = entry.value().key;
-    QStringList texts;
-    const nlohmann::ordered_json &value = entry.value().value;
-    if (value.is_array()) {
-        for (const nlohmann::ordered_json &item : value)
-            texts.append(item.is_string() ? QString::fromStdString(item.get<std::string>()) : QString());
-    }
     if (!texts.isEmpty() && texts.first() == QStringLiteral(u"未响应"))
         return std::nullopt;
-    const Result<MachineLogModel> record = parse(texts, address, placeId, enabledTriggers, pools);
+    const Result<MachineLogModel> record = parse(texts, ip, context.placeId, context.enabledTriggers, context.pools);
     if (!record) {
-        logger.i(QStringLiteral(u"ip:") + address + QStringLiteral(u", 解析单条日志失败: ") + record.error());
+        logger.i(QStringLiteral(u"ip:") + ip + QStringLiteral(u", 解析单条日志失败: ") + record.error());
         return std::nullopt;
     }
     return record.value();

@@ -11,6 +11,16 @@
 #include "core/model/TriggerModel.h"
 #include "core/util/Result.h"
 
+// The farm a scan's records belong to and its alarm inputs, taken when the scan starts: the
+// farm's identifier (absent when no farm is current), its enabled triggers in stored order
+// and every pool preset.
+struct ScanParseContext
+{
+    std::optional<QString> placeId;
+    QList<TriggerModel> enabledTriggers;
+    QList<PoolModel> pools;
+};
+
 // The parse of one answered scan result, as the scan's saving step needs it.
 class ScanResultParser
 {
@@ -29,11 +39,10 @@ public:
                                          const QList<TriggerModel> &enabledTriggers,
                                          const QList<PoolModel> &pools);
 
-    // One result text of the scan worker ({"key":address,"value":[five texts]}) parsed as
-    // above; nothing for an unanswered address or a text that cannot be read (logged).
-    static std::optional<MachineLogModel> parseResultText(const QString &text, const std::optional<QString> &placeId,
-                                                          const QList<TriggerModel> &enabledTriggers,
-                                                          const QList<PoolModel> &pools);
+    // One address's scan result parsed as above, for the farm and alarm inputs of `context`;
+    // nothing for an unanswered address ("未响应") or one that cannot be parsed (logged).
+    static std::optional<MachineLogModel> parseResult(const QString &ip, const QStringList &texts,
+                                                      const ScanParseContext &context);
 
     static QString familyTag(const QStringList &texts);
 };

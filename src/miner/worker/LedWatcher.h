@@ -1,11 +1,16 @@
 #pragma once
 
-#include "miner/worker/IsolateData.h"
+#include "core/model/ScanIpModel.h"
 #include "miner/worker/IsolateWorker.h"
 #include "miner/worker/MessagePort.h"
 
+#include <QList>
+
 // The start record of an LED watcher: the miners still to be found.
-using IsolateKillableData = IsolateData;
+struct IsolateKillableData
+{
+    QList<ScanIpModel> ips;
+};
 
 // The LED watcher of an IP change: polls the locator LED of each miner of its shard in
 // turn, one query at a time with a short gap after each, until every miner was found lit

@@ -1,11 +1,8 @@
 #include "ScanWorker.h"
 
 #include "core/log/Logger.h"
-#include "core/model/KeyValueModel.h"
 #include "core/util/Timeouts.h"
 #include "miner/net/TcpUtils.h"
-
-#include <nlohmann/json.hpp>
 
 #include <exception>
 
@@ -43,15 +40,6 @@ QStringList ScanWorker::noMinerResult()
     return {kNoAnswer, QString(), QString(), QString(), QStringLiteral("unknown")};
 }
 
-QString ScanWorker::resultText(const QString &ip, const QStringList &value)
-{
-    nlohmann::ordered_json texts = nlohmann::ordered_json::array();
-    for (const QString &text : value)
-        texts.push_back(text.toStdString());
-    const KeyValueModel<nlohmann::ordered_json> result{ip, std::move(texts)};
-    return QString::fromStdString(result.toJson().dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
-}
-
 void ScanWorker::work()
 {
     _isolatePing();
@@ -61,7 +49,7 @@ void ScanWorker::_isolatePing()
 {
     const QList<ScanIpModel> &devices = m_data.ips;
     for (qsizetype from = 0; from < devices.size(); from += windowSize) {
-        QStringList window;
+        ScanWindow window;
         const qsizetype to = std::min<qsizetype>(from + windowSize, devices.size());
         for (qsizetype i = from; i < to; ++i) {
             if (stopRequested())
@@ -74,9 +62,12 @@ void ScanWorker::_isolatePing()
                 logger.i(QStringLiteral(u"扫描机器出现异常: ") + QString::fromUtf8(error.what()));
                 value = noMinerResult();
             }
-            window.append(resultText(device.ip.value_or(QString()), value));
+            ++window.addresses;
+            if (std::optional<MachineLogModel> record =
+                    ScanResultParser::parseResult(device.ip.value_or(QString()), value, m_data.parse))
+                window.records.append(std::move(*record));
         }
-        send(WorkerMessage::Results, window);
+        send(WorkerMessage::Results, QVariant::fromValue(window));
     }
 }
 

@@ -3,15 +3,31 @@
 #include "miner/worker/IsolateData.h"
 #include "miner/worker/IsolateWorker.h"
 
+#include "core/model/MachineLogModel.h"
+
+#include <QList>
+#include <QMetaType>
 #include <QStringList>
 
+// One window of a scan worker's results: how many addresses it covers, answered or not, and
+// the records of the miners that answered, in address order.
+struct ScanWindow
+{
+    int addresses = 0;
+    QList<MachineLogModel> records;
+};
+
+Q_DECLARE_METATYPE(ScanWindow)
+
 // The scan worker: asks each address of its shard, one after another, whether a miner of
-// either family answers there, and sends the raw replies to the spawner in windows of 100
-// addresses. It parses and stores nothing.
+// either family answers there, parses what a miner answered into its record, and sends the
+// records to the spawner in windows of 100 addresses. It stores nothing. The records are made
+// here so a scan of thousands of miners parses on all its workers at once, not on the
+// spawner's thread after the last reply.
 //
-// A result text is {"key":address,"value":[five texts]}: statistics, version, pools and
-// network replies and the family tag ("tarsio" or "antminer"), empty texts where a family
-// has no such reply; "未响应", three empty texts and "unknown" when no miner answered.
+// An address's result is five texts: statistics, version, pools and network replies and the
+// family tag ("tarsio" or "antminer"), empty texts where a family has no such reply;
+// "未响应", three empty texts and "unknown" when no miner answered.
 class ScanWorker : public IsolateWorker
 {
     Q_OBJECT
@@ -22,14 +38,13 @@ public:
     ScanWorker(IsolateData data, QString name);
 
     static QStringList noMinerResult();
-    // The compact JSON text of one address's result.
-    static QString resultText(const QString &ip, const QStringList &value);
 
 protected:
     void work() override;
 
 private:
     void _isolatePing();
+    // The five texts of one address.
     QStringList _unifiedMinerScan(const ScanIpModel &device) const;
     QString _getTarsioVersionData(const ScanIpModel &device) const;
     QString _getTarsioPoolsData(const ScanIpModel &device) const;

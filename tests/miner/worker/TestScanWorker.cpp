@@ -2,9 +2,6 @@
 #include "miner/worker/ScanWorker.h"
 #include "support/FakeFarm.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QTest>
 
 namespace {
@@ -26,15 +23,21 @@ ScanIpModel device(const QString &ip)
 struct Outcome
 {
     QList<WorkerMessage> messages;
-    // Address -> the five texts, over every kind-0 message.
-    QHash<QString, QStringList> results;
+    // Address -> its record, over every kind-0 message, in the order they came.
+    QHash<QString, MachineLogModel> records;
+    QStringList recordOrder;
 };
+
+ScanParseContext farmContext()
+{
+    return ScanParseContext{QStringLiteral("farm-7"), {}, {}};
+}
 
 // Runs one scan worker to its end and collects what it sent.
 Outcome runWorker(const QList<ScanIpModel> &devices, const QString &name = QStringLiteral("Isolate-1"))
 {
     Outcome outcome;
-    auto *worker = new ScanWorker(IsolateData{devices}, name);
+    auto *worker = new ScanWorker(IsolateData{devices, farmContext()}, name);
     QObject::connect(
         worker, &IsolateWorker::message, worker, [&outcome](const WorkerMessage &message) { outcome.messages.append(message); },
         Qt::QueuedConnection);
@@ -48,12 +51,9 @@ Outcome runWorker(const QList<ScanIpModel> &devices, const QString &name = QStri
     for (const WorkerMessage &message : std::as_const(outcome.messages)) {
         if (message.kind != WorkerMessage::Results)
             continue;
-        for (const QString &text : message.payload.toStringList()) {
-            const QJsonObject pair = QJsonDocument::fromJson(text.toUtf8()).object();
-            QStringList value;
-            for (const QJsonValue &item : pair.value(QStringLiteral("value")).toArray())
-                value.append(item.toString());
-            outcome.results.insert(pair.value(QStringLiteral("key")).toString(), value);
+        for (const MachineLogModel &record : message.payload.value<ScanWindow>().records) {
+            outcome.records.insert(record.ip.value_or(QString()), record);
+            outcome.recordOrder.append(record.ip.value_or(QString()));
         }
     }
     return outcome;
@@ -98,36 +98,37 @@ private slots:
                                            device(m_farm.address(3)), device(antminer), device(deadAddress(0))});
 
         QCOMPARE(outcome.messages.size(), 2);
-        QCOMPARE(outcome.messages.at(0).payload.toStringList().size(), 6);
+        const ScanWindow window = outcome.messages.at(0).payload.value<ScanWindow>();
+        QCOMPARE(window.addresses, 6);
 
-        const QStringList maker = outcome.results.value(tarsio);
-        QCOMPARE(maker.size(), 5);
-        QVERIFY(maker.at(0).contains(QStringLiteral("DNA")));
-        QVERIFY(!maker.at(1).isEmpty());
-        QVERIFY(!maker.at(2).isEmpty());
-        QVERIFY(!maker.at(3).isEmpty());
-        QCOMPARE(maker.at(4), QStringLiteral("tarsio"));
+        // The maker's road: four questions, a record of the maker's family for the farm.
         QCOMPARE(m_farm.journal(0),
                  (QStringList{"estats", "{\"command\":\"version\"}", "{\"command\":\"pools\"}", "ascset|0,ip"}));
+        const MachineLogModel maker = outcome.records.value(tarsio);
+        QCOMPARE(maker.machineType, std::optional<QString>(QStringLiteral("Tarsio")));
+        QCOMPARE(maker.placeId, std::optional<QString>(QStringLiteral("farm-7")));
+        QVERIFY(!maker.dna.value_or(QString()).isEmpty());
+        QVERIFY(!maker.pool1Url.value_or(QString()).isEmpty());
 
-        QCOMPARE(outcome.results.value(m_farm.address(2)).at(4), QStringLiteral("tarsio"));
+        // "DNA" in capitals takes the maker's road as well.
+        QCOMPARE(m_farm.journal(2).size(), 4);
 
-        const QStringList ant = outcome.results.value(antminer);
-        QCOMPARE(ant.size(), 5);
-        QVERIFY(!ant.at(0).isEmpty());
-        QCOMPARE(ant.at(1), QString());
-        QVERIFY(ant.at(2).contains(QStringLiteral("POOLS")));
-        QCOMPARE(ant.at(3), QString());
-        QCOMPARE(ant.at(4), QStringLiteral("antminer"));
+        // The Antminer road: three questions, an Antminer record with its pools.
         QCOMPARE(m_farm.journal(4),
                  (QStringList{"estats", "{\"command\":\"stats\",\"new_api\":true}",
                               "{\"command\":\"pools\",\"new_api\":true}"}));
+        const MachineLogModel ant = outcome.records.value(antminer);
+        QCOMPARE(ant.machineType, std::optional<QString>(QStringLiteral(u"蚂蚁矿机")));
+        QCOMPARE(ant.placeId, std::optional<QString>(QStringLiteral("farm-7")));
+        QVERIFY(!ant.pool1Url.value_or(QString()).isEmpty());
 
-        const QStringList none = ScanWorker::noMinerResult();
-        QCOMPARE(none, (QStringList{QStringLiteral(u"未响应"), "", "", "", "unknown"}));
-        QCOMPARE(outcome.results.value(m_farm.address(1)), none); // mute
-        QCOMPARE(outcome.results.value(m_farm.address(3)), none); // "dna" on the Antminer road
-        QCOMPARE(outcome.results.value(deadAddress(0)), none);    // nothing listens
+        QCOMPARE(ScanWorker::noMinerResult(), (QStringList{QStringLiteral(u"未响应"), "", "", "", "unknown"}));
+        QVERIFY(!outcome.records.contains(m_farm.address(1))); // mute
+        QVERIFY(!outcome.records.contains(m_farm.address(3))); // "dna" on the Antminer road
+        QVERIFY(!outcome.records.contains(deadAddress(0)));    // nothing listens
+        // In address order.
+        QCOMPARE(outcome.recordOrder.first(), tarsio);
+        QCOMPARE(outcome.recordOrder.last(), antminer);
     }
 
     void sendsWindowsOfAHundredThenItsName()
@@ -139,18 +140,16 @@ private slots:
         const Outcome outcome = runWorker(devices, QStringLiteral("Isolate-7"));
 
         QCOMPARE(outcome.messages.size(), 4);
-        QList<qsizetype> sizes;
+        QList<int> sizes;
         for (int i = 0; i < 3; ++i) {
             QCOMPARE(outcome.messages.at(i).kind, int(WorkerMessage::Results));
-            sizes.append(outcome.messages.at(i).payload.toStringList().size());
+            sizes.append(outcome.messages.at(i).payload.value<ScanWindow>().addresses);
         }
-        QCOMPARE(sizes, (QList<qsizetype>{100, 100, 50}));
+        QCOMPARE(sizes, (QList<int>{100, 100, 50}));
         QCOMPARE(outcome.messages.at(3).kind, int(WorkerMessage::Finished));
         QCOMPARE(outcome.messages.at(3).payload.toString(), QStringLiteral("Isolate-7"));
-        // In device order, one entry each.
-        const QString first = outcome.messages.at(0).payload.toStringList().first();
-        QCOMPARE(first, QStringLiteral("{\"key\":\"%1\",\"value\":[\"未响应\",\"\",\"\",\"\",\"unknown\"]}").arg(deadAddress(0)));
-        QCOMPARE(outcome.results.size(), 250);
+        // Unanswered addresses count, but make no record.
+        QVERIFY(outcome.records.isEmpty());
     }
 
     void workerWithoutDevicesOnlyFinishes()
@@ -169,7 +168,7 @@ private slots:
         QList<ScanIpModel> devices;
         for (int i = 0; i < m_farm.size(); ++i)
             devices.append(device(m_farm.address(i)));
-        ScanWorker worker(IsolateData{devices}, QStringLiteral("Isolate-1"));
+        ScanWorker worker(IsolateData{devices, farmContext()}, QStringLiteral("Isolate-1"));
         worker.start();
         QTRY_VERIFY(m_farm.connectionCount(0) > 0);
 
