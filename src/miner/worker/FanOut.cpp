@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QDeadlineTimer>
+#include <QTimer>
 
 namespace {
 
@@ -27,13 +28,23 @@ void forget(IsolateWorker *worker)
     liveWorkers().removeIf([worker](const QPointer<IsolateWorker> &p) { return p.isNull() || p == worker; });
 }
 
+// Deleted once its thread has ended altogether. `finished` comes while the thread still
+// clears up (its event dispatcher, its thread-local data), and deleting the worker before
+// that ends waits for it on the spawner's thread, which under load takes milliseconds.
+void deleteWhenEnded(IsolateWorker *worker)
+{
+    if (!worker->wait(QDeadlineTimer(0))) {
+        QTimer::singleShot(1, worker, [worker] { deleteWhenEnded(worker); });
+        return;
+    }
+    forget(worker);
+    worker->deleteLater();
+}
+
 // The worker is released once its thread has ended.
 void releaseWhenFinished(IsolateWorker *worker)
 {
-    QObject::connect(worker, &QThread::finished, worker, [worker] {
-        forget(worker);
-        worker->deleteLater();
-    });
+    QObject::connect(worker, &QThread::finished, worker, [worker] { deleteWhenEnded(worker); });
 }
 
 QString cannotStart(const IsolateWorker *worker)
@@ -110,10 +121,8 @@ void FanOut::startInBackground(quint64 runId, const QList<IsolateWorker *> &work
         for (qsizetype i = 0; i < outcome.started; ++i) {
             IsolateWorker *worker = workers.at(i);
             releaseWhenFinished(worker);
-            if (worker->isFinished()) {
-                forget(worker);
-                worker->deleteLater();
-            }
+            if (worker->isFinished())
+                deleteWhenEnded(worker);
         }
         const QString error = outcome.failed ? cannotStart(workers.at(outcome.started)) : QString();
         for (qsizetype i = outcome.started; i < workers.size(); ++i) {

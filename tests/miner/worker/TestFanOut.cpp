@@ -2,6 +2,7 @@
 #include "miner/worker/FanOut.h"
 
 #include <QRegularExpression>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QHash>
 #include <QPointer>
@@ -36,6 +37,21 @@ protected:
 private:
     const QList<WorkerMessage> m_script;
     const int m_pauseMs;
+};
+
+// Notes, when it is deleted, whether its thread had ended by then.
+class NotingWorker : public ScriptedWorker
+{
+public:
+    NotingWorker(QString name, QList<bool> *endedAtDeletion)
+        : ScriptedWorker(std::move(name), {})
+        , m_endedAtDeletion(endedAtDeletion)
+    {
+    }
+    ~NotingWorker() override { m_endedAtDeletion->append(wait(QDeadlineTimer(0))); }
+
+private:
+    QList<bool> *m_endedAtDeletion;
 };
 
 WorkerMessage results(const QStringList &texts)
@@ -137,6 +153,36 @@ private slots:
         QVERIFY(!fanOut.isRunning());
         QTest::qWait(50);
         QCOMPARE(finishedSpy.count(), 1);
+    }
+
+    // Each worker of a run that has ended is deleted, and only once its thread has ended:
+    // deleting it sooner would wait for the thread on this one.
+    void deletesEachWorkerOnceItsThreadHasEnded_data()
+    {
+        QTest::addColumn<bool>("inBackground");
+        QTest::newRow("started here") << false;
+        QTest::newRow("started in the background") << true;
+    }
+
+    void deletesEachWorkerOnceItsThreadHasEnded()
+    {
+        QFETCH(bool, inBackground);
+        QList<bool> endedAtDeletion;
+        {
+            FanOut fanOut;
+            fanOut.setStartsInBackground(inBackground);
+            QSignalSpy finishedSpy(&fanOut, &FanOut::finished);
+            const QList<QList<int>> shards(20, QList<int>{1});
+            QVERIFY(fanOut
+                        .start(shards,
+                               [&endedAtDeletion](const QList<int> &, const QString &name) {
+                                   return new NotingWorker(name, &endedAtDeletion);
+                               })
+                        .isOk());
+            QTRY_COMPARE(finishedSpy.count(), 1);
+            QTRY_COMPARE(endedAtDeletion.size(), 20);
+        }
+        QCOMPARE(endedAtDeletion, QList<bool>(20, true));
     }
 
     void stoppedRunChangesNothingLater()
