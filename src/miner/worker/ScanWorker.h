@@ -22,8 +22,7 @@ Q_DECLARE_METATYPE(ScanWindow)
 // The scan worker: asks each address of its shard, one after another, whether a miner of
 // either family answers there, parses what a miner answered into its record, and sends the
 // records to the spawner in windows of 100 addresses. It stores nothing. The records are made
-// here so a scan of thousands of miners parses on all its workers at once, not on the
-// spawner's thread after the last reply.
+// here so the spawner's thread, the window's, only hands them on to be stored.
 //
 // An address's result is five texts: statistics, version, pools and network replies and the
 // family tag ("tarsio" or "antminer"), empty texts where a family has no such reply;
