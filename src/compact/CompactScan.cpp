@@ -62,11 +62,8 @@ CompactScan::Outcome CompactScan::_doScan(HomeViewModel &home, const QString &pl
 
     m_placeId = placeId;
     const PlaceService *places = PlaceService::to();
-    m_parse = ScanParseContext{placeId, {}, places ? places->poolList() : QList<PoolModel>()};
-    for (const TriggerModel &trigger : places ? places->getTriggerListByPlaceId(placeId) : QList<TriggerModel>()) {
-        if (trigger.enable.value_or(false))
-            m_parse.enabledTriggers.append(trigger);
-    }
+    m_parse = ScanParseContext{placeId, places ? places->getEnableTriggerListByPlaceId(placeId) : QList<TriggerModel>(),
+                               places ? places->poolList() : QList<PoolModel>()};
 
     const QList<QList<ScanIpModel>> shards = FanOut::shards(addresses, PlaceService::defaultThreadCount());
     logger.i(QStringLiteral(u"主线数据已经生成完毕"));

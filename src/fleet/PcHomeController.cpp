@@ -521,10 +521,11 @@ bool PcHomeController::_multiPingAction(const QList<QList<ScanIpModel>> &shards)
         logger.i(QStringLiteral(u"扫描失败 - ") + QStringLiteral("no shard for %1 threads").arg(PlaceService::defaultThreadCount()));
         return false;
     }
-    // The records are those of the farm whose records the scan cleared, with the alarm inputs
-    // as they stand at its start.
+    // The records are those of the farm whose records the scan cleared, with its alarm inputs
+    // as they stand at the start.
     const PlaceService *places = placeService();
-    const ScanParseContext context{m_scanPlaceId, places ? places->currPlaceEnableTriggerList() : QList<TriggerModel>(),
+    const ScanParseContext context{m_scanPlaceId,
+                                   places ? places->getEnableTriggerListByPlaceId(m_scanPlaceId) : QList<TriggerModel>(),
                                    places ? places->poolList() : QList<PoolModel>()};
     const Result<quint64> started =
         m_scanFanOut->start(shards, [&context](const QList<ScanIpModel> &shard, const QString &name) {

@@ -294,7 +294,8 @@ private slots:
         PlaceService &places = FleetTestServices::places();
         const QString scanned = places.currentPlaceId();
         const QString other = QStringLiteral("farm-switched-to");
-        places.doAddPlace(Place{other, QStringLiteral("other"), std::nullopt});
+        const Place otherFarm{other, QStringLiteral("other"), std::nullopt};
+        places.doAddPlace(otherFarm);
         PcHomeController controller;
         controller.onInit();
         controller.reScan();
@@ -307,6 +308,7 @@ private slots:
         MachineLogDao &dao = FleetTestServices::db().machineDao();
         QCOMPARE(dao.getMachineLogList(scanned, 1, 100).valueOr({}).size(), m_farm.size());
         QCOMPARE(dao.getMachineLogList(other, 1, 100).valueOr({}).size(), 0);
+        QVERIFY(places.doDelPlace(otherFarm).isOk());
     }
 
 private:

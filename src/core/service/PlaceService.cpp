@@ -230,8 +230,13 @@ QList<TriggerModel> PlaceService::currPlaceTriggerList() const
 
 QList<TriggerModel> PlaceService::currPlaceEnableTriggerList() const
 {
+    return getEnableTriggerListByPlaceId(currentPlaceId());
+}
+
+QList<TriggerModel> PlaceService::getEnableTriggerListByPlaceId(const QString &placeId) const
+{
     QList<TriggerModel> triggers;
-    for (const TriggerModel &trigger : currPlaceTriggerList()) {
+    for (const TriggerModel &trigger : getTriggerListByPlaceId(placeId)) {
         if (trigger.enable.value_or(false))
             triggers.append(trigger);
     }

@@ -76,6 +76,8 @@ public:
     QList<TriggerModel> currPlaceTriggerList() const;
     QList<TriggerModel> currPlaceEnableTriggerList() const;
     QList<TriggerModel> getTriggerListByPlaceId(const QString &placeId) const;
+    // The farm's enabled triggers, in stored order.
+    QList<TriggerModel> getEnableTriggerListByPlaceId(const QString &placeId) const;
     QList<ScheduleModel> currPlaceScheduleList() const;
     QList<ScheduleModel> getScheduleListByPlaceId(const QString &placeId) const;
 
