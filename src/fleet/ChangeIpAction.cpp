@@ -127,7 +127,9 @@ void ChangeIpAction::rebuildRows()
         ChangeIpModel model;
         model.ip = row.text(u"ip");
         model.led = QStringLiteral("off");
-        model.cpuType = row.text(u"cpu");
+        // A record without a CPU (an Antminer) is told apart from an empty CPU text: the
+        // LED watcher takes any answer of the former as lit.
+        model.cpuType = row.optionalText(u"cpu");
         model.mask = row.text(u"mask");
         model.gateway = row.text(u"gateway");
         m_machineTypes.insert(*model.ip, row.text(u"machineType"));
@@ -308,6 +310,11 @@ void ChangeIpAction::changeIpSave()
 
 void ChangeIpAction::saveConfirmed()
 {
+    // A single row has no listening: its target is always the address typed for this Save,
+    // never one left from an earlier Save.
+    const bool singleRow = m_changeIpList.size() == 1;
+    if (singleRow)
+        m_changeIpList.first().targetIp.reset();
     const bool anyTarget = std::any_of(m_changeIpList.cbegin(), m_changeIpList.cend(), [](const ChangeIpModel &row) {
         return !row.targetIp.value_or(QString()).isEmpty();
     });
@@ -318,7 +325,7 @@ void ChangeIpAction::saveConfirmed()
     // One row takes the typed address itself; a range gives it none, which is said, not
     // passed over in silence.
     const QString typed = m_targetIp->text();
-    if (m_changeIpList.size() != 1 || !matches(ParseIpUtils::ipType1(), typed)) {
+    if (!singleRow || !matches(ParseIpUtils::ipType1(), typed)) {
         alert(QStringLiteral(u"提示"), QStringLiteral(u"无IP数据"));
         return;
     }
@@ -331,10 +338,15 @@ void ChangeIpAction::saveConfirmed()
                     QStringLiteral(u"取消"), [guard](bool ok) {
                         if (!guard)
                             return;
-                        if (ok)
+                        if (ok) {
                             guard->sendChanges();
-                        else
-                            logger.i(QStringLiteral(u"选择取消, 整体结束. "));
+                            return;
+                        }
+                        logger.i(QStringLiteral(u"选择取消, 整体结束. "));
+                        // Nothing was sent: the row gets no target that a later Save would take.
+                        if (!guard->m_changeIpList.isEmpty())
+                            guard->m_changeIpList.first().targetIp.reset();
+                        emit guard->updated({gridId});
                     });
 }
 

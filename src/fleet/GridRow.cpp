@@ -9,6 +9,12 @@ QVariant GridRow::value(QStringView key) const
     return {};
 }
 
+std::optional<QString> GridRow::optionalText(QStringView key) const
+{
+    const QVariant cell = value(key);
+    return cell.isNull() ? std::nullopt : std::optional<QString>(cell.toString());
+}
+
 bool GridRow::setValue(QStringView key, const QVariant &value)
 {
     for (Cell &cell : cells) {

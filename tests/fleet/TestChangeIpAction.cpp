@@ -12,6 +12,7 @@
 #include "miner/worker/FanOut.h"
 #include "support/FakeFarm.h"
 
+#include <QFile>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -85,6 +86,12 @@ private:
             call();
     }
 };
+
+QString logText()
+{
+    QFile file(QStringLiteral("app.log"));
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
 
 // What miner `address` answers to a network query now; none when nothing answers there.
 TcpUtils::Reply askNetwork(const QString &address)
@@ -377,10 +384,107 @@ private slots:
         QTEST(m_view.confirmations, "confirmations");
         QTEST(m_view.alerts, "alerts");
         QCOMPARE(m_farm.journal(0).isEmpty(), !sent);
+        // A cancelled second question leaves the row without a target.
         if (m_view.confirmations.size() == 2)
-            QCOMPARE(action->changeIpList().first().targetIp, std::optional<QString>(QStringLiteral("127.141.1.31")));
+            QCOMPARE(action->changeIpList().first().targetIp.value_or(QString()), sent ? QStringLiteral("127.141.1.31") : QString());
         if (sent)
             QCOMPARE(m_farm.journal(0).last(), kReboot);
+    }
+
+    // One row: the first address is typed and the second question cancelled, another one
+    // typed and saved: both questions come again and only the second address reaches the
+    // miner.
+    void singleRowRetypedAfterCancel()
+    {
+        m_view.answers = {true, false};
+        PcHomeController controller;
+        ChangeIpAction *action = open(controller, {0});
+        action->targetIpController()->setText(QStringLiteral("127.141.1.31"));
+        action->changeIpSave();
+        QTest::qWait(100);
+        QVERIFY(m_farm.journal(0).isEmpty());
+        QCOMPARE(action->changeIpList().first().targetIp.value_or(QString()), QString());
+
+        action->targetIpController()->setText(QStringLiteral("127.141.1.32"));
+        action->changeIpSave();
+        QTRY_COMPARE_WITH_TIMEOUT(m_view.snackBars.size(), 1, 30000);
+        const QString first = QStringLiteral(u"提示|修改后机器会自动进行重启");
+        const QString second = QStringLiteral(u"注意|仅仅改这一条数据吗?");
+        QCOMPARE(m_view.confirmations, (QStringList{first, second, first, second}));
+        const QStringList journal = m_farm.journal(0);
+        QCOMPARE(journal.size(), 2);
+        QVERIFY2(journal.first().startsWith(QStringLiteral("ascset|0,ip,s,127.141.1.32,")), qPrintable(journal.first()));
+        QCOMPARE(journal.last(), kReboot);
+    }
+
+    // One row that already has a target from an earlier single-row Save: a newly typed
+    // address replaces it after both questions.
+    void singleRowTypedAddressReplacesTheTarget()
+    {
+        PcHomeController controller;
+        ChangeIpAction *action = open(controller, {0});
+        // Both questions answered, then the miner is gone before the commands: the row keeps
+        // its target while the result message is on its way.
+        action->targetIpController()->setText(QStringLiteral("127.141.1.33"));
+        m_view.answers = {true, true};
+        FakeMinerBehaviour refuse;
+        refuse.answer = FakeMinerBehaviour::Answer::Refuse;
+        m_farm.setBehaviour(0, refuse);
+        action->changeIpSave();
+        QTRY_COMPARE_WITH_TIMEOUT(m_view.snackBars.size(), 1, 30000);
+        QCOMPARE(action->changeIpList().first().targetIp, std::optional<QString>(QStringLiteral("127.141.1.33")));
+
+        m_farm.setBehaviour(0, FakeMinerBehaviour());
+        m_farm.clearJournals();
+        m_view.confirmations.clear();
+        action->targetIpController()->setText(QStringLiteral("127.141.1.34"));
+        action->changeIpSave();
+        QTRY_COMPARE_WITH_TIMEOUT(m_view.snackBars.size(), 2, 30000);
+        QCOMPARE(m_view.confirmations.size(), 2);
+        QVERIFY(!m_farm.journal(0).isEmpty());
+        QVERIFY2(m_farm.journal(0).first().startsWith(QStringLiteral("ascset|0,ip,s,127.141.1.34,")), qPrintable(m_farm.journal(0).first()));
+    }
+
+    // An Antminer's record holds no CPU: it answers the LED query only while lit, and is
+    // found in its turn (third here, lit after it was polled three times). The watchers log
+    // the stop they are sent.
+    void antminerWithoutCpuIsFound()
+    {
+        PcHomeController controller;
+        ChangeIpAction *action = open(controller, {0, 1, kAntminer});
+        QCOMPARE(action->changeIpList().at(0).cpuType, std::optional<QString>(QStringLiteral("H6")));
+        QCOMPARE(action->changeIpList().at(2).ip, m_farm.address(kAntminer));
+        QCOMPARE(action->changeIpList().at(2).cpuType, std::nullopt);
+        action->targetIpController()->setText(QStringLiteral("127.141.1.41-43"));
+        action->changeIpListenStart();
+        for (const int miner : {0, 1}) {
+            m_farm.setLed(miner, true);
+            QTRY_VERIFY_WITH_TIMEOUT(!m_farm.state(miner).ledOn, 10000);
+        }
+        QTRY_VERIFY(m_farm.journal(kAntminer).count(kQuery) >= 3);
+        m_farm.setLed(kAntminer, true);
+        QTRY_VERIFY_WITH_TIMEOUT(!action->isListening(), 10000);
+        const ChangeIpModel &third = action->changeIpList().at(2);
+        QCOMPARE(third.ip, m_farm.address(kAntminer));
+        QCOMPARE(third.order, std::optional<qint64>(3));
+        QCOMPARE(third.targetIp, std::optional<QString>(QStringLiteral("127.141.1.43")));
+        QVERIFY(!m_farm.state(kAntminer).ledOn);
+    }
+
+    // A record whose CPU is an empty text keeps it: the watcher then waits for LED value 1.
+    // Stop sends "stop" to the watcher, which logs it before it ends.
+    void emptyCpuTextStaysAnotherCpu()
+    {
+        PcHomeController controller;
+        ChangeIpAction *action = open(controller, {0, 1}, -1, 1);
+        QCOMPARE(action->changeIpList().at(1).cpuType, std::optional<QString>(QString()));
+        action->targetIpController()->setText(QStringLiteral("127.141.1.51-52"));
+        action->changeIpListenStart();
+        QTRY_VERIFY(m_farm.journal(1).count(kQuery) >= 2);
+        QVERIFY(action->changeIpList().at(1).targetIp.value_or(QString()).isEmpty());
+        action->changeIpListenStop();
+        QTRY_VERIFY(logText().contains(QStringLiteral(u"Isolate-1 收到停止指令 isOver = [true]")));
+        QTRY_VERIFY(logText().contains(QStringLiteral(u"线程结束 Isolate-1")));
     }
 
     // The computer's settings fill mask, gateway and both DNS fields (one server: both), but
@@ -412,8 +516,10 @@ private slots:
 
 private:
     // Stores the farm's miners as records of the current farm, selects `miners` and opens
-    // the change-IP sheet. The record of `withoutNetwork` has no mask and gateway.
-    ChangeIpAction *open(PcHomeController &controller, const QList<int> &miners, int withoutNetwork = -1)
+    // the change-IP sheet. The record of `withoutNetwork` has no mask and gateway; that of
+    // `emptyCpu` an empty CPU text.
+    ChangeIpAction *open(PcHomeController &controller, const QList<int> &miners, int withoutNetwork = -1,
+                         int emptyCpu = -1)
     {
         const QString placeId = FleetTestServices::currentPlaceId();
         QList<MachineLogModel> records;
@@ -421,7 +527,9 @@ private:
         for (int i = 0; i < m_farm.size(); ++i) {
             MachineLogModel record = FleetTestServices::machine(placeId, m_farm.address(i), QStringLiteral("dna-%1").arg(i));
             record.machineType = i == kAntminer ? QStringLiteral(u"蚂蚁矿机") : QStringLiteral("Tarsio");
-            if (i != kAntminer)
+            if (i == emptyCpu)
+                record.cpu = QStringLiteral("");
+            else if (i != kAntminer)
                 record.cpu = m_farm.state(i).cpu;
             if (i != withoutNetwork) {
                 record.mask = QStringLiteral("255.255.255.0");

@@ -125,17 +125,16 @@ QString AntminerReplies::errorStatus(const FakeMinerState &s)
 
 QString AntminerReplies::answer(FakeMinerState &s, const QString &command)
 {
+    const QString setOk = QStringLiteral("STATUS=S,When=%1,Code=119,Msg=ASC 0 set OK,Description=bmminer|").arg(s.when);
     // The locator LED is switched with the same text command as on the maker's miners.
     if (command == QStringLiteral("ascset|0,led,0-1") || command == QStringLiteral("ascset|0,led,0-0")) {
         s.ledOn = command.endsWith(QLatin1Char('1'));
-        return QStringLiteral("STATUS=S,When=%1,Code=119,Msg=ASC 0 set OK,Description=bmminer|").arg(s.when);
+        return setOk;
     }
-    // The two LED queries, in the maker's text form: "1" (or "170" on the V410 form) while lit.
+    // An Antminer has no LED query of its own: it answers the maker's two query texts only
+    // while its LED is lit, with no LED item, and closes at once without a word otherwise.
     if (command == QStringLiteral("ascset|0,led,0-5") || command == QStringLiteral("ascset|0,led,0-255")) {
-        const QString lit = command.endsWith(QStringLiteral("255")) ? QStringLiteral("170") : QStringLiteral("1");
-        return QStringLiteral("STATUS=I,When=%1,Code=118,Msg=ASC 0 set info: LED[%2],Description=bmminer|")
-            .arg(s.when)
-            .arg(s.ledOn ? lit : QStringLiteral("0"));
+        return s.ledOn ? setOk : QString();
     }
     const QJsonDocument doc = QJsonDocument::fromJson(command.toUtf8());
     if (!doc.isObject()) {

@@ -68,7 +68,10 @@ void LedWatcher::_isolateWhilePing()
     send(WorkerMessage::Port, QVariant::fromValue(port));
     QList<ScanIpModel> devices = m_data.ips;
     qsizetype index = 0;
-    while (!readPort(port) && !devices.isEmpty() && !stopRequested()) {
+    bool stopped = false;
+    while (!devices.isEmpty() && !stopRequested()) {
+        if ((stopped = readPort(port)))
+            break;
         const ScanIpModel device = devices.at(index);
         const QString ip = device.ip.value_or(QString());
         const int tcpPort = static_cast<int>(device.port.value_or(4028));
@@ -89,6 +92,10 @@ void LedWatcher::_isolateWhilePing()
         if (!pause(m_pollGapMs))
             break;
     }
+    // The spawner sends "stop" before it ends the run, so a stop request that cut a poll or
+    // the gap short still finds the text waiting.
+    if (!stopped && stopRequested())
+        readPort(port);
     port.close();
     logger.i(QStringLiteral(u"线程结束 ") + name());
 }

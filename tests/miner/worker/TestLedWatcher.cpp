@@ -182,8 +182,9 @@ private:
             ScanIpModel device;
             device.ip = m_farm.address(miner);
             device.port = m_farm.port();
-            // As the change-IP rows hand it over: an empty text where the record has none.
-            device.cpuType = miner == kAntminer ? QString() : m_farm.state(miner).cpu;
+            // As the change-IP rows hand it over: none where the record has none.
+            if (miner != kAntminer)
+                device.cpuType = m_farm.state(miner).cpu;
             list.append(device);
         }
         return list;
