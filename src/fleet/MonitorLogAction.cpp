@@ -180,7 +180,7 @@ Result<bool> MonitorLogAction::startMonitorLogCron(const QList<ScanIpModel> &dev
     m_monitorLogModel = MonitorLogModel{*captures, seconds, devices, now};
     const quint64 run = ++m_run;
     m_monitorCounter = 1;
-    m_capturing = false;
+    // A capture of a stopped run may still be under way: the first tick waits for it.
     m_tickHeld = false;
     m_isMonitoring = true;
     m_monitorLogProgress = 0;
@@ -215,18 +215,19 @@ void MonitorLogAction::_onTick(quint64 run)
     showProgress();
     m_capturing = true;
     createMonitorLog([this, run] {
-        if (run != m_run)
-            return;
         m_capturing = false;
-        ++m_monitorCounter;
+        if (run == m_run)
+            ++m_monitorCounter;
+        // A held tick belongs to the run going now, which may be a newer one.
         if (m_tickHeld) {
             m_tickHeld = false;
-            _onTick(run);
+            _onTick(m_run);
         }
     });
 }
 
-// Back to idle; a capture under way completes, but its end changes nothing.
+// Back to idle; a capture under way completes, but its end counts for no run, and the next
+// run's first capture waits for it.
 void MonitorLogAction::_endRun()
 {
     if (m_monitorCron) {
@@ -237,7 +238,6 @@ void MonitorLogAction::_endRun()
     m_isMonitoring = false;
     m_monitorCounter = 1;
     m_monitorLogProgress = 0;
-    m_capturing = false;
     m_tickHeld = false;
 }
 

@@ -127,6 +127,7 @@ private:
     std::optional<MonitorLogModel> m_monitorLogModel;
     std::unique_ptr<CronJob> m_monitorCron;
     quint64 m_run = 0;
+    // A capture pass is under way, of this run or of one stopped since.
     bool m_capturing = false;
     bool m_tickHeld = false;
 

@@ -155,6 +155,7 @@ private slots:
     void hostileNamesStayInsideTheFolder();
     void ticksDuringACaptureCountAsOne();
     void stopDuringACaptureLeavesTheNextRunCountingFromOne();
+    void restartDuringACaptureWaitsForIt();
     void runEndsAfterItsLastCapture();
     void runEndsWithTheController();
     void twoHundredMinersWithOneSilentNeverHoldTheLoop();
@@ -491,6 +492,32 @@ void TestMonitorLogAction::stopDuringACaptureLeavesTheNextRunCountingFromOne()
     QCOMPARE(m_view->progress, (QList<double>{0, 2, 0, 2}));
     QCOMPARE(read(file), block("2026-12-16 10:00:50", kTarsioReply) + QStringLiteral("\n\n")
                              + block("2026-12-16 10:00:51", kTarsioReply));
+}
+
+// Stop and start again while a capture of two miners is under way: the new run's first
+// capture waits until the old one has asked its last miner, so no miner is asked by both.
+void TestMonitorLogAction::restartDuringACaptureWaitsForIt()
+{
+    FakeMinerBehaviour slow;
+    slow.fixedReply = kTarsioReply;
+    slow.delayMs = 300;
+    m_farm.setBehaviour(0, slow);
+    FakeMinerBehaviour slowAntminer = slow;
+    slowAntminer.fixedReply = kAntminerReply;
+    m_farm.setBehaviour(1, slowAntminer);
+    selectMiners({0, 1});
+    start(QStringLiteral("1"), QStringLiteral("5"));
+    m_clock.setNow(at("2026-12-16T10:00:50+01:00"));
+    QTRY_COMPARE(m_farm.journal(0).size(), 1);
+
+    action()->stopMonitorLog();
+    start(QStringLiteral("1"), QStringLiteral("1"));
+    m_clock.setNow(at("2026-12-16T10:00:51+01:00"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_farm.journal(1).size(), 1, 10000);
+    QCOMPARE(m_farm.journal(0).size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(action()->monitorCounter(), 2, 10000);
+    QCOMPARE(m_farm.journal(0).size(), 2);
+    QCOMPARE(m_farm.journal(1).size(), 2);
 }
 
 // The tick after the last of 50 captures ends the run: idle state, progress 0, schedule
