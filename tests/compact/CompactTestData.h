@@ -12,7 +12,8 @@
 // test starts a miner there.
 namespace CompactTestData {
 
-// `count` machines of the farm at 127.135.<i/200>.<i%200+1>, each with a hash rate.
+// `count` machines of the farm at 127.135.<i/200>.<i%200+1>, each with a hash rate in TH/s
+// written with two decimals, as the parsers store it (100.00, 100.01, ...).
 inline QList<MachineLogModel> store(const QString &placeId, int count, int firstDna = 0)
 {
     QList<MachineLogModel> records;
@@ -20,7 +21,7 @@ inline QList<MachineLogModel> store(const QString &placeId, int count, int first
         MachineLogModel record = FleetTestServices::machine(
             placeId, QStringLiteral("127.135.%1.%2").arg(i / 200).arg(i % 200 + 1),
             QStringLiteral("dna%1").arg(firstDna + i));
-        record.ghsspd = QString::number(100000 + i * 10);
+        record.ghsspd = QString::number(100 + i / 100.0, 'f', 2);
         records.append(record);
     }
     if (const Result<void> saved = FleetTestServices::db().machineDao().saveBatchMachineLog(records); !saved)

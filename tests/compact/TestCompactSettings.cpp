@@ -1,5 +1,6 @@
 #include "compact/CompactDialogView.h"
 #include "compact/CompactScan.h"
+#include "compact/HashrateDistribution.h"
 #include "compact/HomeViewModel.h"
 #include "compact/MiningPlaceConfigController.h"
 #include "compact/ScanNetworkConfigController.h"
@@ -418,6 +419,78 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!m_model->isScanning(), 20000);
         QCOMPARE(recordCount(scanned), qint64(farm.size()));
         QCOMPARE(recordCount(m_firstFarm), 1);
+    }
+
+    // Antminers whose stats carry no "sn" are stored one record each, scan after scan.
+    void scanKeepsEveryAntminerWithoutASerialNumber()
+    {
+        FakeFarm farm;
+        QVERIFY2(farm.start({.tarsio = 1, .antminer = 3, .base = QStringLiteral("127.150.30.1")}), qPrintable(farm.error()));
+        for (int i = 1; i < farm.size(); ++i) {
+            FakeMinerState state = farm.state(i);
+            state.dna.clear();
+            farm.setState(i, state);
+        }
+        const QString scanned = freshCurrentFarm(QStringLiteral("No serials"));
+        addSegment(QStringLiteral("127.150.30.1-4"));
+        for (int scan = 0; scan < 2; ++scan) {
+            QCOMPARE(m_model->doScan(*m_home), CompactScan::Outcome::Started);
+            QTRY_VERIFY_WITH_TIMEOUT(!m_model->isScanning(), 20000);
+            QCOMPARE(recordCount(scanned), qint64(farm.size()));
+        }
+        QSet<QString> addresses;
+        for (const MachineLogModel &record : m_home->machineList())
+            addresses.insert(record.ip.value_or(QString()));
+        QCOMPARE(addresses.size(), farm.size());
+    }
+
+    // The report over what a scan stored: the miners report GH/s, the records hold TH/s.
+    void reportOfAScan_data()
+    {
+        QTest::addColumn<int>("block");                // the farm's third octet
+        QTest::addColumn<QList<double>>("gigahashes"); // per miner, the maker's first
+        QTest::addColumn<QStringList>("legend");
+        QTest::addColumn<QStringList>("percents");
+        QTest::newRow("four records") << 20 << QList<double>{0, 50000, 100000, 150000}
+                                      << QStringList{"0", "0 - 100.0", "100.0 - 150.0", ">= 150.0"}
+                                      << QStringList{"25.0%", "25.0%", "25.0%", "25.0%"};
+        QTest::newRow("one record") << 21 << QList<double>{95400} << QStringList{"0", "0 - 95.4", "95.4 - 95.4", ">= 95.4"}
+                                    << QStringList{"0.0%", "0.0%", "0.0%", "100.0%"};
+        QTest::newRow("below 0.05 TH/s counts as zero")
+            << 22 << QList<double>{100000, 40} << QStringList{"0", "0 - 100.0", "100.0 - 100.0", ">= 100.0"}
+            << QStringList{"50.0%", "0.0%", "0.0%", "50.0%"};
+    }
+    void reportOfAScan()
+    {
+        QFETCH(int, block);
+        QFETCH(QList<double>, gigahashes);
+        QFETCH(QStringList, legend);
+        QFETCH(QStringList, percents);
+        const int count = int(gigahashes.size());
+        const QString prefix = QStringLiteral("127.150.%1.").arg(block);
+        FakeFarm farm;
+        QVERIFY2(farm.start({.tarsio = count / 2, .antminer = count - count / 2, .base = prefix + QStringLiteral("1")}),
+                 qPrintable(farm.error()));
+        for (int i = 0; i < count; ++i) {
+            FakeMinerState state = farm.state(i);
+            state.ghsSpeed = gigahashes.at(i);
+            farm.setState(i, state);
+        }
+        freshCurrentFarm(QString::fromLatin1(QTest::currentDataTag()));
+        addSegment(prefix + QStringLiteral("1-") + QString::number(count));
+        QCOMPARE(m_model->doScan(*m_home), CompactScan::Outcome::Started);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_model->isScanning(), 20000);
+        QTRY_COMPARE(m_home->powerList().size(), count);
+
+        const HashrateDistribution report(m_home->powerList(), m_home->rangeList());
+        QStringList shownLegend;
+        QStringList shownPercents;
+        for (int range = 0; range < HashrateDistribution::rangeCount; ++range) {
+            shownLegend.append(report.legendText(range));
+            shownPercents.append(report.percentText(range));
+        }
+        QCOMPARE(shownLegend, legend);
+        QCOMPARE(shownPercents, percents);
     }
 
     void scanWithoutAddressesStartsNothing()

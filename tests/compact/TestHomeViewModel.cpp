@@ -113,7 +113,7 @@ private slots:
         CompactTestData::store(here, 3);
         MachineLogModel tiny = FleetTestServices::machine(QStringLiteral("other-farm"), QStringLiteral("127.135.9.1"),
                                                           QStringLiteral("tiny"));
-        tiny.ghsspd = QStringLiteral("40"); // 0.04 TH/s
+        tiny.ghsspd = QStringLiteral("0.04");
         QVERIFY(FleetTestServices::db().machineDao().saveMachineLog(tiny));
         HomeViewModel home;
         QSignalSpy updates(&home, &HomeViewModel::updated);

@@ -49,17 +49,20 @@ QString AntminerReplies::stats(const FakeMinerState &s)
 {
     ordered_json chains = ordered_json::array();
     for (int c = 0; c < s.chipTemps.size(); ++c) {
-        chains.push_back(ordered_json{{"index", c},
-                                      {"freq_avg", 525},
-                                      {"rate_ideal", s.ghsSpeed / 3},
-                                      {"rate_real", s.ghsAvg / 3},
-                                      {"asic_num", 126},
-                                      {"temp_pic", ints({48, 49, 47, 48})},
-                                      {"temp_pcb", ints({50, 51, 49, 50})},
-                                      {"temp_chip", ints(s.chipTemps[c])},
-                                      {"hw", 0},
-                                      {"sn", QStringLiteral("%1%2").arg(s.dna).arg(c).toStdString()},
-                                      {"eeprom_loaded", true}});
+        ordered_json chain{{"index", c},
+                           {"freq_avg", 525},
+                           {"rate_ideal", s.ghsSpeed / 3},
+                           {"rate_real", s.ghsAvg / 3},
+                           {"asic_num", 126},
+                           {"temp_pic", ints({48, 49, 47, 48})},
+                           {"temp_pcb", ints({50, 51, 49, 50})},
+                           {"temp_chip", ints(s.chipTemps[c])},
+                           {"hw", 0}};
+        // Boards whose serial number was never written report none.
+        if (!s.dna.isEmpty())
+            chain["sn"] = QStringLiteral("%1%2").arg(s.dna).arg(c).toStdString();
+        chain["eeprom_loaded"] = true;
+        chains.push_back(chain);
     }
     ordered_json stat{{"elapsed", s.elapsed},
                       {"rate_5s", s.sleeping ? 0.0 : s.ghsSpeed + 12.34},

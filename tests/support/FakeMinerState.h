@@ -25,7 +25,7 @@ struct FakeMinerState
     int index = 0;
     QString address;
 
-    QString dna;      // the maker's DNA, or the Antminer's hash-board serial number
+    QString dna;      // the maker's DNA, or the Antminer's hash-board serial number (none: no "sn")
     QString cpu;      // controller CPU; every fifth maker's miner is a "V410" board
     QString model;
     QString firmware;

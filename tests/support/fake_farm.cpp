@@ -55,6 +55,7 @@ int main(int argc, char *argv[])
     parser.addOption({QStringLiteral("base"), QStringLiteral("First address (127.x.y.z)."), QStringLiteral("address"), QStringLiteral("127.0.10.1")});
     parser.addOption({QStringLiteral("delay-ms"), QStringLiteral("Every reply waits this long."), QStringLiteral("ms"), QStringLiteral("0")});
     parser.addOption({QStringLiteral("threads"), QStringLiteral("Serving threads."), QStringLiteral("n"), QStringLiteral("4")});
+    parser.addOption({QStringLiteral("no-serials"), QStringLiteral("The Antminers' stats replies carry no \"sn\".")});
     parser.process(app);
 
     QTextStream out(stdout);
@@ -76,6 +77,13 @@ int main(int argc, char *argv[])
     if (!farm.start(options)) {
         err << "fake_farm: " << farm.error() << '\n';
         return 1;
+    }
+    if (parser.isSet(QStringLiteral("no-serials"))) {
+        for (int i = options.tarsio; i < farm.size(); ++i) {
+            FakeMinerState state = farm.state(i);
+            state.dna.clear();
+            farm.setState(i, state);
+        }
     }
     if (delay > 0) {
         FakeMinerBehaviour slow;

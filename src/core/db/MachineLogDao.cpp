@@ -268,9 +268,9 @@ Result<std::optional<MachineLogModel>> MachineLogDao::selectOneByTime(const QStr
 
 Result<QList<double>> MachineLogDao::getAllPowerAsc() const
 {
-    // A whole-number text would divide as integers: cast it to a real first.
-    const QString sql = QStringLiteral("SELECT ROUND(CAST(IFNULL(ghsspd, 0) AS REAL) / 1000.0, 1) AS power FROM ")
-                        + m_tableName;
+    // The rates are stored in TH/s, as the report shows them. The cast reads a text as the
+    // number it starts with (0 for none), so ROUND never meets a text.
+    const QString sql = QStringLiteral("SELECT ROUND(CAST(IFNULL(ghsspd, 0) AS REAL), 1) AS power FROM ") + m_tableName;
     Result<QSqlQuery> run = DbQuery::run(m_db, sql);
     if (!run)
         return Result<QList<double>>::fail(run.error());

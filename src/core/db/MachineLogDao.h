@@ -58,7 +58,8 @@ public:
     // The farm's record with the oldest scan time, or none.
     Result<std::optional<MachineLogModel>> selectOneByTime(const QString &placeId) const;
 
-    // Every record's real-time hash rate divided by 1000, rounded to one decimal, ascending.
+    // Every record's real-time hash rate in TH/s as stored, rounded to one decimal (0 for
+    // none or a text without a number), ascending; records of every farm.
     Result<QList<double>> getAllPowerAsc() const;
 
 private:

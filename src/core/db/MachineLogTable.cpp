@@ -9,6 +9,17 @@
 
 using Field = MachineLogModel::Field;
 
+namespace {
+
+// An Antminer reply without a serial number gives the text "null": no identity either.
+bool hasIdentity(const MachineLogModel &record)
+{
+    const QString dna = record.dna.value_or(QString());
+    return !dna.isEmpty() && dna != QLatin1String("null");
+}
+
+} // namespace
+
 QString MachineLogTable::tableName()
 {
     return QStringLiteral("tb_machine_log");
@@ -170,7 +181,7 @@ void MachineLogTable::bindRow(SqliteStatement &insert, const MachineLogModel &re
         const int index = int(i);
         if (field.kind == Field::Kind::Integer)
             insert.bindInteger(index, record.*field.integer);
-        else if (field.text == &MachineLogModel::dna && record.dna.value_or(QString()).isEmpty())
+        else if (field.text == &MachineLogModel::dna && !hasIdentity(record))
             insert.bindNull(index);
         else
             insert.bindText(index, record.*field.text);

@@ -67,8 +67,10 @@ public:
     // INSERT OR REPLACE of every column, with one positional placeholder per column.
     static QString insertOrReplaceStatement();
     // Binds the record to insertOrReplaceStatement(), in column order; the record must stay
-    // unchanged until the statement has run. An empty or absent dna is bound as NULL, so
-    // miners without a DNA never replace one another.
+    // unchanged until the statement has run. A dna that is absent, empty or the text "null"
+    // (what an Antminer reply without a serial number gives) is bound as NULL, so miners
+    // without one never replace one another, also when a record read back from an older
+    // table carries that text.
     static void bindRow(SqliteStatement &insert, const MachineLogModel &record);
 
     // Reads records from the rows of one query. The columns are looked up once per query,

@@ -42,6 +42,7 @@ private slots:
     void emptyTable();
     void batchSaveReplacesByDna_data();
     void batchSaveReplacesByDna();
+    void storedTextNullIsNoDnaAtTheNextSave();
     void batchSaveStoresEverySlice();
     void failingSliceRollsBackAndKeepsEarlierSlices();
     void saveOneAndReadById();
@@ -103,6 +104,9 @@ void TestMachineLogDao::batchSaveReplacesByDna_data()
     QTest::newRow("empty DNAs are stored as none")
         << QList<QStringList>{{"10.0.0.1/", "10.0.0.2/"}, {"10.0.0.3/"}}
         << QStringList{"10.0.0.1", "10.0.0.2", "10.0.0.3"};
+    QTest::newRow("the text null is no DNA either")
+        << QList<QStringList>{{"10.0.0.1/null", "10.0.0.2/null"}, {"10.0.0.3/null", "10.0.0.4/A"}}
+        << QStringList{"10.0.0.1", "10.0.0.2", "10.0.0.3", "10.0.0.4"};
     QTest::newRow("miner that changed address keeps one row")
         << QList<QStringList>{{"10.0.0.1/A", "10.0.0.2/B"}, {"10.0.0.9/A"}} << QStringList{"10.0.0.2", "10.0.0.9"};
 }
@@ -125,10 +129,31 @@ void TestMachineLogDao::batchSaveReplacesByDna()
     const QList<MachineLogModel> stored = m_dao->getMachineLogList(kFarm, 1, 100).value();
     QCOMPARE(ipsOf(stored), storedIps);
     for (const MachineLogModel &record : stored)
-        QVERIFY(!record.dna || !record.dna->isEmpty());
+        QVERIFY(!record.dna || (!record.dna->isEmpty() && *record.dna != QLatin1String("null")));
     // Identifiers come from the table and are never given twice.
     for (qsizetype i = 1; i < stored.size(); ++i)
         QVERIFY(*stored.at(i).id > *stored.at(i - 1).id);
+}
+
+// An older version stored the text "null" for an Antminer without a serial number; such a
+// row is no target for the miners saved after it, and its own next save drops the text.
+void TestMachineLogDao::storedTextNullIsNoDnaAtTheNextSave()
+{
+    QSqlQuery query(m_db);
+    QVERIFY(query.exec(QStringLiteral("INSERT INTO tb_machine_log (placeId, ip, dna) VALUES ('farm-a', '10.0.0.1', 'null')")));
+    QVERIFY(m_dao->saveBatchMachineLog({machine(QStringLiteral("10.0.0.2"), QStringLiteral("null")),
+                                        machine(QStringLiteral("10.0.0.3"), QStringLiteral("null"))})
+                .isOk());
+    QList<MachineLogModel> stored = m_dao->getMachineLogList(kFarm, 1, 100).value();
+    QCOMPARE(ipsOf(stored), (QStringList{"10.0.0.1", "10.0.0.2", "10.0.0.3"}));
+
+    const MachineLogModel older = stored.first();
+    QCOMPARE(older.dna, std::optional<QString>(QStringLiteral("null")));
+    QCOMPARE(m_dao->saveMachineLog(older).value(), *older.id);
+    stored = m_dao->getMachineLogList(kFarm, 1, 100).value();
+    QCOMPARE(ipsOf(stored), (QStringList{"10.0.0.1", "10.0.0.2", "10.0.0.3"}));
+    for (const MachineLogModel &record : stored)
+        QVERIFY(!record.dna);
 }
 
 void TestMachineLogDao::batchSaveStoresEverySlice()
@@ -299,15 +324,17 @@ void TestMachineLogDao::oldestRecordOfTheFarm()
 void TestMachineLogDao::hashRatesAscending()
 {
     QList<MachineLogModel> records;
-    const QList<std::optional<QString>> rates{QStringLiteral("1500"), QStringLiteral("131.98"), QString(),
-                                              std::nullopt, QStringLiteral("abc"), QStringLiteral("251")};
+    // TH/s with two decimals, as the parsers store them.
+    const QList<std::optional<QString>> rates{QStringLiteral("104.00"), QStringLiteral("131.98"), QString(),
+                                              std::nullopt, QStringLiteral("abc"), QStringLiteral("0.04"),
+                                              QStringLiteral("95.46")};
     for (const std::optional<QString> &rate : rates) {
         MachineLogModel record = machine(QStringLiteral("10.0.0.1"), std::nullopt, kOtherFarm);
         record.ghsspd = rate;
         records << record;
     }
     QVERIFY(m_dao->saveBatchMachineLog(records).isOk());
-    QCOMPARE(m_dao->getAllPowerAsc().value(), (QList<double>{0.0, 0.0, 0.0, 0.1, 0.3, 1.5}));
+    QCOMPARE(m_dao->getAllPowerAsc().value(), (QList<double>{0.0, 0.0, 0.0, 0.0, 95.5, 104.0, 132.0}));
 }
 
 void TestMachineLogDao::cleanAndCountOneFarm()

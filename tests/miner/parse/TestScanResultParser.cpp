@@ -1,7 +1,34 @@
+#include <QSet>
+#include <QSqlDatabase>
 #include <QTest>
 
+#include "core/db/MachineLogDao.h"
 #include "miner/parse/ParseTestData.h"
 #include "miner/parse/ScanResultParser.h"
+
+namespace {
+
+// The Antminer example reply with the first chain's serial number, which gives the DNA,
+// replaced by `member` (empty: no member at all).
+QString antminerWithSerial(const QString &member)
+{
+    QString reply = parseFixture(QStringLiteral("antminer_stats.json"));
+    const QString serial = QStringLiteral(R"("sn":"JYZZEXBBCJABC0123")");
+    return member.isEmpty() ? reply.replace(QStringLiteral(",") + serial, QString()) : reply.replace(serial, member);
+}
+
+QStringList antminerResult(const QString &member)
+{
+    return {antminerWithSerial(member), {}, {}, {}, QStringLiteral("antminer")};
+}
+
+QStringList tarsioResult(const QString &dnaItem)
+{
+    QString reply = parseFixture(QStringLiteral("tarsio_estats.txt"));
+    return {reply.replace(QStringLiteral("DNA[020100003a5c1d2e]"), dnaItem), {}, {}, {}, QStringLiteral("tarsio")};
+}
+
+} // namespace
 
 class TestScanResultParser : public QObject
 {
@@ -78,6 +105,63 @@ private slots:
         const auto record = ScanResultParser::parse({reply, reply, reply, reply, tag}, QStringLiteral("127.0.0.1"),
                                                     QStringLiteral("farm"), {}, {});
         QVERIFY(!record.isOk());
+    }
+
+    // A scan's results as the store keeps them, two scans running: miners without an identity
+    // (no serial number, a null one, no DNA item) are never taken for one another.
+    void minersWithoutAnIdentityKeepARowEach_data()
+    {
+        QTest::addColumn<QList<QStringList>>("results"); // one scan result per miner
+        QTest::addColumn<int>("withDna");                // rows that keep a DNA
+        const QString noMember;
+        QTest::newRow("Antminers without sn") << QList<QStringList>{antminerResult(noMember), antminerResult(noMember),
+                                                                     antminerResult(noMember)}
+                                              << 0;
+        QTest::newRow("Antminers with a null sn")
+            << QList<QStringList>{antminerResult(R"("sn":null)"), antminerResult(R"("sn":null)")} << 0;
+        QTest::newRow("Antminers with an empty sn")
+            << QList<QStringList>{antminerResult(R"("sn":"")"), antminerResult(R"("sn":"")")} << 0;
+        QTest::newRow("Antminers with serial numbers")
+            << QList<QStringList>{antminerResult(R"("sn":"SN-A")"), antminerResult(R"("sn":"SN-B")")} << 2;
+        QTest::newRow("maker's miners without a DNA")
+            << QList<QStringList>{tarsioResult(QString()), tarsioResult(QStringLiteral("DNA[]"))} << 0;
+        QTest::newRow("a mixed farm")
+            << QList<QStringList>{antminerResult(noMember), antminerResult(R"("sn":null)"), antminerResult(noMember),
+                                  antminerResult(R"("sn":"SN-A")"), tarsioResult(QString()),
+                                  tarsioResult(QStringLiteral("DNA[0201aa]"))}
+            << 2;
+    }
+    void minersWithoutAnIdentityKeepARowEach()
+    {
+        QFETCH(QList<QStringList>, results);
+        QFETCH(int, withDna);
+        const QString farm = QStringLiteral("farm");
+        QList<MachineLogModel> records;
+        for (qsizetype i = 0; i < results.size(); ++i) {
+            const auto record =
+                ScanResultParser::parse(results.at(i), QStringLiteral("127.0.0.%1").arg(i + 1), farm, {}, {});
+            QVERIFY2(record.isOk(), qPrintable(record.error()));
+            records.append(record.value());
+        }
+
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QString::fromLatin1(QTest::currentDataTag()));
+        db.setDatabaseName(QStringLiteral(":memory:"));
+        QVERIFY(db.open());
+        MachineLogDao dao(db);
+        for (int scan = 0; scan < 2; ++scan) {
+            QVERIFY(dao.cleanMachineLog(farm).isOk());
+            QVERIFY(dao.saveBatchMachineLog(records).isOk());
+            const QList<MachineLogModel> stored = dao.getMachineLogList(farm, 1, 100).value();
+            QSet<QString> addresses;
+            int dnas = 0;
+            for (const MachineLogModel &record : stored) {
+                addresses.insert(record.ip.value_or(QString()));
+                dnas += record.dna ? 1 : 0;
+            }
+            QCOMPARE(stored.size(), records.size());
+            QCOMPARE(addresses.size(), records.size());
+            QCOMPARE(dnas, withDna);
+        }
     }
 };
 

@@ -229,7 +229,7 @@ private slots:
         QCOMPARE(page->cards().at(0)->findChild<QLabel *>(QStringLiteral("cardAddress"))->text(),
                  QStringLiteral("127.135.0.1"));
         QCOMPARE(page->cards().at(0)->findChild<QLabel *>(QStringLiteral("cardHashrate"))->text(),
-                 QStringLiteral("Hashrate:100000(T)"));
+                 QStringLiteral("Hashrate:100.00(T)"));
         QCOMPARE(page->cards().at(0)->findChild<QLabel *>(QStringLiteral("cardTemperature"))->text(),
                  QStringLiteral(u"Temperature:0 ℃"));
         QScrollBar *bar = page->cardList()->verticalScrollBar();
