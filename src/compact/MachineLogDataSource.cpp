@@ -8,6 +8,8 @@
 #include "core/service/ServiceRegistry.h"
 #include "core/helpers/HiUtils.h"
 
+#include <algorithm>
+
 namespace {
 
 bool isFixedHeader(const QString &header)
@@ -23,8 +25,10 @@ MachineLogDataSource::MachineLogDataSource(QObject *parent)
     ServiceRegistry &registry = ServiceRegistry::instance();
     m_homeController = registry.find<HomeViewModel>();
     registry.find<SettingViewModel>();
-    if (m_homeController)
+    if (m_homeController) {
         m_rows = m_homeController->machineList();
+        connect(m_homeController, &HomeViewModel::updated, this, &MachineLogDataSource::onHomeUpdated);
+    }
     logger.i(QStringLiteral(u"列表  数据源构造方法"));
 }
 
@@ -85,7 +89,7 @@ QString MachineLogDataSource::cellText(const MachineLogModel &record, const QStr
 void MachineLogDataSource::updateDataSource()
 {
     logger.i(QStringLiteral(u"列表 刷新数据源"));
-    rebuildRows();
+    followHomeList();
     logger.i(QStringLiteral(u"列表 刷新数据源完毕, 数据量: ") + QString::number(m_rows.size()));
 }
 
@@ -95,12 +99,7 @@ void MachineLogDataSource::handleLoadMoreRows()
         return;
     const QString search = m_homeController->searchContent();
     logger.i(QStringLiteral(u"列表 上拉加载更多 搜索内容: ") + search);
-    const QList<MachineLogModel> more = m_homeController->loadData(true, search);
-    if (more.isEmpty())
-        return;
-    beginInsertRows({}, int(m_rows.size()), int(m_rows.size() + more.size() - 1));
-    m_rows.append(more);
-    endInsertRows();
+    m_homeController->loadData(true, search);
 }
 
 void MachineLogDataSource::handleRefresh()
@@ -109,13 +108,26 @@ void MachineLogDataSource::handleRefresh()
              + (m_homeController ? m_homeController->searchContent() : QString()));
     if (m_homeController)
         m_homeController->loadData(false, m_homeController->searchContent());
-    rebuildRows();
     logger.i(QStringLiteral(u"列表 下拉刷新完毕, 数据量: ") + QString::number(m_rows.size()));
 }
 
-void MachineLogDataSource::rebuildRows()
+void MachineLogDataSource::onHomeUpdated(const QStringList &ids)
 {
-    beginResetModel();
-    m_rows = m_homeController ? m_homeController->machineList() : QList<MachineLogModel>();
-    endResetModel();
+    if (ids.contains(HomeViewModel::machineListId))
+        followHomeList();
+}
+
+void MachineLogDataSource::followHomeList()
+{
+    const QList<MachineLogModel> list = m_homeController ? m_homeController->machineList() : QList<MachineLogModel>();
+    const bool grew = list.size() > m_rows.size() && std::equal(m_rows.cbegin(), m_rows.cend(), list.cbegin());
+    if (grew) {
+        beginInsertRows({}, int(m_rows.size()), int(list.size() - 1));
+        m_rows = list;
+        endInsertRows();
+    } else if (list != m_rows) {
+        beginResetModel();
+        m_rows = list;
+        endResetModel();
+    }
 }

@@ -8,15 +8,16 @@
 
 class HomeViewModel;
 
-// Rows of the compact machine table: its own copy of the home list, one row per record,
-// eighteen columns. A row keeps the record it shows, so a tap opens that record whatever
-// the home list has become since.
+// Rows of the compact machine table: the home list, one row per record, eighteen columns.
+// It follows every reload of the list (a page loaded at the end adds rows, any other change
+// resets them), so the table lists exactly what the home page holds; a row keeps the record
+// it shows until then, so a tap opens that record.
 class MachineLogDataSource : public QAbstractTableModel
 {
     Q_OBJECT
 
 public:
-    // Finds the home view model by type and takes its list.
+    // Finds the home view model by type, takes its list and follows it.
     explicit MachineLogDataSource(QObject *parent = nullptr);
 
     int rowCount(const QModelIndex &parent = {}) const override;
@@ -30,13 +31,15 @@ public:
 
     // Takes the home list again.
     void updateDataSource();
-    // Loads the next page (with the home page's search text) and appends its rows.
+    // Loads the next page (with the home page's search text); its rows are added.
     void handleLoadMoreRows();
-    // Takes the home list again after a pull-down.
+    // Reloads the first page (with the home page's search text) and shows it.
     void handleRefresh();
 
 private:
-    void rebuildRows();
+    void onHomeUpdated(const QStringList &ids);
+    // Takes the home list: rows added at the end when it only grew, else all rows anew.
+    void followHomeList();
 
     QPointer<HomeViewModel> m_homeController;
     QList<MachineLogModel> m_rows;

@@ -252,37 +252,51 @@ private slots:
         QVERIFY(home.isColumnShown(column));
     }
 
-    void dataSourceRowsKeepTheirRecordsAcrossAReload()
+    // The table's rows are the home list whatever reloads it: a page loaded at the end adds
+    // rows (the rows before it, and their selection, stay), a rescan's reload replaces them.
+    void dataSourceFollowsTheHomeList()
     {
         const QString here = FleetTestServices::currentPlaceId();
-        QList<MachineLogModel> first = CompactTestData::store(here, 25);
+        CompactTestData::store(here, 25);
         auto &registry = ServiceRegistry::instance();
         HomeViewModel *home = registry.put(std::make_unique<HomeViewModel>());
         home->doInit();
         MachineLogDataSource source;
         QCOMPARE(source.rowCount(), 20);
         QCOMPARE(source.columnCount(), 18);
-        const int ipColumn = 1;
         const int scanColumn = 14;
         const int dnaColumn = 3;
         const int versionColumn = 13;
         QCOMPARE(source.headerData(scanColumn, Qt::Horizontal).toString(), QStringLiteral("Scan time"));
         QCOMPARE(source.headerData(dnaColumn, Qt::Horizontal).toString(), QStringLiteral("DNA"));
         QCOMPARE(source.data(source.index(0, versionColumn)).toString(), QStringLiteral("null"));
-        const QString shownIp = source.data(source.index(4, ipColumn)).toString();
+        const auto rowsAreTheList = [&] {
+            if (source.rowCount() != home->machineList().size())
+                return false;
+            for (int row = 0; row < source.rowCount(); ++row) {
+                if (*source.record(row) != home->machineList().at(row))
+                    return false;
+            }
+            return true;
+        };
+
+        QSignalSpy resets(&source, &QAbstractItemModel::modelReset);
+        QSignalSpy inserted(&source, &QAbstractItemModel::rowsInserted);
+        // The card list loads the next page.
+        home->loadData(true);
+        QCOMPARE(source.rowCount(), 25);
+        QVERIFY(rowsAreTheList());
+        QCOMPARE(inserted.size(), 1);
+        QCOMPARE(resets.size(), 0);
 
         // The farm is rescanned: the home list changes under the table.
         FleetTestServices::clearTables();
         CompactTestData::store(here, 3, 500);
         home->doInit();
-        QCOMPARE(home->machineList().size(), 3);
-        // The row still opens the record it shows, not the n-th of the new list.
-        QCOMPARE(source.record(4)->ip, shownIp);
-        QVERIFY(!source.record(20));
-
-        source.updateDataSource();
         QCOMPARE(source.rowCount(), 3);
-        QCOMPARE(source.record(2)->ip, home->machineList().at(2).ip);
+        QVERIFY(rowsAreTheList());
+        QCOMPARE(resets.size(), 1);
+        QVERIFY(!source.record(3));
         registry.remove<HomeViewModel>();
     }
 

@@ -285,13 +285,10 @@ void HomePage::syncTable()
 {
     const bool empty = !m_home || m_home->machineList().isEmpty();
     const bool tableView = m_home && m_home->isTableView();
-    if (empty) {
-        delete m_table.data();
-        m_list->setCurrentIndex(nothingPage);
-        return;
-    }
-    if (!tableView) {
-        m_list->setCurrentIndex(cardsPage);
+    if (empty || !tableView) {
+        // The table is made anew from the home list when it is shown again.
+        dropTable();
+        m_list->setCurrentIndex(empty ? nothingPage : cardsPage);
         return;
     }
     if (!m_table) {
@@ -305,6 +302,16 @@ void HomePage::syncTable()
     }
     m_table->setMultipleChoice(m_home->isMultipleChoice());
     m_list->setCurrentIndex(tablePage);
+}
+
+void HomePage::dropTable()
+{
+    if (!m_table)
+        return;
+    // Later: the reload that empties the list can come from inside the table's own refresh.
+    m_table->hide();
+    m_table->deleteLater();
+    m_table = nullptr;
 }
 
 void HomePage::showTicks()

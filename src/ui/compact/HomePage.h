@@ -39,6 +39,7 @@ private:
     void onUpdated(const QStringList &ids);
     void rebuildCards();
     void syncTable();
+    void dropTable();
     void showTicks();
     void refresh();
     void openDetail(const MachineLogModel &record);

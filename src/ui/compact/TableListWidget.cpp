@@ -6,22 +6,24 @@
 #include "core/log/Logger.h"
 #include "core/service/ServiceRegistry.h"
 #include "ui/compact/LoadMoreBar.h"
+#include "ui/grid/FrozenColumns.h"
+#include "ui/grid/SelectionRows.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QResizeEvent>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QTableView>
 #include <QTimer>
 
 namespace {
 
-// Opens up what the table needs of a view: room under the rows and content widths.
+// Opens up what the table needs of a view: content widths.
 class GridView : public QTableView
 {
 public:
     using QTableView::QTableView;
-    using QTableView::setViewportMargins;
     using QTableView::sizeHintForColumn;
 };
 
@@ -65,22 +67,15 @@ TableListWidget::TableListWidget(bool isMultipleChoice, const QString &searchCon
     m_frozen->setModel(m_dataSource);
     m_main->setModel(m_dataSource);
     m_main->setSelectionModel(m_frozen->selectionModel());
-    m_frozen->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_frozen->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    asGrid(m_frozen)->setViewportMargins(0, 0, 0, m_main->horizontalScrollBar()->sizeHint().height());
     m_main->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
 
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    row->addWidget(m_frozen);
+    row->addLayout((new FrozenColumns(m_frozen, m_main, this))->frozenColumn());
     row->addWidget(m_main, 1);
     m_loadMoreBar->hide();
 
-    connect(m_main->verticalScrollBar(), &QScrollBar::valueChanged, m_frozen->verticalScrollBar(),
-            &QScrollBar::setValue);
-    connect(m_frozen->verticalScrollBar(), &QScrollBar::valueChanged, m_main->verticalScrollBar(),
-            &QScrollBar::setValue);
     connect(m_main->verticalScrollBar(), &QScrollBar::valueChanged, this, &TableListWidget::onScrolled);
     connect(m_frozen->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &TableListWidget::_handleTableListCheckBox);
@@ -91,11 +86,18 @@ TableListWidget::TableListWidget(bool isMultipleChoice, const QString &searchCon
             logger.i(QStringLiteral(u"表格 长按 索引 ") + QString::number(view->rowAt(position.y()) + 1));
         });
     }
-    connect(m_dataSource, &QAbstractItemModel::modelReset, this, &TableListWidget::autoSizeColumns);
-    connect(m_dataSource, &QAbstractItemModel::rowsInserted, this, &TableListWidget::autoSizeColumns);
+    // A reload resets the rows and, with them, the grid's selection without a word: the
+    // machines still ticked are selected again.
+    const auto rowsChanged = [this] {
+        autoSizeColumns();
+        showTicks();
+    };
+    connect(m_dataSource, &QAbstractItemModel::modelReset, this, rowsChanged);
+    connect(m_dataSource, &QAbstractItemModel::rowsInserted, this, rowsChanged);
     connect(m_dataSource, &QAbstractItemModel::headerDataChanged, this, &TableListWidget::lineUpHeaders);
 
-    setMultipleChoice(isMultipleChoice);
+    applySelectionMode(isMultipleChoice);
+    showTicks();
     applyColumns();
     logger.i(QStringLiteral(u"TableListWidget 初始化完成 数据量 ") + QString::number(m_dataSource->rowCount())
              + QStringLiteral(u" 当前 _searchContent = ") + _searchContent);
@@ -103,11 +105,33 @@ TableListWidget::TableListWidget(bool isMultipleChoice, const QString &searchCon
 
 void TableListWidget::setMultipleChoice(bool on)
 {
-    m_isMultipleChoice = on;
-    m_frozen->clearSelection();
-    const auto mode = on ? QAbstractItemView::MultiSelection : QAbstractItemView::NoSelection;
+    if (on == m_isMultipleChoice)
+        return;
+    applySelectionMode(on);
+    showTicks();
+}
+
+void TableListWidget::applySelectionMode(bool multipleChoice)
+{
+    m_isMultipleChoice = multipleChoice;
+    const auto mode = multipleChoice ? QAbstractItemView::MultiSelection : QAbstractItemView::NoSelection;
     m_frozen->setSelectionMode(mode);
     m_main->setSelectionMode(mode);
+}
+
+void TableListWidget::showTicks()
+{
+    QItemSelection ticked;
+    if (m_isMultipleChoice && m_home) {
+        const QList<qint64> &ids = m_home->selectedIds();
+        for (int row = 0; row < m_dataSource->rowCount(); ++row) {
+            const std::optional<MachineLogModel> record = m_dataSource->record(row);
+            if (record && record->id && ids.contains(*record->id))
+                ticked.select(m_dataSource->index(row, 0), m_dataSource->index(row, m_dataSource->columnCount() - 1));
+        }
+    }
+    const QScopedValueRollback applying(m_showingTicks, true);
+    m_frozen->selectionModel()->select(ticked, QItemSelectionModel::ClearAndSelect);
 }
 
 void TableListWidget::setSearchContent(const QString &searchContent)
@@ -168,16 +192,18 @@ void TableListWidget::updateFrozenWidth()
 
 void TableListWidget::_handleTableListCheckBox(const QItemSelection &selected, const QItemSelection &deselected)
 {
-    const auto firstId = [this](const QItemSelection &selection) -> std::optional<qint64> {
-        if (selection.isEmpty())
-            return std::nullopt;
-        const std::optional<MachineLogModel> record = m_dataSource->record(selection.first().top());
-        return record ? record->id : std::nullopt;
+    if (m_showingTicks)
+        return;
+    // Every row of a change, in the table's order: selecting all at once ticks them all.
+    const auto report = [this](const QItemSelection &selection, bool ticked) {
+        for (const int row : SelectionRows::of(selection)) {
+            const std::optional<MachineLogModel> record = m_dataSource->record(row);
+            if (record && record->id)
+                emit checkChanged(*record->id, ticked);
+        }
     };
-    if (const auto id = firstId(selected))
-        emit checkChanged(*id, true);
-    if (const auto id = firstId(deselected))
-        emit checkChanged(*id, false);
+    report(selected, true);
+    report(deselected, false);
 }
 
 void TableListWidget::onTapped(const QModelIndex &index)

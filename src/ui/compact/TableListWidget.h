@@ -29,6 +29,7 @@ public:
     QTableView *mainView() const { return m_main; }
     LoadMoreBar *loadMoreBar() const { return m_loadMoreBar; }
 
+    // Selection on or off; turned on, the machines ticked in the home view model are selected.
     void setMultipleChoice(bool on);
     // Takes the home list again when the search text differs from the last one.
     void setSearchContent(const QString &searchContent);
@@ -45,6 +46,9 @@ signals:
     void recordTapped(const MachineLogModel &record);
 
 private:
+    void applySelectionMode(bool multipleChoice);
+    // Selects exactly the rows of the ticked machines, reporting nothing.
+    void showTicks();
     void _handleTableListCheckBox(const QItemSelection &selected, const QItemSelection &deselected);
     void onTapped(const QModelIndex &index);
     void onScrolled(int value);
@@ -60,5 +64,6 @@ private:
     LoadMoreBar *m_loadMoreBar;
     QString _searchContent;
     bool m_isMultipleChoice = false;
+    bool m_showingTicks = false;
     bool m_loadingMore = false;
 };

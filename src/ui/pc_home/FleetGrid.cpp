@@ -8,12 +8,13 @@
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QTimer>
-#include <QVBoxLayout>
 
 #include "core/log/Logger.h"
 #include "fleet/DataGridController.h"
 #include "fleet/PcHomeController.h"
 #include "fleet/PcTableDataSource.h"
+#include "ui/grid/FrozenColumns.h"
+#include "ui/grid/SelectionRows.h"
 #include "ui/pc_home/CheckHeaderView.h"
 #include "ui/pc_home/FleetGridView.h"
 #include "ui/pc_home/FleetSortModel.h"
@@ -29,20 +30,6 @@ std::optional<QString> cpuOf(const GridRow &row)
 {
     const QVariant cpu = row.value(u"cpu");
     return cpu.isNull() ? std::nullopt : std::optional<QString>(cpu.toString());
-}
-
-// The rows of a selection in the order the grid shows them, so a selection made at once
-// (select-all, a range) keeps the table's order.
-QList<int> rowsOf(const QItemSelection &selection)
-{
-    QList<int> rows;
-    for (const QItemSelectionRange &range : selection) {
-        for (int row = range.top(); row <= range.bottom(); ++row)
-            rows.append(row);
-    }
-    std::sort(rows.begin(), rows.end());
-    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
-    return rows;
 }
 
 // The page's tick box: the grid sets its state from the selection, a click only asks for
@@ -90,8 +77,6 @@ FleetGrid::FleetGrid(PcHomeController *controller, QWidget *parent)
     m_main->setSelectionAllowed(allowed);
     m_checks->setSelectionAllowed(allowed);
 
-    m_frozen->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_frozen->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_main->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_main->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_frozen->setFrameShape(QFrame::NoFrame);
@@ -114,8 +99,6 @@ FleetGrid::FleetGrid(PcHomeController *controller, QWidget *parent)
                 [this, header](int logical, int, int newSize) { onSectionResized(header, logical, newSize); });
     }
 
-    connect(m_frozen->verticalScrollBar(), &QScrollBar::valueChanged, m_main->verticalScrollBar(), &QScrollBar::setValue);
-    connect(m_main->verticalScrollBar(), &QScrollBar::valueChanged, m_frozen->verticalScrollBar(), &QScrollBar::setValue);
     connect(m_frozen, &FleetGridView::hoveredRowChanged, m_main, &FleetGridView::setHoveredRow);
     connect(m_main, &FleetGridView::hoveredRowChanged, m_frozen, &FleetGridView::setHoveredRow);
     for (FleetGridView *view : {m_frozen, m_main}) {
@@ -134,22 +117,11 @@ FleetGrid::FleetGrid(PcHomeController *controller, QWidget *parent)
     // Assistive technology toggles the box directly.
     connect(m_selectAll, &QCheckBox::toggled, this, &FleetGrid::onSelectAllClicked);
 
-    // The frozen rows end where the scrolled ones do: above the main view's horizontal
-    // scroll bar, so both views have the same height of rows and scroll alike.
-    auto *frozenColumn = new QVBoxLayout;
-    frozenColumn->setContentsMargins(0, 0, 0, 0);
-    frozenColumn->setSpacing(0);
-    frozenColumn->addWidget(m_frozen, 1);
-    m_frozenFooter = new QWidget(this);
-    m_frozenFooter->setObjectName(QStringLiteral("frozenFooter"));
-    frozenColumn->addWidget(m_frozenFooter);
-    m_main->horizontalScrollBar()->installEventFilter(this);
-    updateFrozenFooter();
-
+    m_frozenColumns = new FrozenColumns(m_frozen, m_main, this);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    row->addLayout(frozenColumn);
+    row->addLayout(m_frozenColumns->frozenColumn());
     row->addWidget(m_main, 1);
 
     applyTheme();
@@ -239,25 +211,8 @@ void FleetGrid::updateFrozenWidth()
             width += m_frozen->columnWidth(i);
     }
     m_frozen->setFixedWidth(width + 2 * m_frozen->frameWidth());
-    updateFrozenFooter();
-}
-
-bool FleetGrid::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_main->horizontalScrollBar()
-        && (event->type() == QEvent::Resize || event->type() == QEvent::Show || event->type() == QEvent::Hide))
-        updateFrozenFooter();
-    return QWidget::eventFilter(watched, event);
-}
-
-void FleetGrid::updateFrozenFooter()
-{
-    if (!m_frozenFooter)
-        return;
-    const QScrollBar *bar = m_main->horizontalScrollBar();
-    // Before the first layout the bar has no height of its own yet.
-    const int height = bar->isVisibleTo(m_main) ? (bar->height() > 1 ? bar->height() : bar->sizeHint().height()) : 0;
-    m_frozenFooter->setFixedHeight(height);
+    if (m_frozenColumns)
+        m_frozenColumns->updateFooter();
 }
 
 void FleetGrid::resizeEvent(QResizeEvent *event)
@@ -344,13 +299,13 @@ void FleetGrid::applyControllerSelection()
 void FleetGrid::onSelectionChanged(const QItemSelection &selected, const QItemSelection &deselected)
 {
     updateSelectAll();
-    m_sortModel->checksChanged(rowsOf(selected) + rowsOf(deselected));
+    m_sortModel->checksChanged(SelectionRows::of(selected) + SelectionRows::of(deselected));
     if (m_applyingSelection || !m_controller)
         return;
     const QList<GridRow> &rows = m_controller->dataSource()->rows();
     const auto gridRows = [&](const QItemSelection &selection) {
         QList<GridRow> result;
-        const QList<int> proxyRows = rowsOf(selection);
+        const QList<int> proxyRows = SelectionRows::of(selection);
         for (int proxyRow : proxyRows) {
             // A row partly still selected (another column of it) has not changed.
             if (m_frozen->selectionModel()->isRowSelected(proxyRow, {}) == (&selection == &deselected))

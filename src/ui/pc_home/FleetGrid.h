@@ -10,6 +10,7 @@
 class CheckHeaderView;
 class FleetGridView;
 class FleetSortModel;
+class FrozenColumns;
 class PcHomeController;
 class QCheckBox;
 class QHeaderView;
@@ -45,7 +46,6 @@ public:
     bool selectionSuppressed() const { return m_suppressSelection; }
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
@@ -57,7 +57,6 @@ private:
     void onSectionResized(QHeaderView *header, int logical, int newSize);
     void autoSizeColumns();
     void updateFrozenWidth();
-    void updateFrozenFooter();
     void updateSelectAll();
     void onSelectAllClicked();
     void onRightClick(int row, const QPoint &globalPosition);
@@ -69,7 +68,7 @@ private:
     FleetGridView *m_frozen;
     FleetGridView *m_main;
     CheckHeaderView *m_checks;
-    QWidget *m_frozenFooter = nullptr;
+    FrozenColumns *m_frozenColumns = nullptr;
     QCheckBox *m_selectAll;
     bool m_applyingSelection = false;
     bool m_adjustingColumns = false;

@@ -16,10 +16,13 @@
 #include "support/FakeFarm.h"
 #include "ui/app/AppRoot.h"
 #include "ui/app/Navigator.h"
+#include "compact/MachineLogDataSource.h"
 #include "ui/compact/BottomNavigator.h"
+#include "ui/compact/HomePage.h"
 #include "ui/compact/MiningPlaceConfigPage.h"
 #include "ui/compact/ScanNetworkConfigPage.h"
 #include "ui/compact/SettingPage.h"
+#include "ui/compact/TableListWidget.h"
 #include "ui/compact/TestPage.h"
 #include "ui/compact/TextInputDialog.h"
 #include "ui/pc_navigator/PcNavigatorPage.h"
@@ -32,6 +35,8 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTableView>
 #include <QSqlDatabase>
 #include <QToolButton>
 
@@ -108,12 +113,52 @@ private:
 
     void openSettingsTab()
     {
-        m_window = ShellFixture::openWindow(500, 800);
+        if (!m_window)
+            m_window = ShellFixture::openWindow(500, 800);
         QVERIFY(m_window);
         auto *shell = m_window->findChild<BottomNavigator *>();
         QVERIFY(shell);
         shell->findChild<QToolButton *>(QStringLiteral("navSetting"))->click();
         QTRY_VERIFY(m_window->findChild<SettingPage *>());
+    }
+
+    // On the settings tab: adds a farm through the farm page, makes it current and goes back;
+    // its identifier, or none.
+    QString addCurrentFarm(const QString &name)
+    {
+        auto *page = m_window->findChild<SettingPage *>();
+        QTest::mouseClick(page->findChild<QWidget *>(QStringLiteral("currentPlaceRow")), Qt::LeftButton);
+        if (!QTest::qWaitFor([this] { return qobject_cast<MiningPlaceConfigPage *>(navigator()->topPage()); }))
+            return {};
+        QWidget *farms = navigator()->topPage();
+        farms->findChild<QToolButton *>(QStringLiteral("addAction"))->click();
+        answerDialog(name);
+        if (!QTest::qWaitFor([&] { return !places().placeList().isEmpty() && places().placeList().constLast().placeName == name; }))
+            return {};
+        const QString farmId = *places().placeList().constLast().id;
+        if (!QTest::qWaitFor([&] { return rowOf(farms, QStringLiteral("placeRow"), "placeId", farmId); }))
+            return {};
+        QTest::mouseClick(rowOf(farms, QStringLiteral("placeRow"), "placeId", farmId), Qt::LeftButton);
+        farms->findChild<QToolButton *>(QStringLiteral("backAction"))->click();
+        if (!QTest::qWaitFor([this] { return navigator()->depth() == 1; }) || places().currentPlaceId() != farmId)
+            return {};
+        return farmId;
+    }
+
+    // On the settings tab: adds a range to the current farm through the IP-range page.
+    void addRange(const QString &range)
+    {
+        auto *page = m_window->findChild<SettingPage *>();
+        QTRY_VERIFY(page->findChild<QWidget *>(QStringLiteral("segmentRow"))->isVisible());
+        QTest::mouseClick(page->findChild<QWidget *>(QStringLiteral("segmentRow")), Qt::LeftButton);
+        QTRY_VERIFY(qobject_cast<ScanNetworkConfigPage *>(navigator()->topPage()));
+        QWidget *segments = navigator()->topPage();
+        segments->findChild<QToolButton *>(QStringLiteral("addAction"))->click();
+        answerDialog(range);
+        QTRY_VERIFY(rowOf(segments, QStringLiteral("segmentRow"), "segment", range));
+        QTRY_VERIFY(!m_window->findChild<QDialog *>(QStringLiteral("loadingRingDialog")));
+        segments->findChild<QToolButton *>(QStringLiteral("backAction"))->click();
+        QTRY_COMPARE(navigator()->depth(), 1);
     }
 
 private slots:
@@ -302,6 +347,53 @@ private slots:
         page->findChild<QAbstractButton *>(QStringLiteral("usageRadio0"))->click();
         QTRY_VERIFY(page->findChild<QWidget *>(QStringLiteral("currentPlaceRow"))->isVisible());
         QVERIFY(page->findChild<QPushButton *>(QStringLiteral("scanButton"))->isVisible());
+    }
+
+    // A scan while the home page shows the table: every batch's reload reaches the table, so
+    // once the scan has ended it lists the first page, and loading on lists every stored
+    // record of the farm, each once. It comes last: it leaves a farm of its own current.
+    void scanWithTheTableShownListsEveryStoredRecord()
+    {
+        FakeFarm farm;
+        QVERIFY2(farm.start({.tarsio = 25, .antminer = 24, .base = QStringLiteral("127.151.1.1")}), qPrintable(farm.error()));
+        // Short enough for the first page to scroll.
+        m_window = ShellFixture::openWindow(500, 600);
+        QVERIFY(m_window);
+        auto *home = m_window->findChild<HomePage *>();
+        QVERIFY(home);
+        home->findChild<QAbstractButton *>(QStringLiteral("viewToggle"))->click();
+        QVERIFY(ServiceRegistry::instance().find<HomeViewModel>()->isTableView());
+
+        openSettingsTab();
+        const QString farmId = addCurrentFarm(QStringLiteral("Table farm"));
+        QVERIFY(!farmId.isEmpty());
+        addRange(QStringLiteral("127.151.1.1-49"));
+        auto *scan = m_window->findChild<SettingPage *>()->findChild<QPushButton *>(QStringLiteral("scanButton"));
+        scan->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!settings()->isScanning(), 20000);
+        QTRY_COMPARE(recordCount(farmId), qint64(farm.size()));
+
+        m_window->findChild<BottomNavigator *>()->findChild<QToolButton *>(QStringLiteral("navHome"))->click();
+        QTRY_VERIFY(home->table() && home->table()->isVisible());
+        TableListWidget *table = home->table();
+        const auto shownIds = [table] {
+            QList<qint64> ids;
+            for (int row = 0; row < table->dataSource()->rowCount(); ++row)
+                ids.append(table->dataSource()->record(row)->id.value_or(-1));
+            return ids;
+        };
+        QTRY_COMPARE(table->dataSource()->rowCount(), HomeViewModel::pageSize);
+        QScrollBar *bar = table->mainView()->verticalScrollBar();
+        for (int expected : {40, 49}) {
+            QTRY_VERIFY(bar->maximum() > 0);
+            bar->setValue(bar->maximum());
+            QTRY_COMPARE(table->dataSource()->rowCount(), expected);
+        }
+        QList<qint64> stored;
+        for (const MachineLogModel &record : DbService::to()->machineDao().getMachineLogList(farmId, 1, 100).valueOr({}))
+            stored.append(record.id.value_or(-1));
+        QCOMPARE(shownIds(), stored);
+        home->findChild<QAbstractButton *>(QStringLiteral("viewToggle"))->click();
     }
 };
 

@@ -29,6 +29,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSet>
 #include <QTableView>
 #include <QToolButton>
 
@@ -73,6 +74,19 @@ struct TableWindow
     HomePage *page = nullptr;
 };
 
+// A 500 by 800 window whose compact home shows `records` stored machines as cards, their
+// first page loaded; no page when the window or the cards did not come up.
+TableWindow openCards(int records)
+{
+    CompactTestData::store(FleetTestServices::currentPlaceId(), records);
+    home()->doInit();
+    TableWindow shown{ShellFixture::openWindow(500, 800)};
+    HomePage *page = shown.window ? shown.window->findChild<HomePage *>() : nullptr;
+    if (page && QTest::qWaitFor([page, records] { return page->cards().size() == qMin(records, 20); }))
+        shown.page = page;
+    return shown;
+}
+
 TableWindow openTable(int records, int width, int height)
 {
     CompactTestData::store(FleetTestServices::currentPlaceId(), records);
@@ -85,6 +99,45 @@ TableWindow openTable(int records, int width, int height)
     if (QTest::qWaitFor([page] { return page->table() != nullptr; }))
         shown.page = page;
     return shown;
+}
+
+// The identifiers the table's rows show, in order.
+QList<qint64> tableIds(TableListWidget *table)
+{
+    QList<qint64> ids;
+    for (int row = 0; row < table->dataSource()->rowCount(); ++row)
+        ids.append(table->dataSource()->record(row)->id.value_or(-1));
+    return ids;
+}
+
+QList<qint64> listIds(const QList<MachineLogModel> &records)
+{
+    QList<qint64> ids;
+    for (const MachineLogModel &record : records)
+        ids.append(record.id.value_or(-1));
+    return ids;
+}
+
+// The identifiers of the rows the table shows selected, in row order.
+QList<qint64> selectedTableIds(TableListWidget *table)
+{
+    QList<int> rows;
+    for (const QModelIndex &index : table->frozenView()->selectionModel()->selectedRows())
+        rows.append(index.row());
+    std::sort(rows.begin(), rows.end());
+    QList<qint64> ids;
+    for (int row : rows)
+        ids.append(table->dataSource()->record(row)->id.value_or(-1));
+    return ids;
+}
+
+// Scrolls the table to its end and waits for the page that loads there.
+void loadMoreInTheTable(TableListWidget *table)
+{
+    QScrollBar *bar = table->mainView()->verticalScrollBar();
+    QTRY_VERIFY(bar->maximum() > 0);
+    bar->setValue(bar->maximum());
+    QTRY_VERIFY(!table->loadMoreBar()->isVisible());
 }
 
 } // namespace
@@ -220,12 +273,9 @@ private slots:
 
     void cardsLoadMoreAtTheEndUpToTheLastRecord()
     {
-        CompactTestData::store(FleetTestServices::currentPlaceId(), 45);
-        home()->doInit();
-        auto window = ShellFixture::openWindow(500, 800);
-        QVERIFY(window);
-        auto *page = window->findChild<HomePage *>();
-        QTRY_COMPARE(page->cards().size(), 20);
+        const TableWindow shown = openCards(45);
+        HomePage *page = shown.page;
+        QVERIFY(page);
         QCOMPARE(page->cards().at(0)->findChild<QLabel *>(QStringLiteral("cardAddress"))->text(),
                  QStringLiteral("127.135.0.1"));
         QCOMPARE(page->cards().at(0)->findChild<QLabel *>(QStringLiteral("cardHashrate"))->text(),
@@ -241,6 +291,135 @@ private slots:
             QTRY_COMPARE(page->cards().size(), expected);
         }
         QCOMPARE(home()->machineList().size(), 45);
+    }
+
+    // The table made after the cards loaded more lists every card, and loads on from there.
+    void tableAfterTheCardsListsEveryCard()
+    {
+        const TableWindow shown = openCards(45);
+        HomePage *page = shown.page;
+        QVERIFY(page);
+        QScrollBar *cards = page->cardList()->verticalScrollBar();
+        QTRY_VERIFY(cards->maximum() > 0);
+        cards->setValue(cards->maximum());
+        QTRY_COMPARE(page->cards().size(), 40);
+
+        click(page, QStringLiteral("viewToggle"));
+        QTRY_VERIFY(page->table());
+        QList<qint64> cardIds;
+        for (MachineCard *card : page->cards())
+            cardIds.append(card->record().id.value_or(-1));
+        QCOMPARE(tableIds(page->table()), cardIds);
+
+        loadMoreInTheTable(page->table());
+        QTRY_COMPARE(page->table()->dataSource()->rowCount(), 45);
+        const QList<qint64> ids = tableIds(page->table());
+        QCOMPARE(QSet<qint64>(ids.cbegin(), ids.cend()).size(), 45);
+        QCOMPARE(ids, listIds(home()->machineList()));
+
+        // Back to the cards and to the table again: the table is made anew from the list.
+        click(page, QStringLiteral("viewToggle"));
+        home()->loadData();
+        click(page, QStringLiteral("viewToggle"));
+        QTRY_VERIFY(page->table());
+        QCOMPARE(tableIds(page->table()), listIds(home()->machineList()));
+        QCOMPARE(page->table()->dataSource()->rowCount(), 20);
+        click(page, QStringLiteral("viewToggle"));
+    }
+
+    // Three ticked machines stay ticked, in the home view model and on screen, through a
+    // page loaded at the end, a filter chip and the reloads a scan makes.
+    void selectionSurvivesEveryReload()
+    {
+        // Short enough for the first page to scroll.
+        const TableWindow shown = openTable(45, 400, 500);
+        HomePage *page = shown.page;
+        QVERIFY(page);
+        click(page, QStringLiteral("multipleToggle"));
+        TableListWidget *table = page->table();
+        QTableView *frozen = table->frozenView();
+        for (int row : {0, 2, 4})
+            QTest::mouseClick(frozen->viewport(), Qt::LeftButton, {},
+                              frozen->visualRect(frozen->model()->index(row, 1)).center());
+        const QList<qint64> ticked{tableIds(table).at(0), tableIds(table).at(2), tableIds(table).at(4)};
+        QCOMPARE(home()->selectedIds(), ticked);
+        QCOMPARE(selectedTableIds(table), ticked);
+
+        loadMoreInTheTable(table);
+        QTRY_COMPARE(table->dataSource()->rowCount(), 40);
+        QCOMPARE(home()->selectedIds(), ticked);
+        QCOMPARE(selectedTableIds(table), ticked);
+
+        click(page, QStringLiteral("filterToggle"));
+        click(page, QStringLiteral("TEMP_FIELD"));
+        QCOMPARE(home()->selectedIds(), ticked);
+        QCOMPARE(selectedTableIds(page->table()), ticked);
+        click(page, QStringLiteral("TEMP_FIELD"));
+        click(page, QStringLiteral("filterToggle"));
+
+        // A scan reloads the first page after every batch and at its end.
+        home()->doInit();
+        home()->doInit();
+        QCOMPARE(page->table()->dataSource()->rowCount(), 20);
+        QCOMPARE(home()->selectedIds(), ticked);
+        QCOMPARE(selectedTableIds(page->table()), ticked);
+
+        // Unticking one is reported as such, and the rest stay.
+        QTest::mouseClick(frozen->viewport(), Qt::LeftButton, {},
+                          frozen->visualRect(frozen->model()->index(2, 1)).center());
+        QCOMPARE(home()->selectedIds(), (QList<qint64>{ticked.at(0), ticked.at(2)}));
+        QCOMPARE(selectedTableIds(page->table()), (QList<qint64>{ticked.at(0), ticked.at(2)}));
+        click(page, QStringLiteral("multipleToggle"));
+        click(page, QStringLiteral("viewToggle"));
+    }
+
+    // Scrolled to the end both ways, the frozen rows stand level with the scrolled ones and
+    // end where they do, in both languages and in short and narrow windows.
+    void frozenRowsStandLevelAtTheBottom_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QSize>("size");
+        for (const QString &language : {QStringLiteral("en"), QStringLiteral("zh")}) {
+            for (const QSize &size : {QSize(500, 800), QSize(590, 500), QSize(550, 550)}) {
+                QTest::addRow("%s %dx%d", qPrintable(language), size.width(), size.height()) << language << size;
+            }
+        }
+    }
+
+    void frozenRowsStandLevelAtTheBottom()
+    {
+        QFETCH(QString, language);
+        QFETCH(QSize, size);
+        Translator::instance().setLanguage(language);
+        const TableWindow shown = openTable(40, size.width(), size.height());
+        HomePage *page = shown.page;
+        QVERIFY(page);
+        TableListWidget *table = page->table();
+        home()->loadData(true);
+        QCOMPARE(table->dataSource()->rowCount(), 40);
+        const int last = table->dataSource()->rowCount() - 1;
+        const int lastColumn = table->dataSource()->columnCount() - 1;
+        QTableView *main = table->mainView();
+        QScrollBar *vertical = main->verticalScrollBar();
+        QScrollBar *horizontal = main->horizontalScrollBar();
+        // At the very end both ways, once the grown table is laid out.
+        QTRY_VERIFY([&] {
+            vertical->setValue(vertical->maximum());
+            horizontal->setValue(horizontal->maximum());
+            const QRect corner = main->visualRect(main->model()->index(last, lastColumn));
+            return vertical->maximum() > 0 && main->viewport()->rect().contains(corner.bottomRight());
+        }());
+        QTRY_VERIFY(!table->loadMoreBar()->isVisible());
+        QCOMPARE(table->frozenView()->verticalScrollBar()->value(), vertical->value());
+
+        const auto rowTop = [table](QTableView *view, int row, int column) {
+            return view->viewport()->mapTo(table, view->visualRect(view->model()->index(row, column)).topLeft()).y();
+        };
+        for (int row : {last, last - 5})
+            QCOMPARE(rowTop(table->frozenView(), row, 1), rowTop(table->mainView(), row, lastColumn));
+        const auto bottomOf = [table](QWidget *widget) { return widget->mapTo(table, QPoint(0, widget->height())).y(); };
+        QCOMPARE(bottomOf(table->frozenView()->viewport()), bottomOf(table->mainView()->viewport()));
+        click(page, QStringLiteral("viewToggle"));
     }
 
     // The bar stands over the table's foot while a page loads, and goes once the load ended,
@@ -378,19 +557,21 @@ private slots:
         HomePage *page = opened.page;
         QVERIFY(page);
         QTableView *frozen = page->table()->frozenView();
-        const QModelIndex third = frozen->model()->index(2, 1);
-        const QString shown = third.data().toString();
 
-        // A scan replaces the farm's records; the table still shows what it took.
+        // A scan replaces the farm's records; the table shows the reloaded list.
         FleetTestServices::clearTables();
         CompactTestData::store(here, 2, 100);
         home()->doInit();
         QCOMPARE(home()->machineList().size(), 2);
+        QCOMPARE(page->table()->dataSource()->rowCount(), 2);
+        const QModelIndex second = frozen->model()->index(1, 1);
+        QCOMPARE(second.data().toString(), home()->machineList().at(1).ip.value_or(QString()));
 
-        QTest::mouseClick(frozen->viewport(), Qt::LeftButton, {}, frozen->visualRect(third).center());
+        QTest::mouseClick(frozen->viewport(), Qt::LeftButton, {}, frozen->visualRect(second).center());
         Navigator *navigator = opened.window->root()->navigator();
         QTRY_VERIFY(qobject_cast<MachineDetailPage *>(navigator->topPage()));
-        QCOMPARE(navigator->topPage()->findChild<QLabel *>(QStringLiteral("detailTitle"))->text(), shown);
+        QCOMPARE(navigator->topPage()->findChild<QLabel *>(QStringLiteral("detailTitle"))->text(),
+                 home()->machineList().at(1).ip.value_or(QString()));
         navigator->pop();
 
         // In multi-select mode a tap selects the row and ticks its machine instead.
@@ -400,6 +581,19 @@ private slots:
         QCOMPARE(navigator->depth(), 1);
         QCOMPARE(home()->selectedIds().size(), 1);
         click(page, QStringLiteral("multipleToggle"));
+        click(page, QStringLiteral("viewToggle"));
+    }
+
+    // The list emptied by a refresh from inside the table takes the table away safely.
+    void refreshThatEmptiesTheListShowsThePicture()
+    {
+        const TableWindow opened = openTable(3, 500, 800);
+        HomePage *page = opened.page;
+        QVERIFY(page);
+        FleetTestServices::clearTables();
+        click(page, QStringLiteral("refreshAction"));
+        QTRY_VERIFY(!page->table());
+        QTRY_VERIFY(page->findChild<QLabel *>(QStringLiteral("nothingPicture"))->isVisible());
         click(page, QStringLiteral("viewToggle"));
     }
 };
