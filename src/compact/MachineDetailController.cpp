@@ -1,5 +1,6 @@
 #include "MachineDetailController.h"
 
+#include "core/log/LogText.h"
 #include "core/log/Logger.h"
 #include "core/service/DbService.h"
 #include "core/helpers/HiUtils.h"
@@ -78,7 +79,7 @@ void MachineDetailController::onReply(const MachineDetailReply &reply)
 {
     m_canRefresh = true;
     emit changed();
-    logger.i(QStringLiteral(u"获得的新数据: ") + reply.statistics);
+    logger.i(QStringLiteral(u"获得的新数据: ") + LogText::outside(reply.statistics));
     if (reply.statistics.isEmpty()) {
         emit notConnected();
         return;

@@ -192,7 +192,7 @@ void TestPageController::_testScanMachine()
                 if (Result<MachineLogModel> record = ParseMachineLogUtils::parse(*reply)) {
                     MachineLogModel model = std::move(record).value();
                     model.ip = address;
-                    logger.i(QStringLiteral(u"机器响应: model = ") + model.toString());
+                    logger.i(QStringLiteral(u"机器响应: model = ") + LogText::outside(model.toString()));
                 }
             }
             if (self)

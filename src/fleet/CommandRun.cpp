@@ -1,5 +1,6 @@
 #include "CommandRun.h"
 
+#include "core/log/LogText.h"
 #include "core/log/Logger.h"
 #include "core/model/KeyValueModel.h"
 #include "miner/worker/CommandWorker.h"
@@ -42,16 +43,16 @@ bool CommandRun::isRunning() const
 
 void CommandRun::_parseResult(const QStringList &batch)
 {
-    logger.i(QStringLiteral(u"发送指令, 收到返回值 [") + batch.join(QStringLiteral(", ")) + QLatin1Char(']'));
+    logger.i(QStringLiteral(u"发送指令, 收到返回值 [") + LogText::outside(batch) + QLatin1Char(']'));
     for (const QString &text : batch) {
         const nlohmann::ordered_json json = nlohmann::ordered_json::parse(text.toStdString(), nullptr, false);
         const Result<KeyValueModel<QString>> entry = KeyValueModel<QString>::decode(json);
         if (!entry) {
-            logger.i(QStringLiteral(u"解析返回值失败: ") + entry.error());
+            logger.i(QStringLiteral(u"解析返回值失败: ") + LogText::outside(entry.error()));
             continue;
         }
         const KeyValueModel<QString> &pair = entry.value();
-        logger.i(QStringLiteral(u"解析更改后的返回值 ") + pair.toString());
+        logger.i(QStringLiteral(u"解析更改后的返回值 ") + LogText::outside(pair.toString()));
         // An error status in the reply is a failure too, whatever the miner's family.
         const bool failed = pair.value == CommandWorker::noAnswer || pair.value == CommandWorker::failed
             || CommandWorker::hasErrorStatus(pair.value);

@@ -1,6 +1,7 @@
 #include "FleetCellFormat.h"
 
 #include "core/i18n/Translator.h"
+#include "core/log/LogText.h"
 #include "core/log/Logger.h"
 #include "core/helpers/HiUtils.h"
 
@@ -86,7 +87,7 @@ std::optional<QVariant> FleetCellFormat::derivedValue(const MachineLogModel &rec
         // when the row is built, not at every paint.
         const QString text = record.elapsed.value_or(QStringLiteral("null"));
         if (!wholeSeconds(text))
-            logger.i(QStringLiteral(u"当前参数: ") + text + QStringLiteral(" FormatException: not a whole number"));
+            logger.i(QStringLiteral(u"当前参数: ") + LogText::outside(text) + QStringLiteral(" FormatException: not a whole number"));
     }
     return std::nullopt;
 }

@@ -1,5 +1,6 @@
 #include "MachineDetailAction.h"
 
+#include "core/log/LogText.h"
 #include "core/log/Logger.h"
 #include "core/service/DbService.h"
 #include "core/service/PlaceService.h"
@@ -67,7 +68,7 @@ QString MachineDetailAction::_store(const Result<MachineLogModel> &record, const
         logger.i(saved.error());
         return QString();
     }
-    logger.i(QStringLiteral(u"新数据解析完毕 : ") + record.value().toString());
+    logger.i(QStringLiteral(u"新数据解析完毕 : ") + LogText::outside(record.value().toString()));
     const Result<void> loaded = m_controller.dataSource()->loadPage(m_controller.pageIndex(), m_controller.rowsPerPage());
     m_controller.reportPageLoad(loaded);
     if (!loaded)

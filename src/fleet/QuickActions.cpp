@@ -3,6 +3,7 @@
 #include "fleet/FleetUpdateIds.h"
 #include "core/constant/HiConstant.h"
 #include "core/i18n/Translator.h"
+#include "core/log/LogText.h"
 #include "core/log/Logger.h"
 #include "core/service/PlaceService.h"
 #include "fleet/CommandRun.h"
@@ -28,7 +29,7 @@ QString printShards(const QList<QList<ScanIpModel>> &shards)
     for (const QList<ScanIpModel> &shard : shards) {
         QStringList devices;
         for (const ScanIpModel &device : shard)
-            devices.append(device.toString());
+            devices.append(LogText::outside(device.toString())); // mask and gateway came from the miner
         printed.append(QLatin1Char('[') + devices.join(QStringLiteral(", ")) + QLatin1Char(']'));
     }
     return printed.join(QStringLiteral(", "));

@@ -1,5 +1,6 @@
 #include "SendCommandAction.h"
 
+#include "core/log/LogText.h"
 #include "core/log/Logger.h"
 #include "core/service/PlaceService.h"
 #include "core/util/FieldText.h"
@@ -110,13 +111,13 @@ void SendCommandAction::_multiCommandAction(const QList<QList<ScanIpModel>> &sha
 
 void SendCommandAction::_parseCommandAndSave(const QStringList &batch)
 {
-    logger.i(QStringLiteral(u"发送指令, 收到返回值 [") + batch.join(QStringLiteral(", ")) + QLatin1Char(']'));
+    logger.i(QStringLiteral(u"发送指令, 收到返回值 [") + LogText::outside(batch) + QLatin1Char(']'));
     for (const QString &text : batch) {
         const nlohmann::ordered_json json = nlohmann::ordered_json::parse(text.toStdString(), nullptr, false);
         const Result<KeyValueModel<QString>> entry = KeyValueModel<QString>::decode(json);
         if (!entry) {
             // The replies stored before it stay; the sheet is not told until the next batch.
-            logger.i(entry.error());
+            logger.i(LogText::outside(entry.error()));
             return;
         }
         m_commandResults.set(entry.value().key, entry.value().value);

@@ -1,5 +1,6 @@
 #include "UpgradeAction.h"
 
+#include "core/log/LogText.h"
 #include "core/log/Logger.h"
 #include "core/service/PlaceService.h"
 #include "fleet/FirmwareLoader.h"
@@ -238,7 +239,7 @@ void UpgradeAction::_multiUpgradeAction(const QList<QList<ScanIpModel>> &shards,
 
 void UpgradeAction::_upgradeBegin(const QString &text)
 {
-    logger.i(QStringLiteral(u"升级开始: ") + text);
+    logger.i(QStringLiteral(u"升级开始: ") + LogText::outside(text));
     const Result<ScanIpModel> device = ScanIpModel::fromJson(ordered_json::parse(text.toStdString(), nullptr, false));
     if (!device || !device.value().ip)
         return;
@@ -248,12 +249,12 @@ void UpgradeAction::_upgradeBegin(const QString &text)
 
 void UpgradeAction::_parseUpgradeResult(const QStringList &batch)
 {
-    logger.i(QStringLiteral(u"发送指令, 收到返回值 [") + batch.join(QStringLiteral(", ")) + QLatin1Char(']'));
+    logger.i(QStringLiteral(u"发送指令, 收到返回值 [") + LogText::outside(batch) + QLatin1Char(']'));
     for (const QString &text : batch) {
         const Result<KeyValueModel<QString>> entry = KeyValueModel<QString>::fromJson(ordered_json::parse(text.toStdString(), nullptr, false));
         if (!entry)
             break;
-        logger.i(QStringLiteral(u"解析更改后的返回值 ") + entry.value().toString());
+        logger.i(QStringLiteral(u"解析更改后的返回值 ") + LogText::outside(entry.value().toString()));
         m_upgradeStatus.set(entry.value().key, entry.value().value);
     }
     emit updated({responseId});

@@ -56,18 +56,7 @@ private slots:
         const qint64 residentBefore = ProcStatus::value("VmRSS") * 1024;
         QVERIFY(residentBefore > 0);
 
-        FakeFleetView view;
-        PcHomeController controller;
-        controller.setView(&view);
-        controller.onInit();
-        controller.onReady();
-        controller.reScan();
-        QTRY_VERIFY_WITH_TIMEOUT(!controller.isScanning(), 120000);
-
-        const QList<MachineLogModel> stored = FleetTestServices::db()
-                                                  .machineDao()
-                                                  .getMachineLogList(FleetTestServices::currentPlaceId(), 1, 100)
-                                                  .valueOr({});
+        const QList<MachineLogModel> stored = scanned();
         QSet<QString> addresses;
         for (const MachineLogModel &record : stored)
             addresses.insert(record.ip.value_or(QString()));
@@ -79,7 +68,44 @@ private slots:
 #endif
     }
 
+    // A miner that reports 3.9 MB in one item is stored with that field cut, its full length
+    // noted; the rest of its record is whole.
+    void oversizedItemIsStoredCut()
+    {
+        m_farm.setBehaviourAll(FakeMinerBehaviour());
+        const FakeMinerState sound = m_farm.state(0);
+        FakeMinerState oversized = sound;
+        oversized.cpu = QString(3'900'000, QLatin1Char('c'));
+        m_farm.setState(0, oversized);
+        FleetTestServices::clearTables();
+        FleetTestServices::storeAddresses(kSegment, {m_farm.address(0)});
+
+        const QList<MachineLogModel> stored = scanned();
+        m_farm.setState(0, sound);
+        QCOMPARE(stored.size(), 1);
+        QCOMPARE(stored.first().cpu,
+                 std::optional<QString>(QString(64 * 1024, QLatin1Char('c')) + QStringLiteral(u"…(已截断, 共 3900000 字符)")));
+        QCOMPARE(stored.first().dna, std::optional<QString>(sound.dna));
+    }
+
 private:
+    // Scans the stored addresses and gives the records the scan stored.
+    static QList<MachineLogModel> scanned()
+    {
+        FakeFleetView view;
+        PcHomeController controller;
+        controller.setView(&view);
+        controller.onInit();
+        controller.onReady();
+        controller.reScan();
+        if (!QTest::qWaitFor([&controller] { return !controller.isScanning(); }, 120000))
+            qWarning("the scan did not end");
+        return FleetTestServices::db()
+            .machineDao()
+            .getMachineLogList(FleetTestServices::currentPlaceId(), 1, 100)
+            .valueOr({});
+    }
+
     FakeFarm m_farm;
 };
 

@@ -1,6 +1,6 @@
 #include "LogText.h"
 
-#include <algorithm>
+#include "core/log/TextCut.h"
 
 namespace {
 
@@ -31,12 +31,20 @@ void appendEscaped(QString &out, QChar c)
 
 QString LogText::outside(const QString &text)
 {
-    const qsizetype kept = std::min(text.size(), maxChars);
+    // The marker has no control character, so escaping after the cut leaves it as it is.
+    const QString kept = TextCut::cut(text, maxChars);
     QString out;
-    out.reserve(kept + 32);
-    for (qsizetype i = 0; i < kept; ++i)
-        appendEscaped(out, text.at(i));
-    if (kept < text.size())
-        out += QStringLiteral(u"…(已截断, 共 %1 字符)").arg(text.size());
+    out.reserve(kept.size() + 32);
+    for (const QChar c : kept)
+        appendEscaped(out, c);
     return out;
+}
+
+QString LogText::outside(const QStringList &texts)
+{
+    QStringList shown;
+    shown.reserve(texts.size());
+    for (const QString &text : texts)
+        shown.append(outside(text));
+    return shown.join(QStringLiteral(", "));
 }

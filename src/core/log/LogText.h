@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // Text that came from outside (a miner's reply, a value it reported) made safe for one log
 // line: control characters are escaped, so a line break cannot forge a line of its own, and
@@ -11,4 +12,7 @@ public:
     static constexpr qsizetype maxChars = 2000;
 
     static QString outside(const QString &text);
+    // Each text made safe on its own and joined with ", ": a batch of replies keeps every
+    // miner's head instead of the first miners' whole replies.
+    static QString outside(const QStringList &texts);
 };

@@ -2,6 +2,7 @@
 
 #include <QHash>
 
+#include "core/log/TextCut.h"
 #include "core/model/JsonMembers.h"
 #include "core/model/RecordPrinter.h"
 
@@ -129,6 +130,17 @@ bool MachineLogModel::setValue(const Field &field, const QVariant &value)
         return true;
     default:
         return false;
+    }
+}
+
+void MachineLogModel::cutLongTexts()
+{
+    for (const Field &field : fields()) {
+        if (field.kind != Field::Kind::Text)
+            continue;
+        Text &text = this->*field.text;
+        if (text && text->size() > maxTextChars)
+            text = TextCut::cut(*text, maxTextChars);
     }
 }
 

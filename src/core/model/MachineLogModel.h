@@ -155,6 +155,11 @@ public:
         Integer MachineLogModel::*integer = nullptr; // set for Kind::Integer
     };
 
+    // The longest text a field keeps from a miner (UTF-16 units, 128 KiB in memory). Real
+    // values are at most a few hundred characters; a miner that reports megabytes in one
+    // item would otherwise carry them into every page of records and every grid row.
+    static constexpr qsizetype maxTextChars = 64 * 1024;
+
 #define DORVIK_DECLARE_MACHINE_LOG_FIELD(kind, name) kind name;
     DORVIK_MACHINE_LOG_FIELDS(DORVIK_DECLARE_MACHINE_LOG_FIELD)
 #undef DORVIK_DECLARE_MACHINE_LOG_FIELD
@@ -175,6 +180,10 @@ public:
     // field takes any value's text, an integer field only a whole number. False (and the
     // field unchanged) for anything else.
     bool setValue(const Field &field, const QVariant &value);
+
+    // Cuts every text field longer than maxTextChars, with a marker of its full length.
+    // Every record parsed from miner replies goes through it before it is stored.
+    void cutLongTexts();
 
     // A record from a JSON object: each field from its key, a missing key or null leaves it
     // empty, a value of the wrong kind fails the whole record (the failure is logged).

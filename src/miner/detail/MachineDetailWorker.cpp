@@ -1,5 +1,6 @@
 #include "MachineDetailWorker.h"
 
+#include "core/log/LogText.h"
 #include "core/log/Logger.h"
 #include "core/util/Timeouts.h"
 #include "miner/alarm/AlarmEvaluator.h"
@@ -51,7 +52,7 @@ bool present(const TcpUtils::Reply &reply)
 void logContinue(const QString &what, const std::optional<QString> &error)
 {
     if (error)
-        logger.i(what + QStringLiteral(u"出现异常, 继续 - ") + *error);
+        logger.i(what + QStringLiteral(u"出现异常, 继续 - ") + LogText::outside(*error));
 }
 
 void fillTarsioExtras(const Asker &ask, MachineLogModel &record, PoolUsers &users)
@@ -121,7 +122,7 @@ MachineDetailReply MachineDetailWorker::refresh(const MachineDetailRequest &requ
 
     Result<MachineLogModel> parsed = statisticsRecord(request.road, *statistics);
     if (!parsed) {
-        logger.i(parsed.error());
+        logger.i(LogText::outside(parsed.error()));
         reply.record = std::move(parsed);
         return reply;
     }
@@ -146,6 +147,7 @@ MachineDetailReply MachineDetailWorker::refresh(const MachineDetailRequest &requ
             logContinue(QStringLiteral(u"解析告警信息数据"), alarms.error());
         }
     }
+    record.cutLongTexts();
     reply.record = Result<MachineLogModel>::ok(std::move(record));
     return reply;
 }

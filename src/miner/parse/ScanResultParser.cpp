@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "core/log/LogText.h"
 #include "core/log/Logger.h"
 #include "miner/parse/AntminerReplyParser.h"
 #include "miner/parse/TarsioReplyParser.h"
@@ -13,9 +14,14 @@ Result<MachineLogModel> ScanResultParser::parse(const QStringList &texts, const 
     // The parsers report failures as values; this only keeps an unforeseen library
     // exception (an allocation failure) from leaving the scan's saving step.
     try {
-        if (familyTag(texts) == QLatin1String("antminer"))
-            return AntminerReplyParser::parseAntminerData(texts, ip, placeId, enabledTriggers, pools);
-        return TarsioReplyParser::parseTarsioData(texts, ip, placeId, enabledTriggers, pools);
+        Result<MachineLogModel> record = familyTag(texts) == QLatin1String("antminer")
+            ? AntminerReplyParser::parseAntminerData(texts, ip, placeId, enabledTriggers, pools)
+            : TarsioReplyParser::parseTarsioData(texts, ip, placeId, enabledTriggers, pools);
+        if (!record)
+            return record;
+        MachineLogModel parsed = std::move(record).value();
+        parsed.cutLongTexts();
+        return Result<MachineLogModel>::ok(std::move(parsed));
     } catch (const std::exception &error) {
         return Result<MachineLogModel>::fail(QString::fromLocal8Bit(error.what()));
     }
@@ -33,7 +39,7 @@ std::optional<MachineLogModel> ScanResultParser::parseResult(const QString &ip, 
         return std::nullopt;
     const Result<MachineLogModel> record = parse(texts, ip, context.placeId, context.enabledTriggers, context.pools);
     if (!record) {
-        logger.i(QStringLiteral(u"ip:") + ip + QStringLiteral(u", 解析单条日志失败: ") + record.error());
+        logger.i(QStringLiteral(u"ip:") + ip + QStringLiteral(u", 解析单条日志失败: ") + LogText::outside(record.error()));
         return std::nullopt;
     }
     return record.value();

@@ -259,8 +259,9 @@ std::optional<QString> CommandWorker::runDevice(const ScanIpModel &device, bool 
         if (text.contains(kSoftOn))
             text = v410 ? text + QLatin1Char(':') + nowSeconds() : rebootCommand;
         if (text.contains(kStaticPrefix)) {
-            logger.i(QStringLiteral("pingData.mask: ") + device.mask.value_or(QStringLiteral("null"))
-                     + QStringLiteral(", pingData.gateway: ") + device.gateway.value_or(QStringLiteral("null")));
+            // The stored mask and gateway are what the miner reported.
+            logger.i(QStringLiteral("pingData.mask: ") + LogText::outside(device.mask.value_or(QStringLiteral("null")))
+                     + QStringLiteral(", pingData.gateway: ") + LogText::outside(device.gateway.value_or(QStringLiteral("null"))));
             const std::optional<QString> rebuilt = staticCommand(text, device);
             if (!rebuilt)
                 return failed;

@@ -1,6 +1,7 @@
 #include "ModeSwitchWorker.h"
 
 #include "core/constant/HiConstant.h"
+#include "core/log/LogText.h"
 #include "core/log/Logger.h"
 #include "core/util/Timeouts.h"
 #include "miner/net/TcpUtils.h"
@@ -118,19 +119,19 @@ std::optional<QString> ModeSwitchWorker::runDevice(const ScanIpModel &device, bo
         if (!reply || reply->isEmpty())
             return CommandWorker::noAnswer;
         if (finalReboot) {
-            logger.i(kLog + QStringLiteral(u"最后一条指令是重启: ") + text + QStringLiteral(u" , 返回值是: ") + *reply);
+            logger.i(kLog + QStringLiteral(u"最后一条指令是重启: ") + text + QStringLiteral(u" , 返回值是: ") + LogText::outside(*reply));
             return *reply;
         }
         if (reply->contains(QLatin1String("failed"))) {
-            logger.i(kLog + QStringLiteral(u"指令执行失败: ") + text + QStringLiteral(u" , 返回值是: ") + *reply);
+            logger.i(kLog + QStringLiteral(u"指令执行失败: ") + text + QStringLiteral(u" , 返回值是: ") + LogText::outside(*reply));
             return CommandWorker::failed;
         }
         if (!reply->contains(QLatin1String("success")) && !reply->contains(QLatin1String("STATUS=I"))
             && !reply->contains(QLatin1String("STATUS=S"))) {
-            logger.i(kLog + QStringLiteral(u"指令执行失败了: ") + text + QStringLiteral(u" , 返回值是: ") + *reply);
+            logger.i(kLog + QStringLiteral(u"指令执行失败了: ") + text + QStringLiteral(u" , 返回值是: ") + LogText::outside(*reply));
             return CommandWorker::failed;
         }
-        logger.i(kLog + QStringLiteral(u"指令执行成功: ") + text + QStringLiteral(u" , 返回值是: ") + *reply);
+        logger.i(kLog + QStringLiteral(u"指令执行成功: ") + text + QStringLiteral(u" , 返回值是: ") + LogText::outside(*reply));
         if (last)
             return *reply;
     }

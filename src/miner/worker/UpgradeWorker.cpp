@@ -1,5 +1,6 @@
 #include "UpgradeWorker.h"
 
+#include "core/log/LogText.h"
 #include "core/log/Logger.h"
 #include "core/util/Timeouts.h"
 #include "miner/net/HttpUrl.h"
@@ -166,20 +167,20 @@ QStringList UpgradeWorker::tcpUpgrade(const ScanIpModel &device, bool &go) const
         const TcpUtils::Reply reply = TcpUtils::retryTcpRequest(ip, port, entry, lastPacket ? m_lastPacketReplyMs : m_replyTimeoutMs,
                                                                 m_connectTimeoutMs);
         if (!reply || reply->isEmpty()) {
-            logger.i(kLog + QStringLiteral(u"失败 break - 返回值: ") + reply.value_or(QStringLiteral("null")));
+            logger.i(kLog + QStringLiteral(u"失败 break - 返回值: ") + (reply ? LogText::outside(*reply) : QStringLiteral("null")));
             results.append(CommandWorker::noAnswer);
             return results;
         }
         if (lastPacket) {
             if (reply->contains(QLatin1String("failed"))) {
-                logger.i(kLog + QStringLiteral(u"升级失败, 跳过重启指令 - 返回值: ") + *reply);
+                logger.i(kLog + QStringLiteral(u"升级失败, 跳过重启指令 - 返回值: ") + LogText::outside(*reply));
                 results.append(*reply);
                 return results;
             }
             results.append(*reply);
         }
         logger.i(kLog + QLatin1Char('[') + QString::number(i + 1) + QStringLiteral(" / ") + QString::number(n)
-                 + QStringLiteral(u"] 成功 continue - 返回值: ") + *reply);
+                 + QStringLiteral(u"] 成功 continue - 返回值: ") + LogText::outside(*reply));
     }
     return results;
 }

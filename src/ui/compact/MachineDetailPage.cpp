@@ -1,6 +1,7 @@
 #include "MachineDetailPage.h"
 
 #include "compact/MachineDetailController.h"
+#include "core/log/LogText.h"
 #include "core/log/Logger.h"
 #include "ui/app/Navigator.h"
 #include "ui/compact/CompactText.h"
@@ -135,6 +136,6 @@ void MachineDetailPage::showContent(int row)
     const QList<MachineDetailController::Row> &rows = m_controller->machineMap();
     if (row < 0 || row >= rows.size())
         return;
-    logger.i(rows.at(row).value);
+    logger.i(LogText::outside(rows.at(row).value));
     AlertDialog::open(this, QStringLiteral(u"内容"), rows.at(row).value, QStringLiteral(u"确定"));
 }

@@ -9,6 +9,7 @@
 #include <QScrollBar>
 #include <QTimer>
 
+#include "core/log/LogText.h"
 #include "core/log/Logger.h"
 #include "fleet/DataGridController.h"
 #include "fleet/PcHomeController.h"
@@ -361,9 +362,9 @@ void FleetGrid::onRightClick(int proxyRow, const QPoint &globalPosition)
     const GridRow &row = m_controller->dataSource()->rows().at(sourceRow);
     logger.i(QStringLiteral(u"右键Id = ") + QString::number(row.id()));
     // The cell as it stands, alarm suffix included; the menu gets the bare address.
-    logger.i(QStringLiteral(u"右键ip = ") + row.text(u"ip"));
-    logger.i(QStringLiteral(u"右键cpu = ") + row.text(u"cpu"));
-    logger.i(QStringLiteral(u"右键type = ") + row.text(u"type"));
+    logger.i(QStringLiteral(u"右键ip = ") + LogText::outside(row.text(u"ip")));
+    logger.i(QStringLiteral(u"右键cpu = ") + LogText::outside(row.text(u"cpu")));
+    logger.i(QStringLiteral(u"右键type = ") + LogText::outside(row.text(u"type")));
     suppressSelectionBriefly();
     m_controller->showContextMenu(QPointF(globalPosition), row.id(), GridRow::bareAddress(row.text(u"ip")), cpuOf(row));
 }
@@ -374,8 +375,8 @@ void FleetGrid::onDoubleClick(int proxyRow)
     if (!m_controller || sourceRow < 0 || sourceRow >= m_controller->dataSource()->rows().size())
         return;
     const GridRow &row = m_controller->dataSource()->rows().at(sourceRow);
-    logger.i(QStringLiteral(u"双击行 IP = ") + GridRow::bareAddress(row.text(u"ip")) + QStringLiteral(" CPU = ")
-             + row.text(u"cpu") + QStringLiteral(" model = ") + row.text(u"type"));
+    logger.i(QStringLiteral(u"双击行 IP = ") + LogText::outside(GridRow::bareAddress(row.text(u"ip"))) + QStringLiteral(" CPU = ")
+             + LogText::outside(row.text(u"cpu")) + QStringLiteral(" model = ") + LogText::outside(row.text(u"type")));
     suppressSelectionBriefly();
     m_controller->openMinerByGoogle(GridRow::bareAddress(row.text(u"ip")), cpuOf(row));
 }

@@ -1,5 +1,6 @@
 #include "MachineDetailContent.h"
 
+#include "core/log/LogText.h"
 #include "core/log/Logger.h"
 #include "core/helpers/HiUtils.h"
 #include "fleet/MachineDetailAction.h"
@@ -215,7 +216,7 @@ void MachineDetailContent::onFieldClicked(int row, int column)
     if (column != 1 || !item)
         return;
     const QString text = item->data(Qt::UserRole).toString();
-    logger.i(text);
+    logger.i(LogText::outside(text));
     auto *box = new QMessageBox(window());
     box->setObjectName(QStringLiteral("detailValueAlert"));
     box->setAttribute(Qt::WA_DeleteOnClose);

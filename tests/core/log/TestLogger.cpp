@@ -103,6 +103,20 @@ private slots:
         QTest::newRow("long") << QString(LogText::maxChars + 5, QLatin1Char('x'))
                               << QString(LogText::maxChars, QLatin1Char('x'))
                 + QStringLiteral(u"…(已截断, 共 %1 字符)").arg(LogText::maxChars + 5);
+        // An emoji across the bound is left out whole rather than cut in half.
+        QTest::newRow("long, a pair across the bound")
+            << QString(LogText::maxChars - 1, QLatin1Char('x')) + QStringLiteral(u"😀tail")
+            << QString(LogText::maxChars - 1, QLatin1Char('x'))
+                + QStringLiteral(u"…(已截断, 共 %1 字符)").arg(LogText::maxChars + 5);
+    }
+
+    // A batch of replies: each one made safe and cut on its own.
+    void outsideTextsEachBounded()
+    {
+        const QString longReply = QString(LogText::maxChars + 1, QLatin1Char('y'));
+        QCOMPARE(LogText::outside(QStringList{QStringLiteral("a\nb"), longReply, QStringLiteral("c")}),
+                 QStringLiteral("a\\nb, ") + QString(LogText::maxChars, QLatin1Char('y'))
+                     + QStringLiteral(u"…(已截断, 共 %1 字符), c").arg(LogText::maxChars + 1));
     }
 
     void outsideTextIsOneBoundedLine()
