@@ -22,9 +22,8 @@ ExportAction::ExportAction(PcHomeController &controller)
 QString ExportAction::fileName(const QString &placeName, qint64 nowMs)
 {
     // Farm names are typed by operators.
-    return SafeFileName::reduce(Translator::instance().translate(QStringLiteral(u"机器数据")) + QLatin1Char('_')
-                                + placeName + QLatin1Char('_') + QString::number(nowMs))
-        + QStringLiteral(".xlsx");
+    return SafeFileName::join({Translator::instance().translate(QStringLiteral(u"机器数据")), placeName, QString::number(nowMs)},
+                              QStringLiteral(".xlsx"));
 }
 
 QVariantList ExportAction::rowValues(const GridRow &row, const QStringList &keys, const QStringList &headers)

@@ -302,9 +302,9 @@ void MonitorLogAction::_captureNext(const std::shared_ptr<CapturePass> &pass)
         const QString block = MonitorLogFile::block(clock().now(), reply.statistics);
         _write(folder, fileName, block, [this, pass, folder](const Result<MonitorLogFile::Written> &written) {
             if (!written) {
-                // The rest of this pass is dropped; the next tick tries again.
+                // One miner's file failing never costs the other miners their block.
                 logger.i(QStringLiteral(u"准备创建日志数据解析失败 - ") + written.error());
-                pass->done();
+                _captureNext(pass);
                 return;
             }
             logger.i((written.value().folderCreated ? QStringLiteral(u"创建了文件夹: ") : QStringLiteral(u"文件夹已存在: "))

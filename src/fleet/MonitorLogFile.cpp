@@ -18,8 +18,7 @@ QString MonitorLogFile::folder(const QString &workingFolder, const QDate &day)
 
 QString MonitorLogFile::fileName(const QString &prefix, const QString &ip, const QString &dna, const QString &type)
 {
-    return SafeFileName::reduce(prefix + QLatin1Char('_') + ip + QLatin1Char('_') + dna + QLatin1Char('_') + type)
-        + QStringLiteral(".txt");
+    return SafeFileName::join({prefix, ip, dna, type}, QStringLiteral(".txt"));
 }
 
 QString MonitorLogFile::block(const QDateTime &time, const QString &reply)

@@ -21,8 +21,9 @@ public:
     };
 
     static QString folder(const QString &workingFolder, const QDate &day);
-    // "<prefix>_<ip>_<dna>_<type>.txt", reduced to safe characters: the address, DNA and
-    // model come from the miners, and the file must stay inside its folder.
+    // "<prefix>_<ip>_<dna>_<type>.txt", each part reduced to safe characters and bounded
+    // in length: the address, DNA and model come from the miners, and the file must stay
+    // inside its folder.
     static QString fileName(const QString &prefix, const QString &ip, const QString &dna, const QString &type);
     // 59 "=", the local time, 59 "=", a blank line, then the reply as received ("null" for
     // none); no line break after the reply.

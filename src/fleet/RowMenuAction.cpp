@@ -32,9 +32,8 @@ QList<FleetView::MenuItem> RowMenuAction::_buildMenuItem()
 QString RowMenuAction::logFileName(const QString &ip, const QString &dna, qint64 nowMs)
 {
     // Addresses and DNAs come from the miners.
-    return SafeFileName::reduce(Translator::instance().translate(QStringLiteral(u"机器日志")) + QLatin1Char('_') + ip
-                                + QLatin1Char('_') + dna + QLatin1Char('_') + QString::number(nowMs))
-        + QStringLiteral(".txt");
+    return SafeFileName::join({Translator::instance().translate(QStringLiteral(u"机器日志")), ip, dna, QString::number(nowMs)},
+                              QStringLiteral(".txt"));
 }
 
 void RowMenuAction::showContextMenu(const QPointF &position, qint64 id, const QString &ip,
@@ -88,6 +87,15 @@ void RowMenuAction::_exportLog(qint64 id)
     auto exported = [guard, ip, dna](const QString &statistics) {
         if (!guard || !guard->m_view)
             return;
+        if (statistics.isEmpty()) {
+            // No usable reply: an empty file would pass for a log the miner sent.
+            const QString error = Translator::instance().inLanguage(QStringLiteral(u"导出失败, 机器没有可用的返回: "),
+                                                                    QStringLiteral("Export failed, no usable reply from the miner: "))
+                + ip;
+            logger.i(error);
+            guard->alert(QStringLiteral(u"错误"), error);
+            return;
+        }
         guard->m_view->pickFolder(QString(), [guard, ip, dna, statistics](const QString &folder) {
             if (guard && !folder.isEmpty())
                 guard->_writeLog(folder, ip, dna, statistics);
@@ -106,7 +114,9 @@ void RowMenuAction::_writeLog(const QString &folder, const QString &ip, const QS
     QSaveFile file(path);
     const bool written = file.open(QIODevice::WriteOnly) && file.write(statistics.toUtf8()) >= 0 && file.commit();
     if (!written) {
-        const QString error = QStringLiteral(u"导出失败, 文件路径: ") + path + QStringLiteral(" - ") + file.errorString();
+        const QString error = Translator::instance().inLanguage(QStringLiteral(u"导出失败, 文件路径: "),
+                                                                QStringLiteral("Export failed, file path: "))
+            + path + QStringLiteral(" - ") + file.errorString();
         logger.i(error);
         alert(QStringLiteral(u"错误"), error);
         return;

@@ -271,8 +271,8 @@ private slots:
     }
 
     // What the export does when something is missing or fails: a record gone since the menu
-    // opened, a cancelled folder, a silent miner (an empty file), a folder that cannot be
-    // written (an error, never success).
+    // opened, a cancelled folder, a silent miner (no file, and a failure, not a success), a
+    // folder that cannot be written (an error, never success).
     void logExportFailures_data()
     {
         QTest::addColumn<QString>("the_case");
@@ -281,8 +281,9 @@ private slots:
         QTest::addColumn<QString>("alert"); // its start; empty: none
         QTest::newRow("record gone") << "gone" << 0 << 0 << QStringLiteral(u"错误|请重新扫描之后在尝试设置");
         QTest::newRow("cancelled") << "cancel" << 1 << 0 << QString();
-        QTest::newRow("silent miner") << "silent" << 1 << 1 << QStringLiteral(u"导出成功|");
-        QTest::newRow("unwritable folder") << "unwritable" << 1 << 0 << QStringLiteral(u"错误|导出失败");
+        QTest::newRow("silent miner") << "silent" << 0 << 0
+                                      << QStringLiteral(u"错误|Export failed, no usable reply from the miner: 127.132.0.1");
+        QTest::newRow("unwritable folder") << "unwritable" << 1 << 0 << QStringLiteral(u"错误|Export failed, file path: ");
     }
 
     void logExportFailures()
@@ -316,10 +317,27 @@ private slots:
             QTest::qWait(100);
             QVERIFY(m_view.alerts.isEmpty());
         }
-        const QStringList written = QDir(m_dir->path()).entryList(QDir::Files);
-        QCOMPARE(written.size(), files);
-        if (files == 1)
-            QCOMPARE(QFileInfo(QDir(m_dir->path()).filePath(written.first())).size(), 0);
+        QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files).size(), files);
+    }
+
+    // A DNA of 300 characters (what a miner reported) is exported under a shortened name.
+    void logExportOfALongDna()
+    {
+        PcHomeController controller;
+        controller.setView(&m_view);
+        MachineLogModel record = FleetTestServices::machine(FleetTestServices::currentPlaceId(), m_farm.address(0),
+                                                            QString(300, QLatin1Char('d')));
+        record.machineType = QStringLiteral("Tarsio");
+        const auto id = FleetTestServices::db().machineDao().saveMachineLog(record);
+        QVERIFY(id.isOk());
+
+        controller.rowMenuAction()->_exportLog(id.value());
+        QTRY_COMPARE_WITH_TIMEOUT(m_view.alerts.size(), 1, 30000);
+        const QStringList files = QDir(m_dir->path()).entryList(QDir::Files);
+        QCOMPARE(files.size(), 1);
+        QVERIFY2(m_view.alerts.first().startsWith(QStringLiteral(u"导出成功|File Path: ")), qPrintable(m_view.alerts.first()));
+        QVERIFY(files.first().startsWith(QStringLiteral("TarsioMinerLog_") + m_farm.address(0) + QStringLiteral("_ddd")));
+        QVERIFY(files.first().toUtf8().size() <= 255);
     }
 
     void logFileNameStaysInsideTheFolder_data()
@@ -341,6 +359,37 @@ private slots:
         QCOMPARE(name, expected);
         const QDir folder(m_dir->path());
         QCOMPARE(QFileInfo(folder.filePath(name)).absolutePath(), folder.absolutePath());
+    }
+
+    // Long values (300 characters, also of three-byte characters) give names a file system
+    // takes, inside the folder, the same at every call, and apart where the values differ
+    // only at their end.
+    void longValuesGiveShortUniqueNames_data()
+    {
+        QTest::addColumn<QString>("ip");
+        QTest::addColumn<QString>("dna");
+        QTest::newRow("long dna") << "127.0.0.9" << QString(300, QLatin1Char('d'));
+        QTest::newRow("long address") << QString(300, QLatin1Char('1')) << "ab12";
+        QTest::newRow("long dna of Chinese letters") << "127.0.0.9" << QString(300, QChar(0x77ff));
+        QTest::newRow("long dna of separators") << "127.0.0.9" << QString(300, QLatin1Char('/'));
+    }
+
+    void longValuesGiveShortUniqueNames()
+    {
+        QFETCH(QString, ip);
+        QFETCH(QString, dna);
+        const QString name = RowMenuAction::logFileName(ip, dna, 5);
+        QVERIFY2(name.toUtf8().size() <= 255, qPrintable(name));
+        QVERIFY(name.startsWith(QStringLiteral("TarsioMinerLog_")));
+        QVERIFY(name.endsWith(QStringLiteral("_5.txt")));
+        QCOMPARE(RowMenuAction::logFileName(ip, dna, 5), name);
+        const QString otherIp = ip.size() > 100 ? ip.chopped(1) + u'2' : ip;
+        const QString otherDna = ip.size() > 100 ? dna : dna.chopped(1) + u'e';
+        QVERIFY(RowMenuAction::logFileName(otherIp, otherDna, 5) != name);
+        const QDir folder(m_dir->path());
+        QCOMPARE(QFileInfo(folder.filePath(name)).absolutePath(), folder.absolutePath());
+        QFile file(folder.filePath(name));
+        QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(file.errorString()));
     }
 
 private:

@@ -1,3 +1,4 @@
+#include "AppLog.h"
 #include "FleetTestServices.h"
 
 #include "core/cron/CronJob.h"
@@ -12,6 +13,7 @@
 #include "support/FakeFarm.h"
 
 #include <QDirIterator>
+#include <QFileInfo>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QSignalSpy>
@@ -25,6 +27,7 @@ namespace {
 
 const QString kBase = QStringLiteral("127.145.0.1");
 const QString kLargeBase = QStringLiteral("127.145.1.1");
+const QString kFiveBase = QStringLiteral("127.145.2.1");
 const QTimeZone kZone("Europe/Berlin");
 const QString kTarsioReply = QStringLiteral(u"STATUS=S,When=1,Code=70,Msg=温度 71 ✓|");
 const QString kAntminerReply = QStringLiteral(R"({"STATUS":[{"STATUS":"S"}],"STATS":[{"type":"S19"}]})");
@@ -153,6 +156,9 @@ private slots:
     void threeCapturesWriteTheWholeFiles();
     void hostileNamesStayInsideTheFolder_data();
     void hostileNamesStayInsideTheFolder();
+    void longValuesAmongFiveMinersGiveFiveFilesEachCapture_data();
+    void longValuesAmongFiveMinersGiveFiveFilesEachCapture();
+    void unwritableFileLeavesTheOtherMiners();
     void ticksDuringACaptureCountAsOne();
     void stopDuringACaptureLeavesTheNextRunCountingFromOne();
     void restartDuringACaptureWaitsForIt();
@@ -447,6 +453,81 @@ void TestMonitorLogAction::hostileNamesStayInsideTheFolder()
     const QString expected = QStringLiteral("Documents/machine_logs/2026-12-16/") + fileName.arg(m_farm.address(0));
     QCOMPARE(writtenFiles(), QStringList{expected});
     QCOMPARE(read(m_root->filePath(expected)), block("2026-12-16 10:00:50", kTarsioReply));
+}
+
+// A DNA, model or address of 300 characters (two of them, apart only at their end) among five
+// miners: every capture writes one file per miner, the long ones under shortened names that
+// stay the same from capture to capture.
+void TestMonitorLogAction::longValuesAmongFiveMinersGiveFiveFilesEachCapture_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::newRow("dna") << "dna";
+    QTest::newRow("model") << "type";
+    QTest::newRow("address") << "ip";
+}
+
+void TestMonitorLogAction::longValuesAmongFiveMinersGiveFiveFilesEachCapture()
+{
+    QFETCH(QString, field);
+    FakeFarm five;
+    QVERIFY2(five.start({.tarsio = 5, .antminer = 0, .base = kFiveBase}), qPrintable(five.error()));
+    FakeMinerBehaviour fixed;
+    fixed.fixedReply = kTarsioReply;
+    five.setBehaviourAll(fixed);
+    QList<MachineLogModel> records;
+    QStringList selected;
+    for (int i = 0; i < five.size(); ++i) {
+        MachineLogModel record =
+            FleetTestServices::machine(FleetTestServices::currentPlaceId(), five.address(i), QStringLiteral("d%1").arg(i));
+        record.type = QStringLiteral("T3");
+        if (i == 1 || i == 3) {
+            const QString longValue = QString(299, QLatin1Char('1')) + QString::number(i);
+            if (field == u"dna")
+                record.dna = longValue;
+            else if (field == u"type")
+                record.type = longValue;
+            else
+                record.ip = longValue;
+        }
+        records.append(record);
+        selected.append(record.ip.value());
+    }
+    QVERIFY(FleetTestServices::openWithSelection(*m_controller, *m_view, records, selected));
+    start(QStringLiteral("1"), QStringLiteral("5"));
+
+    captureAt("2026-12-16T10:00:50+01:00", 2);
+    const QStringList first = writtenFiles();
+    QCOMPARE(first.size(), 5);
+    captureAt("2026-12-16T10:00:55+01:00", 3);
+    QCOMPARE(writtenFiles(), first);
+    for (const QString &file : first) {
+        QVERIFY2(QFileInfo(file).fileName().toUtf8().size() <= 255, qPrintable(file));
+        QVERIFY2(read(m_root->filePath(file)).count(QString(59, QLatin1Char('='))) == 4, qPrintable(file));
+    }
+    QCOMPARE(five.journal(4), QStringList(2, QStringLiteral("estats")));
+    m_controller.reset();
+    QVERIFY(FanOut::endAllWorkers(10000));
+}
+
+// A miner whose file cannot be written costs only its own block: the miners after it in the
+// selection still get theirs, and the capture counts.
+void TestMonitorLogAction::unwritableFileLeavesTheOtherMiners()
+{
+    selectMiners({0, 1, 2});
+    const QString blocked =
+        dayFolder("2026-12-16") + QStringLiteral("/TarsioMinerLog_%1_dna1_S19.txt").arg(m_farm.address(1));
+    QVERIFY(QDir().mkpath(blocked)); // a folder where the file would go
+    start(QStringLiteral("1"), QStringLiteral("5"));
+    captureAt("2026-12-16T10:00:50+01:00", 2);
+
+    const QString folder = QStringLiteral("Documents/machine_logs/2026-12-16/");
+    QCOMPARE(writtenFiles(), (QStringList{folder + QStringLiteral("TarsioMinerLog_%1_dna0_T3.txt").arg(m_farm.address(0)),
+                                          folder + QStringLiteral("TarsioMinerLog_%1_dna2_T3.txt").arg(m_farm.address(2))}));
+    QCOMPARE(read(m_root->filePath(folder + QStringLiteral("TarsioMinerLog_%1_dna2_T3.txt").arg(m_farm.address(2)))),
+             block("2026-12-16 10:00:50", QStringLiteral("null")));
+    const QString log = AppLog::settled();
+    QVERIFY(log.contains(QStringLiteral(u"准备创建日志数据解析失败 - ")));
+    QVERIFY(log.contains(QStringLiteral(u"成功生成日志文件: ")));
 }
 
 // Ticks that come while a slow capture runs are held as one, run when it ends.
