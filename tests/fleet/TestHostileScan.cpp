@@ -77,11 +77,17 @@ private slots:
         FakeMinerState oversized = sound;
         oversized.cpu = QString(3'900'000, QLatin1Char('c'));
         m_farm.setState(0, oversized);
+        // Megabytes of reply on a busy machine: a reply time-out of its own.
+        const Timeouts saved = Timeouts::current();
+        Timeouts patient = saved;
+        patient.tcpReplyMs = 20000;
+        Timeouts::replace(patient);
         FleetTestServices::clearTables();
         FleetTestServices::storeAddresses(kSegment, {m_farm.address(0)});
 
         const QList<MachineLogModel> stored = scanned();
         m_farm.setState(0, sound);
+        Timeouts::replace(saved);
         QCOMPARE(stored.size(), 1);
         QCOMPARE(stored.first().cpu,
                  std::optional<QString>(QString(64 * 1024, QLatin1Char('c')) + QStringLiteral(u"…(已截断, 共 3900000 字符)")));

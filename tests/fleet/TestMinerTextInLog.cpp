@@ -78,6 +78,11 @@ private slots:
     void initTestCase()
     {
         Timeouts::shortenForTests();
+        // Megabytes of reply on a busy machine; no miner here stays silent.
+        Timeouts patient = Timeouts::current();
+        patient.tcpReplyMs = 20000;
+        patient.httpReceiveMs = 20000;
+        Timeouts::replace(patient);
         QVERIFY(FleetTestServices::setUp());
         QVERIFY2(m_farm.start({.tarsio = 2, .antminer = 0, .base = kBase}), qPrintable(m_farm.error()));
         FakeMinerState board = m_farm.state(kV410);
