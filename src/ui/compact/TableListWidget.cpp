@@ -91,6 +91,7 @@ TableListWidget::TableListWidget(bool isMultipleChoice, const QString &searchCon
     const auto rowsChanged = [this] {
         autoSizeColumns();
         showTicks();
+        QTimer::singleShot(0, this, &TableListWidget::loadMoreWhileShort);
     };
     connect(m_dataSource, &QAbstractItemModel::modelReset, this, rowsChanged);
     connect(m_dataSource, &QAbstractItemModel::rowsInserted, this, rowsChanged);
@@ -217,7 +218,25 @@ void TableListWidget::onTapped(const QModelIndex &index)
 void TableListWidget::onScrolled(int value)
 {
     QScrollBar *bar = m_main->verticalScrollBar();
-    if (m_loadingMore || bar->maximum() == 0 || value != bar->maximum())
+    if (bar->maximum() == 0 || value != bar->maximum())
+        return;
+    startLoadingMore();
+}
+
+void TableListWidget::loadMoreWhileShort()
+{
+    // A table shorter than its view stands at its end, where no scroll can take it: it loads
+    // on while its last page came full and the rows leave room below them.
+    const int rows = m_dataSource->rowCount();
+    if (rows == 0 || rows % HomeViewModel::pageSize != 0
+        || m_main->verticalHeader()->length() > m_main->viewport()->height())
+        return;
+    startLoadingMore();
+}
+
+void TableListWidget::startLoadingMore()
+{
+    if (m_loadingMore)
         return;
     m_loadingMore = true;
     // The page is read on this thread: the bar is drawn first and the load runs from the
@@ -240,4 +259,5 @@ void TableListWidget::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     m_loadMoreBar->setGeometry(0, height() - LoadMoreBar::barHeight, width(), LoadMoreBar::barHeight);
+    QTimer::singleShot(0, this, &TableListWidget::loadMoreWhileShort);
 }

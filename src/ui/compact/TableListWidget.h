@@ -14,7 +14,8 @@ class QTableView;
 // The table view of the compact home: the home list in eighteen columns, "id" and "ip"
 // frozen at the left while the others scroll. Rows are selected only in multi-select mode;
 // otherwise a tap opens the record the row shows. Scrolling to the end loads the next page,
-// with the load-more bar over the table's foot while it runs.
+// with the load-more bar over the table's foot while it runs; so does a table whose rows
+// do not fill its view.
 //
 // Qt has no frozen columns: two views share the model and the selection.
 class TableListWidget : public QWidget
@@ -52,6 +53,9 @@ private:
     void _handleTableListCheckBox(const QItemSelection &selected, const QItemSelection &deselected);
     void onTapped(const QModelIndex &index);
     void onScrolled(int value);
+    void loadMoreWhileShort();
+    // Shows the load-more bar and loads the next page from the event loop.
+    void startLoadingMore();
     void loadMore();
     void autoSizeColumns();
     void updateFrozenWidth();

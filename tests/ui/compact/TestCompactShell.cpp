@@ -317,13 +317,18 @@ private slots:
         QCOMPARE(QSet<qint64>(ids.cbegin(), ids.cend()).size(), 45);
         QCOMPARE(ids, listIds(home()->machineList()));
 
-        // Back to the cards and to the table again: the table is made anew from the list.
+        // Back to the cards and to the table again: the table is made anew from the list. Its
+        // first page leaves room below it in this window, where no scroll reaches the end:
+        // it loads on until its rows fill the view.
         click(page, QStringLiteral("viewToggle"));
         home()->loadData();
+        QCOMPARE(home()->machineList().size(), 20);
         click(page, QStringLiteral("viewToggle"));
         QTRY_VERIFY(page->table());
+        QTRY_COMPARE(page->table()->dataSource()->rowCount(), 40);
         QCOMPARE(tableIds(page->table()), listIds(home()->machineList()));
-        QCOMPARE(page->table()->dataSource()->rowCount(), 20);
+        QTableView *main = page->table()->mainView();
+        QVERIFY(main->verticalHeader()->length() > main->viewport()->height());
         click(page, QStringLiteral("viewToggle"));
     }
 
