@@ -18,6 +18,8 @@
 #include "ui/app/Navigator.h"
 #include "ui/app/NavigatorUtil.h"
 #include "ui/compact/MachineDetailPage.h"
+#include "ui/compact/SettingPage.h"
+#include "ui/compact/TapRow.h"
 #include "ui/pc_home/CustomColumnsSheetPage.h"
 #include "ui/pc_home/FleetGrid.h"
 #include "ui/pc_home/PcHomePage.h"
@@ -36,7 +38,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QMessageBox>
+#include <QDialog>
+#include <QScreen>
 #include <QTextStream>
 #include <QTimer>
 
@@ -75,8 +78,8 @@ public:
     // Closes what a step left open (an alert), so the next shot shows the window.
     static void closeAlerts()
     {
-        while (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget()))
-            box->done(QMessageBox::Cancel);
+        while (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
+            dialog->done(QDialog::Rejected);
     }
 
     void shoot(const QString &name)
@@ -85,9 +88,19 @@ public:
         const QString file = m_folder.filePath(QStringLiteral("%1-%2-%3-%4.png")
                                                    .arg(m_count++, 2, 10, QLatin1Char('0'))
                                                    .arg(name, m_theme, m_language));
-        // A message box is a window of its own: it is shot alone.
-        QWidget *shown = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : &m_window;
-        shown->grab().save(file);
+        // A dialog is a window of its own: the screen shows it over the window (and the
+        // barrier behind it); without a screen to read it is shot alone.
+        QPixmap shot;
+        if (QWidget *dialog = QApplication::activeModalWidget()) {
+            const QRect area = m_window.geometry();
+            if (QScreen *screen = m_window.screen())
+                shot = screen->grabWindow(0, area.x(), area.y(), area.width(), area.height());
+            if (shot.isNull())
+                shot = dialog->grab();
+        } else {
+            shot = m_window.grab();
+        }
+        shot.save(file);
         QTextStream(stdout) << file << '\n';
     }
 
@@ -210,6 +223,29 @@ private:
         shoot(QStringLiteral("compact-report"));
         press(QStringLiteral("navSetting"));
         shoot(QStringLiteral("compact-settings"));
+        // The pages the settings push, with their dialogs.
+        const QList<std::pair<QString, QString>> pushed = {
+            {QStringLiteral("currentPlaceRow"), QStringLiteral("compact-farms")},
+            {QStringLiteral("segmentRow"), QStringLiteral("compact-segments")},
+        };
+        for (const auto &[row, name] : pushed) {
+            auto *tapRow = m_window.findChild<SettingPage *>()->findChild<TapRow *>(row);
+            Navigator *navigator = Navigator::instance();
+            if (!tapRow || !tapRow->isVisible() || !navigator)
+                continue;
+            tapRow->tap();
+            settle(400);
+            shoot(name);
+            for (const QString &button : {QStringLiteral("addAction"), QStringLiteral("placeDelete"), QStringLiteral("segmentDelete")}) {
+                if (auto *target = navigator->topPage()->findChild<QAbstractButton *>(button)) {
+                    target->click();
+                    shoot(name + u'-' + button);
+                    closeAlerts();
+                }
+            }
+            navigator->pop();
+            settle(300);
+        }
         press(QStringLiteral("navHome"));
     }
 

@@ -49,7 +49,16 @@ void Navigator::push(QWidget *page)
     slide->setStartValue(QPoint(width(), 0));
     slide->setEndValue(QPoint(0, 0));
     slide->setEasingCurve(QEasingCurve::OutCubic);
+    connect(slide, &QPropertyAnimation::finished, this, &Navigator::hideCovered);
     slide->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void Navigator::hideCovered()
+{
+    for (std::size_t i = 0; i + 1 < m_routes.size(); ++i) {
+        if (m_routes[i].page)
+            m_routes[i].page->hide();
+    }
 }
 
 void Navigator::pop()
@@ -58,6 +67,8 @@ void Navigator::pop()
         return;
     QPointer<QWidget> page = m_routes.back().page;
     m_routes.pop_back();
+    if (QWidget *uncovered = m_routes.back().page)
+        uncovered->show();
     if (page)
         page->deleteLater();
 }

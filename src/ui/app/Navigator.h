@@ -7,7 +7,9 @@
 #include <vector>
 
 // The application's page stack. The first route stays; pages pushed on top slide in from
-// the right and leave again with pop().
+// the right and leave again with pop(). A page covered by another is hidden once the
+// other has slid in, so it neither draws nor reports itself showing, and is shown again
+// when the page over it leaves.
 class Navigator : public QWidget
 {
     Q_OBJECT
@@ -40,6 +42,8 @@ private:
         QString name;
         QPointer<QWidget> page;
     };
+
+    void hideCovered();
 
     std::vector<Route> m_routes;
 };

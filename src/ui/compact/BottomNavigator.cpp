@@ -58,6 +58,8 @@ BottomNavigator::BottomNavigator(QWidget *parent)
         auto *button = new QToolButton(m_bar);
         button->setObjectName(QLatin1String(destination.name));
         button->setCheckable(true);
+        // One destination is checked at a time; the checked one cannot be unchecked.
+        button->setAutoExclusive(true);
         button->setAutoRaise(true);
         button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         button->setIconSize(QSize(24, 24));
@@ -73,7 +75,11 @@ BottomNavigator::BottomNavigator(QWidget *parent)
         button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
         const QString label = QString::fromUtf16(destination.label);
         TranslationBinding::bind(button, [button, label] { button->setText(TranslationBinding::tr(label)); });
-        connect(button, &QToolButton::clicked, this, [this, index] {
+        // A click and the toggle of assistive technology both check the destination;
+        // showing the current page checks it too, and changes nothing more.
+        connect(button, &QToolButton::toggled, this, [this, index](bool checked) {
+            if (!checked || index == m_pages->currentIndex())
+                return;
             // The page changes first; its report then stores the index.
             showPage(index);
             if (m_model)
@@ -109,8 +115,9 @@ void BottomNavigator::showPage(int index)
     if (slot->layout()->count() == 0)
         slot->layout()->addWidget(makePage(index));
     m_pages->setCurrentIndex(index);
-    for (int i = 0; i < m_destinations.size(); ++i)
-        m_destinations.at(i)->setChecked(i == index);
+    // Checking one unchecks the others.
+    if (index < m_destinations.size())
+        m_destinations.at(index)->setChecked(true);
 }
 
 QWidget *BottomNavigator::makePage(int index)

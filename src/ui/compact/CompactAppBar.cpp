@@ -2,6 +2,8 @@
 
 #include "ui/app/Navigator.h"
 #include "ui/compact/CompactText.h"
+#include "ui/i18n/CustomMaterialLocalizations.h"
+#include "ui/i18n/TranslationBinding.h"
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
 #include "ui/theme/ThemeBinding.h"
@@ -39,6 +41,7 @@ QWidget *CompactAppBar::make(const QString &titleKey, QWidget *page, QToolButton
     auto *row = new QHBoxLayout(bar);
     row->setContentsMargins(6, 6, 10, 6);
     QToolButton *back = iconButton(QStringLiteral("back"), onSurface, QStringLiteral("backAction"), bar);
+    CompactText::bindName(back, &CustomMaterialLocalizations::backButtonTooltip);
     QObject::connect(back, &QToolButton::clicked, page, [] {
         if (Navigator *navigator = Navigator::instance())
             navigator->pop();
@@ -49,13 +52,17 @@ QWidget *CompactAppBar::make(const QString &titleKey, QWidget *page, QToolButton
     row->addWidget(title, 1);
     if (action) {
         *action = iconButton(QStringLiteral("add-circle-outline"), onSurface, QStringLiteral("addAction"), bar);
+        // It opens the dialog of that title.
+        CompactText::bindName(*action, [] { return TranslationBinding::tr(QStringLiteral(u"新增")); });
         row->addWidget(*action);
     }
     return bar;
 }
 
-QToolButton *CompactAppBar::deleteButton(const QString &name, QWidget *parent)
+QToolButton *CompactAppBar::deleteButton(const QString &name, const QString &item, QWidget *parent)
 {
-    return iconButton(
+    QToolButton *button = iconButton(
         QStringLiteral("delete-outline"), [] { return AppTheme::currentScheme().error; }, name, parent);
+    CompactText::bindName(button, [item] { return CustomMaterialLocalizations::deleteButtonTooltip() + u' ' + item; });
+    return button;
 }

@@ -14,6 +14,7 @@ public:
 
     // `action`, when given, receives the add button (object name "addAction").
     static QWidget *make(const QString &titleKey, QWidget *page, QToolButton **action = nullptr);
-    // A delete button in the theme's error colour (object name `name`).
-    static QToolButton *deleteButton(const QString &name, QWidget *parent);
+    // A delete button in the theme's error colour (object name `name`), read by assistive
+    // technology as deleting `item`.
+    static QToolButton *deleteButton(const QString &name, const QString &item, QWidget *parent);
 };

@@ -27,7 +27,7 @@ void CompactDialogs::askText(const QString &titleKey, const QString &messageKey,
 void CompactDialogs::confirmDelete(const QString &messageKey, std::function<void(bool)> answer)
 {
     ConfirmDialog::open(m_context, QStringLiteral(u"确认删除"), messageKey, QStringLiteral(u"确定"),
-                        QStringLiteral(u"取消"), std::move(answer));
+                        QStringLiteral(u"取消"), std::move(answer), true);
 }
 
 void CompactDialogs::alert(const QString &titleKey, const QString &message)

@@ -20,3 +20,8 @@ QLabel *CompactText::plain(int pixelSize, QWidget *parent)
     label->setFont(font);
     return label;
 }
+
+void CompactText::bindName(QWidget *widget, const std::function<QString()> &name)
+{
+    TranslationBinding::bind(widget, [widget, name] { widget->setAccessibleName(name()); });
+}

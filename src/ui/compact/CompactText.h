@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class QLabel;
 class QWidget;
 
@@ -15,4 +17,6 @@ public:
     static QLabel *translated(const QString &key, int pixelSize, QWidget *parent);
     // Shows text as given, never as rich text.
     static QLabel *plain(int pixelSize, QWidget *parent);
+    // Gives `widget` the accessible name `name` makes, again after every language change.
+    static void bindName(QWidget *widget, const std::function<QString()> &name);
 };

@@ -2,6 +2,7 @@
 
 #include "compact/HomeViewModel.h"
 #include "core/constant/HiConstant.h"
+#include "core/i18n/Translator.h"
 #include "core/log/Logger.h"
 #include "core/service/ServiceRegistry.h"
 #include "ui/app/NavigatorUtil.h"
@@ -58,6 +59,13 @@ QPixmap nothingPicture(const ColorScheme &scheme)
     p.drawLine(QPointF(w * 0.62, h * 0.5), QPointF(w * 0.88, h * 0.5));
     p.drawArc(QRectF(w * 0.38, h * 0.4, w * 0.24, h * 0.2), 180 * 16, 180 * 16);
     return pixmap;
+}
+
+// What assistive technology reads for a toggle of the app bar: the bar or mode it turns
+// on and off (the translation table has no such texts).
+void nameToggle(QWidget *toggle, const QString &chinese, const QString &english)
+{
+    CompactText::bindName(toggle, [chinese, english] { return Translator::instance().inLanguage(chinese, english); });
 }
 
 QToolButton *appBarButton(const QString &icon, const QString &name, QWidget *parent)
@@ -154,6 +162,7 @@ QWidget *HomePage::buildAppBar()
     // The developer test page has no entry on screen: this button is never shown.
     QToolButton *debug = appBarButton(QStringLiteral("settings"), QStringLiteral("debugAction"), bar);
     debug->hide();
+    CompactText::bindName(debug, [] { return TranslationBinding::tr(QStringLiteral(u"测试页面")); });
     row->addWidget(debug);
     connect(debug, &QToolButton::clicked, this, [] {
         logger.i(QStringLiteral(u"点击了debug按钮, 当前dev模式: false"));
@@ -162,6 +171,7 @@ QWidget *HomePage::buildAppBar()
 
     m_filterToggle = new IconButtonWidget(QStringLiteral("close"), QStringLiteral("filter"));
     m_filterToggle->setObjectName(QStringLiteral("filterToggle"));
+    nameToggle(m_filterToggle, QStringLiteral(u"过滤栏"), QStringLiteral("Filter bar"));
     m_filterSlot = new TranslateAnimationWidget(m_filterToggle, Qt::Horizontal, bar);
     m_filterSlot->setShown(false, false);
     row->addWidget(m_filterSlot);
@@ -170,6 +180,7 @@ QWidget *HomePage::buildAppBar()
     QToolButton *refreshButton = appBarButton(QStringLiteral("refresh"), QStringLiteral("refreshAction"), bar);
     TranslationBinding::bind(refreshButton, [refreshButton] {
         refreshButton->setToolTip(TranslationBinding::tr(QStringLiteral(u"刷新")));
+        refreshButton->setAccessibleName(refreshButton->toolTip());
     });
     row->addWidget(refreshButton);
 
@@ -179,6 +190,9 @@ QWidget *HomePage::buildAppBar()
     multiple->setObjectName(QStringLiteral("multipleToggle"));
     auto *view = new IconButtonWidget(QStringLiteral("list"), QStringLiteral("grid"), bar);
     view->setObjectName(QStringLiteral("viewToggle"));
+    nameToggle(search, QStringLiteral(u"搜索栏"), QStringLiteral("Search bar"));
+    nameToggle(multiple, QStringLiteral(u"多选"), QStringLiteral("Multi-select"));
+    nameToggle(view, QStringLiteral(u"列表视图"), QStringLiteral("Table view"));
     row->addWidget(search);
     row->addWidget(multiple);
     row->addWidget(view);

@@ -14,8 +14,9 @@ IconButtonWidget::IconButtonWidget(QString activeIcon, QString inactiveIcon, QWi
 {
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
+    setCheckable(true);
     m_manualAnimation->setDuration(rotationMs);
-    connect(this, &QAbstractButton::clicked, this, &IconButtonWidget::_onChanged);
+    connect(this, &QAbstractButton::toggled, this, &IconButtonWidget::_onChanged);
 }
 
 void IconButtonWidget::setTurns(double turns)
@@ -30,17 +31,15 @@ double IconButtonWidget::targetTurns() const
                                                                       : m_turns;
 }
 
-void IconButtonWidget::_onChanged()
+void IconButtonWidget::_onChanged(bool active)
 {
     const double to = targetTurns() == 0.5 ? 0.0 : 0.5;
     m_manualAnimation->stop();
     m_manualAnimation->setStartValue(m_turns);
     m_manualAnimation->setEndValue(to);
     m_manualAnimation->start();
-    m_active = !m_active;
-    setAccessibleName(shownIcon());
     update();
-    emit changed(m_active);
+    emit changed(active);
 }
 
 QSize IconButtonWidget::sizeHint() const

@@ -2,6 +2,7 @@
 
 #include "core/constant/HiConstant.h"
 #include "ui/compact/CompactText.h"
+#include "ui/compact/TapRow.h"
 #include "ui/compact/TranslateAnimationWidget.h"
 #include "ui/i18n/TranslationBinding.h"
 #include "ui/theme/AppIcons.h"
@@ -10,20 +11,22 @@
 
 #include <QCheckBox>
 #include <QContextMenuEvent>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
-#include <QMouseEvent>
 #include <QVBoxLayout>
 
 MachineCard::MachineCard(MachineLogModel record, QWidget *parent)
     : QWidget(parent)
     , m_record(std::move(record))
     , m_check(new QCheckBox)
-    , m_card(new QFrame(this))
+    , m_card(new TapRow(this))
 {
     setObjectName(QStringLiteral("machineCard"));
     m_check->setObjectName(QStringLiteral("cardCheckBox"));
+    // The tick stands for the machine at this address.
+    m_check->setAccessibleName(m_record.ip.value_or(QString()));
     m_checkSlot = new TranslateAnimationWidget(m_check, Qt::Horizontal, this);
     m_checkSlot->setShown(false, false);
     connect(m_check, &QCheckBox::toggled, this, [this](bool on) {
@@ -34,8 +37,8 @@ MachineCard::MachineCard(MachineLogModel record, QWidget *parent)
     // Drawn by the application's style sheet, which follows the theme.
     m_card->setObjectName(QStringLiteral("cardSurface"));
     m_card->setAttribute(Qt::WA_StyledBackground);
-    m_card->setCursor(Qt::PointingHandCursor);
     m_card->installEventFilter(this);
+    connect(m_card, &TapRow::tapped, this, [this] { emit tapped(m_record); });
 
     auto *address = CompactText::plain(14, m_card);
     address->setObjectName(QStringLiteral("cardAddress"));
@@ -100,17 +103,9 @@ void MachineCard::setTicked(bool ticked)
 
 bool MachineCard::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_card) {
-        if (event->type() == QEvent::MouseButtonRelease) {
-            auto *mouse = static_cast<QMouseEvent *>(event);
-            if (mouse->button() == Qt::LeftButton && m_card->rect().contains(mouse->position().toPoint())) {
-                emit tapped(m_record);
-                return true;
-            }
-        } else if (event->type() == QEvent::ContextMenu) {
-            openMenu(static_cast<QContextMenuEvent *>(event)->globalPos());
-            return true;
-        }
+    if (watched == m_card && event->type() == QEvent::ContextMenu) {
+        openMenu(static_cast<QContextMenuEvent *>(event)->globalPos());
+        return true;
     }
     return QWidget::eventFilter(watched, event);
 }

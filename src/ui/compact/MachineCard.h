@@ -2,9 +2,10 @@
 
 #include "core/model/MachineLogModel.h"
 
-#include <QFrame>
+#include <QWidget>
 
 class QCheckBox;
+class TapRow;
 class TranslateAnimationWidget;
 
 // One record of the compact home list: its address, hash rate, temperature and fan speed,
@@ -39,5 +40,5 @@ private:
     MachineLogModel m_record;
     QCheckBox *m_check;
     TranslateAnimationWidget *m_checkSlot;
-    QFrame *m_card;
+    TapRow *m_card;
 };

@@ -6,6 +6,7 @@
 #include "ui/app/Navigator.h"
 #include "ui/compact/CompactText.h"
 #include "ui/dialog/AlertDialog.h"
+#include "ui/i18n/CustomMaterialLocalizations.h"
 #include "ui/i18n/TranslationBinding.h"
 #include "ui/theme/AppColors.h"
 #include "ui/theme/AppIcons.h"
@@ -45,7 +46,7 @@ MachineDetailPage::MachineDetailPage(MachineLogModel machineLog, QWidget *parent
     back->setObjectName(QStringLiteral("backButton"));
     back->setAutoRaise(true);
     back->setIconSize(QSize(24, 24));
-    back->setAccessibleName(QStringLiteral("Back"));
+    CompactText::bindName(back, &CustomMaterialLocalizations::backButtonTooltip);
     ThemeBinding::bind(back, [back] {
         back->setIcon(AppIcons::icon(QStringLiteral("back"), AppTheme::currentScheme().onSurface, 24));
     });

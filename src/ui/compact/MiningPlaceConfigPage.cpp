@@ -81,21 +81,28 @@ void MiningPlaceConfigPage::rebuild()
         row->setFixedHeight(50);
         auto *line = new QHBoxLayout(row);
         line->setContentsMargins(15, 0, 15, 0);
+        const QString placeName = place.placeName.value_or(QString());
         auto *radio = new QRadioButton(row);
         radio->setObjectName(QStringLiteral("placeRadio"));
         radio->setProperty("placeId", id);
+        radio->setAccessibleName(placeName);
         m_radios->addButton(radio);
         QLabel *name = CompactText::plain(18, row);
         name->setObjectName(QStringLiteral("placeName"));
-        name->setText(place.placeName.value_or(QString()));
-        QToolButton *remove = CompactAppBar::deleteButton(QStringLiteral("placeDelete"), row);
+        name->setText(placeName);
+        QToolButton *remove = CompactAppBar::deleteButton(QStringLiteral("placeDelete"), placeName, row);
         line->addWidget(radio);
         line->addWidget(name, 1);
         line->addWidget(remove);
         CompactRows::append(m_rows, row);
 
         connect(row, &TapRow::tapped, m_controller, [this, id] { m_controller->_onChangePlace(id); });
-        connect(radio, &QRadioButton::clicked, m_controller, [this, id] { m_controller->_onChangePlace(id); });
+        // Checked by a click or by assistive technology alike; the model's own choice
+        // (selectRadios) changes nothing.
+        connect(radio, &QRadioButton::toggled, m_controller, [this, id](bool checked) {
+            if (checked && m_model && m_model->currentPlaceId() != id)
+                m_controller->_onChangePlace(id);
+        });
         connect(remove, &QToolButton::clicked, m_controller, [this, place] { m_controller->_doDeletePlace(place); });
     }
     selectRadios();

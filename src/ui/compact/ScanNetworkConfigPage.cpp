@@ -4,6 +4,7 @@
 #include "compact/SettingViewModel.h"
 #include "core/service/ServiceRegistry.h"
 #include "ui/compact/CompactAppBar.h"
+#include "ui/compact/CompactDivider.h"
 #include "ui/compact/CompactRows.h"
 #include "ui/compact/CompactText.h"
 #include "ui/i18n/TranslationBinding.h"
@@ -32,8 +33,6 @@ ScanNetworkConfigPage::ScanNetworkConfigPage(QWidget *parent)
 
     m_farm->setObjectName(QStringLiteral("segmentFarm"));
     m_farm->setContentsMargins(15, 7, 15, 7);
-    auto *divider = new QFrame(this);
-    divider->setFrameShape(QFrame::HLine);
 
     auto *scroll = new QScrollArea(this);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -43,15 +42,19 @@ ScanNetworkConfigPage::ScanNetworkConfigPage(QWidget *parent)
     m_rows->setSpacing(0);
     m_rows->addStretch();
 
+    // The divider's holder spans the page, outside the 8-pixel margin of the rest.
+    auto *head = new QVBoxLayout;
+    head->setContentsMargins(8, 8, 8, 0);
+    head->addWidget(m_farm);
     auto *body = new QVBoxLayout;
-    body->setContentsMargins(8, 8, 8, 8);
-    body->addWidget(m_farm);
-    body->addWidget(divider);
+    body->setContentsMargins(8, 0, 8, 8);
     body->addWidget(scroll, 1);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(bar);
+    layout->addLayout(head);
+    layout->addWidget(CompactDivider::make(this));
     layout->addLayout(body, 1);
 
     if (m_model) {
@@ -96,17 +99,19 @@ void ScanNetworkConfigPage::rebuild()
         auto *check = new QCheckBox(row);
         check->setObjectName(QStringLiteral("segmentCheck"));
         check->setChecked(entry.enable.value_or(false));
+        CompactText::bindName(check, [segment] { return TranslationBinding::tr(QStringLiteral(u"启用")) + u' ' + segment; });
         auto *text = new QPushButton(segment, row);
         text->setObjectName(QStringLiteral("segmentText"));
         text->setFlat(true);
-        QToolButton *remove = CompactAppBar::deleteButton(QStringLiteral("segmentDelete"), row);
+        QToolButton *remove = CompactAppBar::deleteButton(QStringLiteral("segmentDelete"), segment, row);
         line->addWidget(check);
         line->addWidget(text);
         line->addStretch(1);
         line->addWidget(remove);
         CompactRows::append(m_rows, row);
 
-        connect(check, &QCheckBox::clicked, m_controller,
+        // A click and the toggle of assistive technology both change the checked state.
+        connect(check, &QCheckBox::toggled, m_controller,
                 [this, segment](bool enable) { m_controller->checkSegment(segment, enable); });
         connect(text, &QPushButton::clicked, m_controller, [this, segment] { m_controller->pressSegment(segment); });
         connect(remove, &QToolButton::clicked, m_controller, [this, segment] { m_controller->_doDelSegment(segment); });

@@ -45,6 +45,7 @@ SearchBarWidget::SearchBarWidget(const QString &hintText, QWidget *parent)
     m_button->setFlat(true);
     TranslationBinding::bind(this, [this, hintText] {
         m_field->setPlaceholderText(TranslationBinding::tr(hintText));
+        m_field->setAccessibleName(m_field->placeholderText());
         m_button->setText(TranslationBinding::tr(QStringLiteral(u"搜索")));
     });
 

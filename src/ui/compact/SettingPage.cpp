@@ -4,6 +4,7 @@
 #include "compact/SettingViewModel.h"
 #include "core/service/ServiceRegistry.h"
 #include "ui/app/NavigatorUtil.h"
+#include "ui/compact/CompactDivider.h"
 #include "ui/compact/CompactText.h"
 #include "ui/compact/MiningPlaceConfigPage.h"
 #include "ui/compact/ScanNetworkConfigPage.h"
@@ -14,7 +15,6 @@
 #include "ui/theme/ThemeBinding.h"
 
 #include <QButtonGroup>
-#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
@@ -34,20 +34,6 @@ constexpr UsageMode kUsageModes[] = {
     {0, u"离线模式"},
     {1, u"在线模式"},
 };
-
-// A divider 90 % of the page's width.
-QWidget *divider(QWidget *parent)
-{
-    auto *holder = new QWidget(parent);
-    auto *row = new QHBoxLayout(holder);
-    row->setContentsMargins(0, 0, 0, 0);
-    auto *line = new QFrame(holder);
-    line->setFrameShape(QFrame::HLine);
-    row->addStretch(1);
-    row->addWidget(line, 18);
-    row->addStretch(1);
-    return holder;
-}
 
 // A row that opens a page: its text and a chevron at the right end.
 TapRow *linkRow(const QString &name, QLabel **label, QWidget *parent)
@@ -107,7 +93,9 @@ SettingPage::SettingPage(QWidget *parent)
         auto *radio = new QRadioButton(row);
         radio->setObjectName(QStringLiteral("usageRadio%1").arg(mode.value));
         radios->addButton(radio, mode.value);
-        QLabel *label = CompactText::translated(QString::fromUtf16(mode.label), 20, row);
+        const QString labelKey = QString::fromUtf16(mode.label);
+        QLabel *label = CompactText::translated(labelKey, 20, row);
+        CompactText::bindName(radio, [labelKey] { return TranslationBinding::tr(labelKey); });
         line->addWidget(radio);
         line->addWidget(label, 1);
         layout->addWidget(row);
@@ -118,14 +106,19 @@ SettingPage::SettingPage(QWidget *parent)
                 m_model->changeUsageMode(value);
         };
         connect(row, &TapRow::tapped, this, choose);
-        connect(radio, &QRadioButton::clicked, this, choose);
+        // Checked by a click or by assistive technology alike; refresh() showing the
+        // model's mode changes nothing.
+        connect(radio, &QRadioButton::toggled, this, [this, value, choose](bool checked) {
+            if (checked && m_model && m_model->usageModel() != value)
+                choose();
+        });
     }
-    layout->addWidget(divider(this));
+    layout->addWidget(CompactDivider::make(this));
 
     m_placeRow = linkRow(QStringLiteral("currentPlaceRow"), &m_placeLabel, this);
-    m_placeDivider = divider(this);
+    m_placeDivider = CompactDivider::make(this);
     m_segmentRow = linkRow(QStringLiteral("segmentRow"), &m_segmentLabel, this);
-    m_segmentDivider = divider(this);
+    m_segmentDivider = CompactDivider::make(this);
     layout->addWidget(m_placeRow);
     layout->addWidget(m_placeDivider);
     layout->addWidget(m_segmentRow);

@@ -1,6 +1,7 @@
 #include "TextInputDialog.h"
 
 #include "ui/compact/CompactText.h"
+#include "ui/dialog/DialogBarrier.h"
 #include "ui/i18n/TranslationBinding.h"
 #include "ui/theme/AppTheme.h"
 
@@ -24,6 +25,8 @@ TextInputDialog::TextInputDialog(QWidget *parent, const QString &titleKey, const
     QLabel *message = CompactText::translated(messageKey, 14, this);
     message->setWordWrap(true);
     m_field->setObjectName(QStringLiteral("textInputField"));
+    // The message says what to type.
+    CompactText::bindName(m_field, [messageKey] { return TranslationBinding::tr(messageKey); });
     m_message->setObjectName(QStringLiteral("textInputMessage"));
     m_message->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::currentScheme().errorText.name()));
     m_message->hide();
@@ -60,6 +63,7 @@ TextInputDialog *TextInputDialog::open(QWidget *context, const QString &titleKey
         if (answer)
             answer(result == QDialog::Accepted ? std::optional<QString>(dialog->m_field->text()) : std::nullopt);
     });
+    DialogBarrier::cover(dialog);
     dialog->QDialog::open();
     return dialog;
 }

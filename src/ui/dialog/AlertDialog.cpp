@@ -1,5 +1,6 @@
 #include "AlertDialog.h"
 
+#include "ui/dialog/DialogBarrier.h"
 #include "ui/i18n/TranslationBinding.h"
 
 #include <QMessageBox>
@@ -16,6 +17,7 @@ QMessageBox *AlertDialog::makeBox(QWidget *context, const QString &objectName, c
     box->setWindowTitle(TranslationBinding::tr(title));
     box->setText(TranslationBinding::tr(title));
     box->setInformativeText(message);
+    DialogBarrier::cover(box);
     return box;
 }
 

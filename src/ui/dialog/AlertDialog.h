@@ -14,9 +14,10 @@ public:
     AlertDialog() = delete;
 
     static void open(QWidget *context, const QString &title, const QString &message,
-                     const QString &okLabel = QStringLiteral("OK"));
+                     const QString &okLabel = QStringLiteral(u"确定"));
     // A plain-text box over the window, titled with the translation of `title`, that
-    // deletes itself when closed; the caller adds the buttons and opens it.
+    // deletes itself when closed, with the window dimmed behind it; the caller adds the
+    // buttons and opens it.
     static QMessageBox *makeBox(QWidget *context, const QString &objectName, const QString &title,
                                 const QString &message);
 };

@@ -9,12 +9,15 @@
 #include <QSpacerItem>
 
 void ConfirmDialog::open(QWidget *context, const QString &title, const QString &message, const QString &okLabel,
-                         const QString &cancelLabel, std::function<void(bool)> answer)
+                         const QString &cancelLabel, std::function<void(bool)> answer, bool destructive)
 {
     QMessageBox *box =
         AlertDialog::makeBox(context, QStringLiteral("confirmDialog"), title, TranslationBinding::tr(message));
-    QPushButton *ok = box->addButton(TranslationBinding::tr(okLabel), QMessageBox::AcceptRole);
+    // Named and marked before the box polishes it, so the style sheet draws it as marked.
+    auto *ok = new QPushButton(TranslationBinding::tr(okLabel));
     ok->setObjectName(QStringLiteral("confirmOk"));
+    ok->setProperty("destructive", destructive);
+    box->addButton(ok, QMessageBox::AcceptRole);
     QPushButton *cancel = box->addButton(TranslationBinding::tr(cancelLabel), QMessageBox::RejectRole);
     cancel->setObjectName(QStringLiteral("confirmCancel"));
     box->setDefaultButton(cancel);

@@ -8,14 +8,15 @@ class QMessageBox;
 class QWidget;
 
 // An OK/Cancel confirmation over the window. It never waits: `answer` gets true for OK,
-// false for Cancel or any other way of closing it. Texts are translation keys.
+// false for Cancel or any other way of closing it. Texts are translation keys. A
+// destructive confirmation draws its OK in the theme's error colour.
 class ConfirmDialog
 {
 public:
     ConfirmDialog() = delete;
 
     static void open(QWidget *context, const QString &title, const QString &message, const QString &okLabel,
-                     const QString &cancelLabel, std::function<void(bool)> answer);
+                     const QString &cancelLabel, std::function<void(bool)> answer, bool destructive = false);
     // Confirmations are at least this wide.
     static constexpr int minimumWidth = 400;
     // A message box lays itself out to its texts and ignores a minimum width: a spacer in

@@ -1,0 +1,42 @@
+#include "DialogBarrier.h"
+
+#include "ui/app/AppRoot.h"
+#include "ui/loading/LoadingOverlay.h"
+#include "ui/sheet/ModalSheet.h"
+
+#include <QDialog>
+#include <QPainter>
+
+DialogBarrier::DialogBarrier(QWidget *host)
+    : QWidget(host)
+{
+    setObjectName(QStringLiteral("dialogBarrier"));
+    // The dialog is modal: the window beneath takes no input anyway.
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setGeometry(host->rect());
+}
+
+DialogBarrier *DialogBarrier::cover(QDialog *dialog)
+{
+    QWidget *parent = dialog->parentWidget();
+    if (!parent)
+        return nullptr;
+    // The root lays its layers over the whole window, also when the window is resized.
+    QWidget *host = AppRoot::of(parent);
+    if (!host)
+        host = parent->window();
+    auto *barrier = new DialogBarrier(host);
+    QObject::connect(dialog, &QDialog::finished, barrier, &QObject::deleteLater);
+    QObject::connect(dialog, &QObject::destroyed, barrier, &QObject::deleteLater);
+    barrier->show();
+    barrier->raise();
+    if (auto *root = qobject_cast<AppRoot *>(host); root && root->loadingOverlay())
+        root->loadingOverlay()->raise();
+    return barrier;
+}
+
+void DialogBarrier::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.fillRect(rect(), QColor(0, 0, 0, ModalSheet::barrierAlpha));
+}
