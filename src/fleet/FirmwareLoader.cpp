@@ -12,7 +12,7 @@ FirmwareLoader::FirmwareLoader(QString path, QObject *parent)
 void FirmwareLoader::run()
 {
     try {
-        m_result = FirmwarePackets::fromFile(m_path);
+        m_result = FirmwarePackets::fromFile(m_path, &m_refusal);
     } catch (const std::exception &error) {
         // An 80 MB file may not fit in memory.
         m_result = Result<FirmwarePackets>::fail(QString::fromUtf8(error.what()));

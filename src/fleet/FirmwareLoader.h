@@ -6,6 +6,8 @@
 #include <QString>
 #include <QThread>
 
+#include <optional>
+
 // Reads a firmware file and builds its packets off the UI thread. The result is read once
 // `finished` has come; it is delivered on the thread that made the loader.
 class FirmwareLoader : public QThread
@@ -17,6 +19,8 @@ public:
 
     const QString &path() const { return m_path; }
     const Result<FirmwarePackets> &result() const { return m_result; }
+    // Why the file was refused, when it was.
+    const std::optional<FirmwareFile::Refusal> &refusal() const { return m_refusal; }
 
 protected:
     void run() override;
@@ -24,4 +28,5 @@ protected:
 private:
     const QString m_path;
     Result<FirmwarePackets> m_result = Result<FirmwarePackets>::fail(QStringLiteral("not loaded"));
+    std::optional<FirmwareFile::Refusal> m_refusal;
 };

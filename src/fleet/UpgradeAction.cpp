@@ -1,5 +1,6 @@
 #include "UpgradeAction.h"
 
+#include "core/i18n/Translator.h"
 #include "core/log/LogText.h"
 #include "core/log/Logger.h"
 #include "core/service/PlaceService.h"
@@ -24,6 +25,7 @@ namespace {
 using ordered_json = nlohmann::ordered_json;
 
 const QString kError = QStringLiteral(u"错误");
+constexpr double kMegabyte = 1024.0 * 1024.0;
 
 QString cell(const GridRow &row, QStringView key)
 {
@@ -118,11 +120,7 @@ void UpgradeAction::load(const QString &path, const QString &name)
     }
     if (isLoading() || path.isEmpty())
         return;
-    if (QFileInfo(path).size() > FirmwarePackets::maxFileSize) {
-        logger.i(QStringLiteral(u"解析文件失败: ") + QStringLiteral("file too large: ") + path);
-        alert(kError, QStringLiteral("The firmware file is larger than %1 bytes").arg(FirmwarePackets::maxFileSize));
-        return;
-    }
+    m_refusal.reset();
     if (m_view)
         m_view->showLoading();
     uploadUpgrade(path, name);
@@ -152,6 +150,7 @@ void UpgradeAction::onLoaded(FirmwareLoader *loader, const QString &name)
     } else {
         logger.i(QStringLiteral(u"解析文件失败: ") + result.error());
         clearFile();
+        m_refusal = loader->refusal().value_or(FirmwareFile::Refusal::Unreadable);
     }
     emit updated({uploadButtonId, sendToInputId});
     // The success mark stays for its two seconds.
@@ -159,8 +158,28 @@ void UpgradeAction::onLoaded(FirmwareLoader *loader, const QString &name)
         m_view->dismissLoading(2000);
 }
 
+QString UpgradeAction::upgradeFileRefusal() const
+{
+    if (!m_refusal)
+        return {};
+    const Translator &translator = Translator::instance();
+    switch (*m_refusal) {
+    case FirmwareFile::Refusal::Empty:
+        return translator.translate(QStringLiteral(u"固件文件为空"));
+    case FirmwareFile::Refusal::NotRegular:
+        return translator.translate(QStringLiteral(u"固件文件不是普通文件"));
+    case FirmwareFile::Refusal::TooLarge:
+        return translator.translate(QStringLiteral(u"固件文件过大"),
+                                    {{QStringLiteral("size"), QString::number(double(FirmwarePackets::maxFileSize) / kMegabyte, 'f', 1)}});
+    case FirmwareFile::Refusal::Unreadable:
+        break;
+    }
+    return translator.translate(QStringLiteral(u"固件文件无法读取"));
+}
+
 void UpgradeAction::clearFile()
 {
+    m_refusal.reset();
     m_upgradeFile.clear();
     m_upgradeFileName.clear();
     m_upgradeCommands = FirmwarePackets();

@@ -12,6 +12,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 class FanOut;
 
 class FleetView;
@@ -22,7 +24,7 @@ class TextFieldController;
 // packets, and the runs that send it to the selected machines with a status per address.
 //
 // The file, its name and its packets change together: only when a file was read whole,
-// and all three are cleared when reading fails. The file is read off the UI thread behind
+// and all three are cleared when reading fails; the sheet then says why. The file is read off the UI thread behind
 // the loading overlay. The packets are held once; every worker of a run shares them.
 // While a run goes on a second one is refused.
 //
@@ -46,6 +48,9 @@ public:
     const QString &upgradeFile() const { return m_upgradeFile; }
     const QString &upgradeFileName() const { return m_upgradeFileName; }
     const FirmwarePackets &upgradeCommands() const { return m_upgradeCommands; }
+    // Why the last file was not loaded, in the current language; empty once a file loads,
+    // is removed or the sheet closes.
+    QString upgradeFileRefusal() const;
     // The latest status per address, in the order in which the addresses started.
     const QList<KeyValueModel<QString>> &upgradeStatus() const { return m_upgradeStatus.entries(); }
     // The send-to line, which the sheet fills from the selection at each build.
@@ -90,4 +95,5 @@ private:
     FanOut *m_fanOut;
     TextFieldController *m_sendToController;
     QPointer<FirmwareLoader> m_loader;
+    std::optional<FirmwareFile::Refusal> m_refusal;
 };

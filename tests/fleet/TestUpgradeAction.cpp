@@ -1,5 +1,6 @@
 #include "FleetTestServices.h"
 
+#include "core/i18n/Translator.h"
 #include "core/util/Timeouts.h"
 #include "fleet/GridRow.h"
 #include "fleet/PcHomeController.h"
@@ -8,8 +9,12 @@
 #include "support/FakeFarm.h"
 #include "support/FirmwareReceiver.h"
 
+#include <QDir>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QTest>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -100,6 +105,64 @@ private slots:
             QCOMPARE(view.alerts, QStringList{QStringLiteral(u"错误|升级文件类型有误")});
             QVERIFY(!action.isLoading());
         }
+    }
+
+    // Only a regular file of one byte or more loads, and a refusal comes at once, with its
+    // reason for the sheet; a file loaded before is gone too.
+    void refusedFiles_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("empty") << QStringLiteral("empty") << QStringLiteral("The firmware file is empty");
+        QTest::newRow("fifo") << QStringLiteral("fifo") << QStringLiteral("The firmware file is not a regular file");
+        QTest::newRow("link to /dev/zero") << QStringLiteral("zero") << QStringLiteral("The firmware file is not a regular file");
+        QTest::newRow("directory") << QStringLiteral("directory") << QStringLiteral("The firmware file is not a regular file");
+        QTest::newRow("missing") << QStringLiteral("missing") << QStringLiteral("The firmware file cannot be read");
+    }
+    void refusedFiles()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        const QString path = m_dir.filePath(kind + QStringLiteral(".tfw"));
+        if (kind == QLatin1String("empty"))
+            writeFile(kind + QStringLiteral(".tfw"), 0);
+        else if (kind == QLatin1String("fifo"))
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        else if (kind == QLatin1String("zero"))
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+        else if (kind == QLatin1String("directory"))
+            QVERIFY(QDir(m_dir.path()).mkdir(kind + QStringLiteral(".tfw")));
+        PcHomeController controller;
+        UpgradeView view;
+        controller.setView(&view);
+        UpgradeAction &action = *controller.upgradeAction();
+        action.dragUploadFile(writeFile(QStringLiteral("before.tfw"), 1300), QStringLiteral("before.tfw"));
+        QTRY_COMPARE(action.upgradeCommands().size(), 1);
+        QVERIFY(action.upgradeFileRefusal().isEmpty());
+        action.dragUploadFile(path, kind + QStringLiteral(".tfw"));
+        QTRY_VERIFY(!action.isLoading());
+        QCOMPARE(action.upgradeFileRefusal(), reason);
+        QVERIFY(action.upgradeCommands().isEmpty());
+        QVERIFY(action.upgradeFileName().isEmpty());
+        QVERIFY(view.alerts.isEmpty());
+        action.removeUploadFile();
+        QVERIFY(action.upgradeFileRefusal().isEmpty());
+    }
+
+    // The reason is in the sheet's language, the size refusal in MB.
+    void refusalTexts()
+    {
+        QTemporaryFile large(m_dir.filePath(QStringLiteral("XXXXXX.tfw")));
+        QVERIFY(large.open());
+        QVERIFY(large.resize(FirmwarePackets::maxFileSize + 1));
+        PcHomeController controller;
+        UpgradeAction &action = *controller.upgradeAction();
+        action.dragUploadFile(large.fileName(), QStringLiteral("large.tfw"));
+        QTRY_VERIFY(!action.isLoading());
+        QCOMPARE(action.upgradeFileRefusal(), QStringLiteral("The firmware file is larger than 81.2 MB"));
+        Translator::instance().setLanguage(QStringLiteral("zh"));
+        QCOMPARE(action.upgradeFileRefusal(), QStringLiteral(u"固件文件大于 81.2 MB"));
+        Translator::instance().setLanguage(QStringLiteral("en"));
     }
 
     // A run: both miners get the file, reboot once, and show their last-packet reply; a

@@ -11,6 +11,7 @@
 #include "fleet/PcNavigatorController.h"
 #include "fleet/PcTableDataSource.h"
 #include "fleet/RowMenuAction.h"
+#include "fleet/UpgradeAction.h"
 #include "settings/PcSettingController.h"
 #include "support/FakeFarm.h"
 #include "ui/app/MainWindow.h"
@@ -39,6 +40,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QDialog>
+#include <QFile>
 #include <QScreen>
 #include <QTextStream>
 #include <QTimer>
@@ -80,6 +82,18 @@ public:
     {
         while (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
             dialog->done(QDialog::Rejected);
+    }
+
+    // The upgrade sheet after an empty firmware file was dropped: the reason under the button.
+    void shootRefusedFirmware(PcHomeController *controller)
+    {
+        const QString empty = m_folder.filePath(QStringLiteral("empty.tfw"));
+        QFile(empty).open(QIODevice::WriteOnly);
+        controller->upgradeAction()->dragUploadFile(empty, QStringLiteral("empty.tfw"));
+        waitFor([controller] { return !controller->upgradeAction()->isLoading(); }, 5000);
+        settle(2500); // the loading overlay goes
+        shoot(QStringLiteral("sheet-upgrade-refused"));
+        QFile::remove(empty);
     }
 
     void shoot(const QString &name)
@@ -134,6 +148,8 @@ public:
         for (const auto &[key, name] : batchSheets) {
             controller->onSegmentPressed(key);
             shoot(name);
+            if (key == QLatin1String("9"))
+                shootRefusedFirmware(controller);
             closeAlerts();
             controller->closeDialog();
             while (ModalSheet::top(fleet))

@@ -1,5 +1,6 @@
 #include "TranslationLibrary.h"
 
+#include "ProgramTranslations.h"
 #include "TranslationTable.h"
 
 namespace {
@@ -7,11 +8,10 @@ namespace {
 TranslationLibrary::Table buildTable(bool chinese)
 {
     TranslationLibrary::Table table;
-    const auto &entries = TranslationTable::entries();
-    table.reserve(qsizetype(entries.size()));
-    for (const TranslationTable::Entry &entry : entries)
-        table.insert(QString::fromUtf16(entry.key),
-                     QString::fromUtf16(chinese ? entry.chinese : entry.english));
+    for (const auto *entries : {&TranslationTable::entries(), &ProgramTranslations::entries()}) {
+        for (const TranslationTable::Entry &entry : *entries)
+            table.insert(QString::fromUtf16(entry.key), QString::fromUtf16(chinese ? entry.chinese : entry.english));
+    }
     return table;
 }
 

@@ -1,8 +1,8 @@
 #include "FirmwarePackets.h"
 
+#include "miner/firmware/FirmwareFile.h"
 #include "miner/model/UpgradeHeaderModel.h"
 
-#include <QFile>
 #include <QRandomGenerator>
 
 #include <algorithm>
@@ -37,6 +37,7 @@ Result<FirmwarePackets> FirmwarePackets::build(const QByteArray &file, quint32 u
         return Result<FirmwarePackets>::fail(tooLarge(size));
 
     FirmwarePackets packets;
+    packets.m_image = file;
     packets.m_uid = uid;
     packets.m_fileSize = size;
     packets.m_count = (size + pieceSize - 1) / pieceSize;
@@ -59,18 +60,14 @@ Result<FirmwarePackets> FirmwarePackets::build(const QByteArray &file, quint32 u
     return Result<FirmwarePackets>::ok(std::move(packets));
 }
 
-Result<FirmwarePackets> FirmwarePackets::fromFile(const QString &path)
+Result<FirmwarePackets> FirmwarePackets::fromFile(const QString &path, std::optional<FirmwareFile::Refusal> *refusal)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return Result<FirmwarePackets>::fail(file.errorString() + QStringLiteral(": ") + path);
-    // Refused before the file is read into memory.
-    if (file.size() > maxFileSize)
-        return Result<FirmwarePackets>::fail(tooLarge(file.size()));
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return Result<FirmwarePackets>::fail(file.errorString() + QStringLiteral(": ") + path);
-    return build(bytes, QRandomGenerator::system()->generate());
+    const FirmwareFile::Read file = FirmwareFile::read(path, maxFileSize);
+    if (refusal)
+        *refusal = file.refusal;
+    if (file.refusal)
+        return Result<FirmwarePackets>::fail(file.error);
+    return build(file.bytes, QRandomGenerator::system()->generate());
 }
 
 QByteArray FirmwarePackets::packet(qsizetype index) const

@@ -60,8 +60,19 @@ UpgradeWidget::UpgradeWidget(PcHomeController *controller, QWidget *parent)
     auto *zone = new QHBoxLayout(m_dropZone);
     m_zoneContent = new QStackedWidget(m_dropZone);
     m_zoneContent->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Maximum);
-    m_upload = new QPushButton(m_zoneContent);
+    // With no file loaded: the upload button, and under it why the last file was refused.
+    auto *offer = new QWidget(m_zoneContent);
+    auto *offerColumn = new QVBoxLayout(offer);
+    offerColumn->setContentsMargins(0, 0, 0, 0);
+    m_upload = new QPushButton(offer);
     m_upload->setObjectName(QStringLiteral("uploadFile"));
+    offerColumn->addWidget(m_upload, 0, Qt::AlignHCenter);
+    m_refusal = new QLabel(offer);
+    m_refusal->setObjectName(QStringLiteral("upgradeFileRefusal"));
+    m_refusal->setTextFormat(Qt::PlainText);
+    m_refusal->setAlignment(Qt::AlignHCenter);
+    m_refusal->setWordWrap(true);
+    offerColumn->addWidget(m_refusal);
     connect(m_upload, &QPushButton::clicked, this, [action] {
         if (action)
             action->uploadFile();
@@ -87,7 +98,7 @@ UpgradeWidget::UpgradeWidget(PcHomeController *controller, QWidget *parent)
             action->removeUploadFile();
     });
     loadedRow->addWidget(m_remove);
-    m_zoneContent->addWidget(m_upload);
+    m_zoneContent->addWidget(offer);
     m_zoneContent->addWidget(loaded);
     zone->addWidget(m_zoneContent, 0, Qt::AlignCenter);
     layout->addWidget(m_dropZone);
@@ -154,6 +165,10 @@ void UpgradeWidget::rebuildUploadButton()
         return;
     const QString &name = m_action->upgradeFileName();
     m_fileName->setText(name);
+    const QString refusal = m_action->upgradeFileRefusal();
+    m_refusal->setText(refusal);
+    m_refusal->setVisible(!refusal.isEmpty());
+    m_refusal->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::currentScheme().errorText.name()));
     m_zoneContent->setCurrentIndex(name.isEmpty() ? 0 : 1);
     m_zoneContent->currentWidget()->adjustSize();
     m_zoneContent->setFixedSize(m_zoneContent->currentWidget()->sizeHint());

@@ -43,6 +43,7 @@ private:
     UpgradeDropZone *m_dropZone;
     QStackedWidget *m_zoneContent;
     QPushButton *m_upload;
+    QLabel *m_refusal = nullptr;
     QLabel *m_fileName;
     QToolButton *m_remove;
     SendToField *m_sendTo;

@@ -1,4 +1,6 @@
+#include "core/i18n/ProgramTranslations.h"
 #include "core/i18n/TranslationLibrary.h"
+#include "core/i18n/TranslationTable.h"
 #include "core/i18n/Translator.h"
 
 #include <QSignalSpy>
@@ -13,8 +15,11 @@ private slots:
     {
         const auto &english = TranslationLibrary::enUs();
         const auto &chinese = TranslationLibrary::zhCn();
-        QCOMPARE(english.size(), 225);
-        QCOMPARE(chinese.size(), 225);
+        // The sheet's 225 keys, and the program's own texts beside them under keys of their own.
+        QCOMPARE(TranslationTable::entries().size(), size_t(225));
+        const qsizetype keys = 225 + qsizetype(ProgramTranslations::entries().size());
+        QCOMPARE(english.size(), keys);
+        QCOMPARE(chinese.size(), keys);
         for (auto it = english.constBegin(); it != english.constEnd(); ++it) {
             QVERIFY2(!it.key().isEmpty(), "empty key");
             QVERIFY2(chinese.contains(it.key()), qPrintable(it.key()));

@@ -38,6 +38,8 @@
 
 #include <memory>
 
+#include <sys/stat.h>
+
 namespace {
 
 // This executable's block of loopback addresses (see tests/support/README.md); the boards'
@@ -204,6 +206,51 @@ private slots:
         QTRY_VERIFY(sheet->findChild<QPushButton *>(QStringLiteral("uploadFile"))->isVisible());
         QVERIFY(!sheet->findChild<QPushButton *>(QStringLiteral("upgradeButton"))->isEnabled());
         QVERIFY(sheet->findChild<QTextEdit *>(QStringLiteral("upgradeResponse"))->toPlainText().isEmpty());
+    }
+
+    // A file that gives no packets says why under the upload button, at once and without the
+    // success mark; the next good file clears the reason.
+    void refusedFileSaysWhy()
+    {
+        QPointer<ModalSheet> sheet = ModalSheet::top(m_window.get());
+        if (!sheet) {
+            QTest::mouseClick(find<QPushButton>(QStringLiteral("action_9")), Qt::LeftButton);
+            sheet = ModalSheet::top(m_window.get());
+        }
+        QVERIFY(sheet);
+        auto *zone = sheet->findChild<UpgradeDropZone *>(QStringLiteral("upgradeDropZone"));
+        auto *upload = sheet->findChild<QPushButton *>(QStringLiteral("uploadFile"));
+        auto *reason = sheet->findChild<QLabel *>(QStringLiteral("upgradeFileRefusal"));
+        auto *upgrade = sheet->findChild<QPushButton *>(QStringLiteral("upgradeButton"));
+        QVERIFY(zone && upload && reason && upgrade);
+        LoadingOverlay *overlay = LoadingOverlay::instance();
+        QTRY_VERIFY(upload->isVisible());
+        QVERIFY(!reason->isVisible());
+
+        const QString fifo = m_dir.filePath(QStringLiteral("pipe.tfw"));
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        const struct
+        {
+            QString path;
+            QString reason;
+        } refused[] = {
+            {writeFile(QStringLiteral("empty.tfw"), {}), QStringLiteral("The firmware file is empty")},
+            {fifo, QStringLiteral("The firmware file is not a regular file")},
+        };
+        for (const auto &file : refused) {
+            drop(zone, {file.path});
+            QTRY_VERIFY(reason->isVisible());
+            QCOMPARE(reason->text(), file.reason);
+            QVERIFY(upload->isVisible());
+            QVERIFY(!upgrade->isEnabled());
+            QVERIFY(overlay->content() != LoadingOverlay::Content::Success);
+            QTRY_VERIFY_WITH_TIMEOUT(!overlay->catchesInput(), 5000);
+        }
+        drop(zone, {writeFile(QStringLiteral("good.tfw"), firmware(1300))});
+        QTRY_VERIFY(sheet->findChild<QLabel *>(QStringLiteral("upgradeFileName"))->isVisible());
+        QVERIFY(!reason->isVisible());
+        QVERIFY(upgrade->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(!overlay->catchesInput(), 5000);
     }
 
 private:
