@@ -20,6 +20,8 @@ struct FakeFirmware
     qint64 imageSize = -1;
     quint64 imageChecksum = 0;
     bool failImage = false; // knob: the reply to a complete image reports a failure
+    int refusePacket = -1;  // knob: >= 0, the packet with this count (from 0, all streams
+                            // together) is answered with an error status and ends the stream
 };
 
 // Checks one packet against the stream: its text (two lower-case hex digits a byte), the

@@ -380,6 +380,11 @@ QString TarsioReplies::answer(FakeMinerState &s, const QString &command)
         return setOk(s);
     }
     if (rest.startsWith(QStringLiteral("upgrade,"))) {
+        if (s.received.refusePacket >= 0 && s.received.packets == s.received.refusePacket) {
+            s.received.streaming = false;
+            s.received.fault = QStringLiteral("packet refused");
+            return textStatus(s, QStringLiteral("E"), 14, QStringLiteral("ASC 0 set failed: upgrade packet"));
+        }
         switch (FirmwareReceiver::take(s.received, rest.mid(8))) {
         case FirmwareReceiver::Verdict::Accepted:
             return setInfo(s, QStringLiteral("upgrade packet %1 received").arg(s.received.packets));

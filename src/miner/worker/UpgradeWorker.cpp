@@ -171,8 +171,11 @@ QStringList UpgradeWorker::tcpUpgrade(const ScanIpModel &device, bool &go) const
             results.append(CommandWorker::noAnswer);
             return results;
         }
-        if (lastPacket) {
-            if (reply->contains(QLatin1String("failed"))) {
+        // A packet the miner refused, anywhere in the stream, leaves it without a whole image:
+        // no reboot.
+        const bool refused = i < commands.packets().size() && CommandWorker::hasErrorStatus(*reply);
+        if (refused || lastPacket) {
+            if (refused || reply->contains(QLatin1String("failed"))) {
                 logger.i(kLog + QStringLiteral(u"升级失败, 跳过重启指令 - 返回值: ") + LogText::outside(*reply));
                 results.append(*reply);
                 return results;

@@ -89,6 +89,28 @@ private slots:
         QCOMPARE(m_farm.state(2).received.imageChecksum, FirmwareReceiver::checksum(file));
     }
 
+    // A packet answered with an error status mid-stream ends that miner's upgrade: the
+    // reply is its status, no further packet and no reboot go to it; the others go on.
+    void refusedPacketMidStream()
+    {
+        FakeMinerState refusing = m_farm.state(0);
+        refusing.received.refusePacket = 3;
+        m_farm.setState(0, refusing);
+        const QByteArray file = firmware(10 * 1300);
+        const Outcome outcome = run({m_devices.at(0), m_devices.at(1)}, FirmwarePackets::build(file, 12).value());
+        QVERIFY(outcome.finished);
+        QCOMPARE(outcome.results.size(), 2);
+        QCOMPARE(outcome.results.at(0).first, m_farm.address(0));
+        const QString status = outcome.results.at(0).second;
+        QVERIFY2(status.startsWith(QLatin1String("STATUS=E,")) && status.contains(QLatin1String("set failed: upgrade packet")),
+                 qPrintable(status));
+        QCOMPARE(m_farm.journal(0).size(), 4);
+        QVERIFY(!m_farm.journal(0).contains(kReboot));
+        QCOMPARE(m_farm.state(0).reboots, 0);
+        QCOMPARE(m_farm.state(1).reboots, 1);
+        QCOMPARE(m_farm.state(1).received.imageChecksum, FirmwareReceiver::checksum(file));
+    }
+
     // An unanswered reboot adds "未响应" after the reply to the last packet.
     void unansweredReboot()
     {
