@@ -2,6 +2,7 @@
 #include "fleet/RecordingUrlOpener.h"
 
 #include "AppLog.h"
+#include "ProcStatus.h"
 
 #include "core/cache/HiCache.h"
 #include "core/cache/PrefKeys.h"
@@ -208,6 +209,11 @@ private slots:
         QTest::newRow("closed at once") << kMiner << 200 << QByteArray()
                                         << int(FakeHttpResponse::Answer::CloseAtOnce) << prefix;
         QTest::newRow("nothing listening") << kSilentMiner << 200 << QByteArray() << normal << prefix;
+        // Bounded while they arrive: the request ends at the bound, with little memory.
+        QTest::newRow("endless chunks") << kMiner << 200 << QByteArray() << int(FakeHttpResponse::Answer::EndlessChunks)
+                                        << prefix + QStringLiteral("Reply larger than 4194304 bytes");
+        QTest::newRow("endless headers") << kMiner << 200 << QByteArray() << int(FakeHttpResponse::Answer::EndlessHeaders)
+                                         << prefix + QStringLiteral("Reply headers larger than 4194304 bytes");
     }
 
     void tokenRoadFailures()
@@ -222,11 +228,13 @@ private slots:
         m_web.route(QStringLiteral("GET"), QStringLiteral("/get_auth.cgi"), response);
         QVERIFY(storeLogin(kStoredPassword));
         const qsizetype before = failureLines().size();
+        const qint64 peakBefore = ProcStatus::value("VmHWM");
 
         PcHomeController controller;
         controller.setView(&m_view);
         controller.openMinerByGoogle(address, QStringLiteral("V410"));
         QTRY_COMPARE_WITH_TIMEOUT(failureLines().size(), before + 1, 15000);
+        QVERIFY(ProcStatus::value("VmHWM") - peakBefore < 50 * 1024);
 
         const QString line = failureLines().last();
         QVERIFY2(line.contains(kFailure + address + QStringLiteral(u"  异常信息: ") + reason), qPrintable(line));

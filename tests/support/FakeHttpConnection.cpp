@@ -1,6 +1,7 @@
 #include "FakeHttpConnection.h"
 
 #include "support/FakeHttpServer.h"
+#include "support/FloodWriter.h"
 
 #include <QTcpSocket>
 #include <QTimer>
@@ -160,6 +161,17 @@ void FakeHttpConnection::answer(const FakeHttpResponse &response)
     case FakeHttpResponse::Answer::CloseAtOnce:
         m_socket->abort();
         deleteLater();
+        return;
+    case FakeHttpResponse::Answer::Reset:
+        FloodWriter::reset(m_socket);
+        deleteLater();
+        return;
+    case FakeHttpResponse::Answer::EndlessChunks:
+        FloodWriter::repeat(m_socket, "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n",
+                            "1000\r\n" + QByteArray(0x1000, 'c') + "\r\n");
+        return;
+    case FakeHttpResponse::Answer::EndlessHeaders:
+        FloodWriter::repeat(m_socket, "HTTP/1.1 200 OK\r\n", "X-Filler: " + QByteArray(1000, 'h') + "\r\n");
         return;
     case FakeHttpResponse::Answer::Normal:
         break;

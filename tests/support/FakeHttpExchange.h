@@ -26,7 +26,10 @@ struct FakeHttpResponse
     enum class Answer {
         Normal,
         Never,      // reads the request, then stays silent with the connection open
-        CloseAtOnce // closes the connection without an answer once the request is read
+        CloseAtOnce,   // closes the connection without an answer once the request is read
+        Reset,         // resets the connection once the request is read
+        EndlessChunks, // a chunked 200 whose chunks never end
+        EndlessHeaders // a status line, then header lines without end
     };
 
     int status = 200;

@@ -129,6 +129,7 @@ FakeHttpResponse FakeUpgradeWeb::answer(const FakeHttpRequest &request)
     FakeHttpResponse response;
     response.status = behaviour.status;
     response.delayMs = behaviour.delayMs;
+    response.answer = behaviour.answer;
     if (behaviour.status != 200) {
         response.contentType = "text/plain";
         response.body = "upgrade refused";

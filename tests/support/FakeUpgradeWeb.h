@@ -25,6 +25,8 @@ struct FakeUploadBehaviour
     bool confirm = true; // a 200 answer carries the family's confirmation text
     int delayMs = 0;     // a slow board: beyond the client's receive limit this is a time-out
     bool refuse = false; // nothing listens: every connection is refused
+    // How the answer goes out once the upload is read: a reset or an endless reply instead.
+    FakeHttpResponse::Answer answer = FakeHttpResponse::Answer::Normal;
 };
 
 // The web interface through which an Antminer ("/cgi-bin/upgrade.cgi") or a V410 board

@@ -12,20 +12,20 @@ namespace {
 // Kept small so the stream never sits in this process's memory.
 constexpr qint64 kChunk = 64 * 1024;
 constexpr qint64 kQueued = 4 * kChunk;
-} // namespace
 
-void FloodWriter::start(QTcpSocket *socket, qint64 total, std::function<void()> done)
+// Writes `head`, then `unit` until `total` bytes of units went out (0: without end), as fast
+// as the client takes them.
+void pumpUnits(QTcpSocket *socket, const QByteArray &head, const QByteArray &unit, qint64 total, std::function<void()> done)
 {
-    const QByteArray filler(kChunk, 'x');
     auto sent = std::make_shared<qint64>(0);
     auto finished = std::make_shared<bool>(false);
-    auto pump = [socket, total, filler, sent, finished, done = std::move(done)] {
+    auto pump = [socket, total, unit, sent, finished, done = std::move(done)] {
         if (*finished)
             return;
         while (socket->bytesToWrite() < kQueued && (total == 0 || *sent < total)) {
-            const qint64 size = total == 0 ? kChunk : std::min(kChunk, total - *sent);
+            const qint64 size = total == 0 ? unit.size() : std::min<qint64>(unit.size(), total - *sent);
             // The client went away: stop, or an endless stream would spin here.
-            if (socket->state() != QAbstractSocket::ConnectedState || socket->write(filler.constData(), size) < 0) {
+            if (socket->state() != QAbstractSocket::ConnectedState || socket->write(unit.constData(), size) < 0) {
                 *finished = true;
                 return;
             }
@@ -37,7 +37,20 @@ void FloodWriter::start(QTcpSocket *socket, qint64 total, std::function<void()> 
         }
     };
     QObject::connect(socket, &QTcpSocket::bytesWritten, socket, pump);
+    socket->write(head);
     pump();
+}
+
+} // namespace
+
+void FloodWriter::start(QTcpSocket *socket, qint64 total, std::function<void()> done)
+{
+    pumpUnits(socket, {}, QByteArray(kChunk, 'x'), total, std::move(done));
+}
+
+void FloodWriter::repeat(QTcpSocket *socket, const QByteArray &head, const QByteArray &unit)
+{
+    pumpUnits(socket, head, unit, 0, [] {});
 }
 
 void FloodWriter::reset(QTcpSocket *socket)

@@ -13,6 +13,7 @@ HttpCall::HttpCall(QObject *context, HttpRequest request, const HttpClient::Opti
     , m_handler(std::move(handler))
 {
     m_gap.setSingleShot(true);
+    m_gap.setTimerType(Qt::PreciseTimer);
     connect(&m_gap, &QTimer::timeout, this, &HttpCall::nextTry);
     if (context) {
         // Nobody is left to hear the outcome: end the exchange now.

@@ -10,20 +10,19 @@
 
 class QObject;
 
-// The program's HTTP client, on Qt Network. Every exchange makes its own network access
-// manager in the calling thread, so it works alike on a worker thread and on the UI thread.
+// The program's HTTP client: HTTP/1.1 on a TCP connection of its own per try, so it works
+// alike on a worker thread and on the UI thread.
 //
 // - The URL must be "http://" with an IPv4 literal (HttpUrl); a name is never resolved and
 //   no proxy is used.
-// - Three limits, each a timer that aborts the exchange: connecting, sending the whole
-//   request (an upload included), and receiving the whole reply once the request is sent.
+// - Three limits, each a precise timer that aborts the exchange: connecting, sending the
+//   whole request (an upload included), and receiving the whole reply once it is sent.
 // - Redirects are never followed: a 3xx comes back as a response.
-// - A reply body above maxReplyBytes ends the exchange as a failure.
+// - The reply's head and its body (chunked or not) are each bounded by maxReplyBytes while
+//   they arrive; beyond it the exchange ends at once as ReplyTooLarge.
 // - Any status is a response; the caller judges it.
 // - Retries: up to maxRetries repeats, retryGapMs apart, after a time-out or a connection
-//   error only. Each try builds its request anew; an upload opens its file again and
-//   streams it into a fresh multipart body. (Within one try Qt itself sends a request once
-//   more when the server closes the connection before any response.)
+//   error only; each try is one connection, and nothing else sends a request again.
 //
 // Two forms: send() blocks, for worker threads (it returns early, as Stopped, once the
 // thread is asked to stop); sendAsync() returns at once and calls `done` later on the

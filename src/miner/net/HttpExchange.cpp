@@ -1,50 +1,27 @@
 #include "HttpExchange.h"
 
+#include "miner/net/HttpRequestWriter.h"
 #include "miner/net/HttpUrl.h"
+#include "miner/net/Ipv4Address.h"
+#include "miner/net/SocketEnd.h"
 
-#include <QFile>
-#include <QFileInfo>
-#include <QHttpMultiPart>
-#include <QNetworkAccessManager>
 #include <QNetworkProxy>
-#include <QNetworkRequest>
+#include <QTcpSocket>
 
 #include <algorithm>
 #include <utility>
 
 namespace {
 
-// Errors below the HTTP layer: the connection was refused, reset or lost.
-bool isConnectionError(QNetworkReply::NetworkError error)
-{
-    switch (error) {
-    case QNetworkReply::ConnectionRefusedError:
-    case QNetworkReply::RemoteHostClosedError:
-    case QNetworkReply::HostNotFoundError:
-    case QNetworkReply::TimeoutError:
-    case QNetworkReply::TemporaryNetworkFailureError:
-    case QNetworkReply::NetworkSessionFailedError:
-    case QNetworkReply::UnknownNetworkError:
-        return true;
-    default:
-        return false;
-    }
-}
+// Qt reads no further ahead than this: the reader bounds the rest.
+constexpr qint64 kReadBufferBytes = 64 * 1024;
+// The request is handed to the socket in slices, so an upload is never copied whole.
+constexpr qint64 kSliceBytes = 64 * 1024;
+constexpr qint64 kQueuedBytes = 4 * kSliceBytes;
 
-bool hasHeader(const HttpRequest &request, const QByteArray &name)
+bool methodIsValid(const QByteArray &method)
 {
-    return std::any_of(request.headers.cbegin(), request.headers.cend(),
-                       [&name](const auto &pair) { return pair.first.compare(name, Qt::CaseInsensitive) == 0; });
-}
-
-// A form field's quoted value may not carry a quote or a line break.
-QByteArray quotedFormValue(const QString &value)
-{
-    QByteArray bytes = value.toUtf8();
-    bytes.replace('"', "%22");
-    bytes.replace('\r', "%0D");
-    bytes.replace('\n', "%0A");
-    return '"' + bytes + '"';
+    return !method.isEmpty() && std::all_of(method.cbegin(), method.cend(), [](char c) { return c >= 'A' && c <= 'Z'; });
 }
 
 } // namespace
@@ -54,16 +31,15 @@ HttpExchange::HttpExchange(HttpRequest request, const HttpClient::Options &optio
     , m_options(options)
 {
     m_timer.setSingleShot(true);
+    // A coarse timer may fire up to 5 % early: 500 ms of a 10 s limit.
+    m_timer.setTimerType(Qt::PreciseTimer);
     connect(&m_timer, &QTimer::timeout, this, &HttpExchange::onTimer);
 }
 
 HttpExchange::~HttpExchange()
 {
     m_handler = nullptr;
-    if (m_reply) {
-        disconnect(m_reply, nullptr, this, nullptr);
-        m_reply->abort();
-    }
+    closeSocket();
 }
 
 void HttpExchange::start(HttpClient::Handler handler)
@@ -75,133 +51,89 @@ void HttpExchange::start(HttpClient::Handler handler)
 
     const std::optional<QUrl> url = HttpUrl::parse(m_request.url);
     const QByteArray method = m_request.method.toUpper();
-    const bool methodOk = !method.isEmpty()
-        && std::all_of(method.cbegin(), method.cend(), [](char c) { return c >= 'A' && c <= 'Z'; });
-    if (!url || !methodOk) {
+    if (!url || !methodIsValid(method)) {
         const QString text = url ? QStringLiteral("Invalid method: ") + QString::fromLatin1(m_request.method)
                                  : QStringLiteral("Not an http URL with an IPv4 address: ") + m_request.url;
         // Deferred so the caller never sees its handler run inside start().
         QTimer::singleShot(0, this, [this, text] { fail(HttpFailure::Kind::InvalidRequest, text); });
         return;
     }
+    m_outgoing = HttpRequestWriter::pieces(m_request, *url);
+    m_reader.emplace(m_options.maxReplyBytes, m_options.maxReplyBytes, method == "HEAD");
 
-    m_manager = new QNetworkAccessManager(this);
-    m_manager->setProxy(QNetworkProxy::NoProxy);
-    m_manager->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
-    m_manager->setAutoDeleteReplies(false);
-
-    QNetworkReply *reply = post(*url);
-    if (!reply)
-        return;
-    m_reply = reply;
-    connect(reply, &QNetworkReply::requestSent, this, &HttpExchange::onRequestSent);
-    connect(reply, &QNetworkReply::uploadProgress, this, &HttpExchange::onUploadProgress);
-    connect(reply, &QNetworkReply::metaDataChanged, this, [this] { enter(Phase::Receiving); });
-    connect(reply, &QNetworkReply::readyRead, this, &HttpExchange::onReadyRead);
-    connect(reply, &QNetworkReply::finished, this, &HttpExchange::onFinished);
+    m_socket = new QTcpSocket(this);
+    m_socket->setProxy(QNetworkProxy::NoProxy);
+    m_socket->setReadBufferSize(kReadBufferBytes);
+    connect(m_socket, &QTcpSocket::connected, this, &HttpExchange::onConnected);
+    connect(m_socket, &QTcpSocket::bytesWritten, this, &HttpExchange::pump);
+    connect(m_socket, &QTcpSocket::readyRead, this, &HttpExchange::onReadyRead);
+    connect(m_socket, &QTcpSocket::disconnected, this, &HttpExchange::onDisconnected);
+    connect(m_socket, &QTcpSocket::errorOccurred, this, &HttpExchange::onErrorOccurred);
     m_timer.start(std::max(0, m_options.connectTimeoutMs));
+    m_socket->connectToHost(*Ipv4Address::parse(url->host()), static_cast<quint16>(url->port(80)));
 }
 
-QNetworkReply *HttpExchange::post(const QUrl &url)
+void HttpExchange::onConnected()
 {
-    QNetworkRequest request(url);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
-    for (const auto &[name, value] : m_request.headers)
-        request.setRawHeader(name, value);
-    // A compressed reply would grow past the bound only after Qt inflated it.
-    if (!hasHeader(m_request, QByteArrayLiteral("Accept-Encoding")))
-        request.setRawHeader(QByteArrayLiteral("Accept-Encoding"), QByteArrayLiteral("identity"));
-    const QByteArray method = m_request.method.toUpper();
-
-    if (!m_request.upload) {
-        m_hasBody = !m_request.body.isEmpty();
-        if (!m_hasBody && method == "GET")
-            return m_manager->get(request);
-        return m_manager->sendCustomRequest(request, method, m_request.body);
-    }
-
-    const HttpUpload &upload = *m_request.upload;
-    auto *multipart = new QHttpMultiPart(QHttpMultiPart::FormDataType);
-    auto *file = new QFile(upload.filePath, multipart);
-    if (!file->open(QIODevice::ReadOnly)) {
-        const QString text = file->errorString() + QStringLiteral(": ") + upload.filePath;
-        delete multipart;
-        QTimer::singleShot(0, this, [this, text] { fail(HttpFailure::Kind::File, text); });
-        return nullptr;
-    }
-    const QString name = upload.fileName.isEmpty() ? QFileInfo(upload.filePath).fileName() : upload.fileName;
-    QHttpPart part;
-    part.setHeader(QNetworkRequest::ContentDispositionHeader,
-                   QByteArrayLiteral("form-data; name=") + quotedFormValue(QString::fromUtf8(upload.fieldName))
-                       + QByteArrayLiteral("; filename=") + quotedFormValue(name));
-    part.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/octet-stream"));
-    // The part reads the file as the body goes out; it is never held in memory whole.
-    part.setBodyDevice(file);
-    multipart->append(part);
-    m_hasBody = true;
-    QNetworkReply *reply = m_manager->sendCustomRequest(request, method, multipart);
-    multipart->setParent(reply);
-    return reply;
-}
-
-void HttpExchange::enter(Phase phase)
-{
-    if (m_phase == Phase::Done || phase <= m_phase)
+    if (m_phase != Phase::Connecting)
         return;
-    m_phase = phase;
-    m_timer.start(std::max(0, phase == Phase::Sending ? m_options.sendTimeoutMs : m_options.receiveTimeoutMs));
+    m_end = std::make_unique<SocketEnd>(m_socket->socketDescriptor());
+    enter(Phase::Sending);
+    pump();
 }
 
-void HttpExchange::onRequestSent()
+void HttpExchange::pump()
 {
-    // With a body, Qt reports the head as sent; the body follows.
-    enter(m_hasBody ? Phase::Sending : Phase::Receiving);
-}
-
-void HttpExchange::onUploadProgress(qint64 sent, qint64 total)
-{
-    if (total > 0 && sent >= total)
+    if (m_phase != Phase::Sending || !m_socket)
+        return;
+    while (m_piece < m_outgoing.size() && m_socket->bytesToWrite() < kQueuedBytes) {
+        const QByteArray &piece = m_outgoing.at(m_piece);
+        const qint64 length = std::min(kSliceBytes, piece.size() - m_pieceOffset);
+        if (length > 0 && m_socket->write(piece.constData() + m_pieceOffset, length) != length)
+            return; // the socket reports its error itself
+        m_pieceOffset += length;
+        if (m_pieceOffset >= piece.size()) {
+            ++m_piece;
+            m_pieceOffset = 0;
+        }
+    }
+    if (m_piece >= m_outgoing.size() && m_socket->bytesToWrite() == 0) {
+        m_outgoing.clear();
         enter(Phase::Receiving);
-    else if (sent > 0)
-        enter(Phase::Sending);
+    }
 }
 
 void HttpExchange::onReadyRead()
 {
-    if (m_phase == Phase::Done || !m_reply)
+    // A reply may come before the request has gone out whole (a refusal): it counts.
+    if (m_phase != Phase::Sending && m_phase != Phase::Receiving)
         return;
-    enter(Phase::Receiving);
-    m_body += m_reply->read(m_options.maxReplyBytes + 1 - m_body.size());
-    if (m_body.size() > m_options.maxReplyBytes)
-        fail(HttpFailure::Kind::ReplyTooLarge,
-             QStringLiteral("Reply larger than %1 bytes").arg(m_options.maxReplyBytes));
+    judge(m_reader->feed(m_socket->readAll()));
 }
 
-void HttpExchange::onFinished()
+void HttpExchange::onDisconnected()
 {
-    if (m_phase == Phase::Done || !m_reply)
+    if (m_phase != Phase::Sending && m_phase != Phase::Receiving)
         return;
-    onReadyRead();
-    if (m_phase == Phase::Done)
-        return;
-    const QNetworkReply::NetworkError error = m_reply->error();
-    const QVariant status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (isConnectionError(error)) {
-        fail(HttpFailure::Kind::Connection, m_reply->errorString());
+    m_reader->feed(m_socket->readAll());
+    if (m_reader->state() == HttpResponseReader::State::Reading && m_end && m_end->wasReset()) {
+        fail(HttpFailure::Kind::Connection, QStringLiteral("Connection reset by the peer"));
         return;
     }
-    if (!status.isValid()) {
-        fail(HttpFailure::Kind::Other, m_reply->errorString());
+    judge(m_reader->end());
+}
+
+void HttpExchange::onErrorOccurred(QAbstractSocket::SocketError error)
+{
+    if (m_phase == Phase::Done || m_phase == Phase::Idle)
+        return;
+    // The peer's close, normal or a reset, is judged once the socket is disconnected.
+    if (error == QAbstractSocket::RemoteHostClosedError && m_phase != Phase::Connecting) {
+        if (m_socket->state() == QAbstractSocket::UnconnectedState)
+            onDisconnected();
         return;
     }
-    HttpResponse response;
-    response.status = status.toInt();
-    response.headers = m_reply->rawHeaderPairs();
-    response.body = std::move(m_body);
-    finish(HttpOutcome::ok(std::move(response)));
+    fail(HttpFailure::Kind::Connection, m_socket->errorString());
 }
 
 void HttpExchange::onTimer()
@@ -222,6 +154,26 @@ void HttpExchange::onTimer()
     }
 }
 
+void HttpExchange::enter(Phase phase)
+{
+    m_phase = phase;
+    m_timer.start(std::max(0, phase == Phase::Sending ? m_options.sendTimeoutMs : m_options.receiveTimeoutMs));
+}
+
+void HttpExchange::judge(HttpResponseReader::State state)
+{
+    switch (state) {
+    case HttpResponseReader::State::Reading:
+        break;
+    case HttpResponseReader::State::Complete:
+        finish(HttpOutcome::ok(m_reader->takeResponse()));
+        break;
+    case HttpResponseReader::State::Failed:
+        fail(m_reader->failureKind(), m_reader->error());
+        break;
+    }
+}
+
 void HttpExchange::abort()
 {
     fail(HttpFailure::Kind::Stopped, QStringLiteral("Stopped"));
@@ -238,13 +190,23 @@ void HttpExchange::finish(const HttpOutcome &outcome)
 {
     m_phase = Phase::Done;
     m_timer.stop();
-    m_body.clear();
-    if (m_reply) {
-        disconnect(m_reply, nullptr, this, nullptr);
-        m_reply->abort();
-    }
+    closeSocket();
+    m_outgoing.clear();
+    m_reader.reset();
     HttpClient::Handler handler = std::move(m_handler);
     m_handler = nullptr;
     if (handler)
         handler(outcome);
+}
+
+void HttpExchange::closeSocket()
+{
+    m_end.reset();
+    if (!m_socket)
+        return;
+    disconnect(m_socket, nullptr, this, nullptr);
+    m_socket->abort();
+    // Not deleted here: this may run inside one of the socket's own signals.
+    m_socket->deleteLater();
+    m_socket = nullptr;
 }

@@ -3,17 +3,24 @@
 #include "miner/net/HttpClient.h"
 #include "miner/net/HttpOutcome.h"
 #include "miner/net/HttpRequest.h"
+#include "miner/net/HttpResponseReader.h"
 
-#include <QNetworkReply>
+#include <QAbstractSocket>
+#include <QByteArray>
+#include <QList>
 #include <QObject>
-#include <QPointer>
 #include <QTimer>
 
-class QNetworkAccessManager;
+#include <memory>
+#include <optional>
 
-// One try of one request on the caller's event loop, with the client's three limits and
-// the reply bound. The handler is called exactly once, never from inside start(). Nothing
-// here is deleted late: the reply and its manager go with the exchange.
+class QTcpSocket;
+class SocketEnd;
+
+// One try of one request on the caller's event loop: HTTP/1.1 over one TCP connection of
+// its own ("Connection: close"), with the client's three limits and its bounds on the reply.
+// Exactly one connection is made per try: nothing is sent again behind the caller's back.
+// The handler is called exactly once, never from inside start().
 class HttpExchange : public QObject
 {
     Q_OBJECT
@@ -35,23 +42,28 @@ private:
         Done,
     };
 
-    QNetworkReply *post(const QUrl &url);
-    void enter(Phase phase);
-    void onRequestSent();
-    void onUploadProgress(qint64 sent, qint64 total);
+    void onConnected();
+    void pump();
     void onReadyRead();
-    void onFinished();
+    void onDisconnected();
+    void onErrorOccurred(QAbstractSocket::SocketError error);
     void onTimer();
+    void enter(Phase phase);
+    void judge(HttpResponseReader::State state);
     void fail(HttpFailure::Kind kind, const QString &text);
     void finish(const HttpOutcome &outcome);
+    void closeSocket();
 
     const HttpRequest m_request;
     const HttpClient::Options m_options;
     HttpClient::Handler m_handler;
     Phase m_phase = Phase::Idle;
-    bool m_hasBody = false;
-    QNetworkAccessManager *m_manager = nullptr;
-    QPointer<QNetworkReply> m_reply;
+    QTcpSocket *m_socket = nullptr;
+    std::unique_ptr<SocketEnd> m_end;
     QTimer m_timer;
-    QByteArray m_body;
+    // What goes out, in order, and how far it has been handed to the socket.
+    QList<QByteArray> m_outgoing;
+    qsizetype m_piece = 0;
+    qint64 m_pieceOffset = 0;
+    std::optional<HttpResponseReader> m_reader;
 };

@@ -20,7 +20,6 @@ bool HttpFailure::isRetryable() const
     case Kind::Connection:
         return true;
     case Kind::InvalidRequest:
-    case Kind::File:
     case Kind::ReplyTooLarge:
     case Kind::Stopped:
     case Kind::Other:

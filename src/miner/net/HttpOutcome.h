@@ -23,12 +23,11 @@ struct HttpFailure
 {
     enum class Kind {
         InvalidRequest, // not an http URL with an IPv4 literal, or a bad method
-        File,           // the file of an upload could not be opened
         ConnectTimeout,
         SendTimeout,
         ReceiveTimeout,
         Connection,     // refused, reset, closed early
-        ReplyTooLarge,
+        ReplyTooLarge,  // the head or the body beyond its bound
         Stopped,        // the caller stopped the request
         Other,
     };

@@ -7,13 +7,14 @@
 
 #include <optional>
 
-// A file sent as one field of a multipart/form-data body. Only the path is held: every try
-// opens the file anew and streams it, so the file is never read into memory.
+// A file sent as one field of a multipart/form-data body: its bytes as they were loaded
+// (shared, never copied), so every try and every miner gets the same content whatever
+// becomes of the file on disk.
 struct HttpUpload
 {
     QByteArray fieldName = QByteArrayLiteral("file");
-    QString filePath;
-    // The file name the form carries; the last part of the path when empty.
+    QByteArray content;
+    // The file name the form carries.
     QString fileName;
 };
 

@@ -6,9 +6,9 @@
 #include <QList>
 #include <QString>
 
-// The start record of an upgrade worker: its shard, the run's command list (packets shared
-// with every other worker of the run) and the firmware file's path for the HTTP uploads,
-// which read the file anew each time.
+// The start record of an upgrade worker: its shard, the run's command list (packets and
+// the image they carry, shared with every other worker of the run) and the firmware file's
+// path, whose name the HTTP uploads give the image they send.
 struct UpgradeMessageData
 {
     QList<ScanIpModel> ips;

@@ -8,6 +8,7 @@
 #include "miner/worker/CommandWorker.h"
 
 #include <QDateTime>
+#include <QFileInfo>
 
 #include <nlohmann/json.hpp>
 
@@ -120,9 +121,9 @@ void UpgradeWorker::_isolateMultiUpgrade()
             QStringList results;
             try {
                 if (isAntminer(device))
-                    results = _httpUpgradeAntminer(device, m_data.file);
+                    results = _httpUpgradeAntminer(device, firmwareUpload());
                 else if (isV410(device))
-                    results = _httpUpgrade(device, m_data.file);
+                    results = _httpUpgrade(device, firmwareUpload());
                 else
                     results = tcpUpgrade(device, go);
             } catch (const std::exception &error) {
@@ -188,14 +189,20 @@ QStringList UpgradeWorker::tcpUpgrade(const ScanIpModel &device, bool &go) const
     return results;
 }
 
-QStringList UpgradeWorker::_httpUpgrade(const ScanIpModel &device, const QString &file) const
+HttpUpload UpgradeWorker::firmwareUpload() const
 {
-    const QString url = HttpUrl::minerUrl(device.ip.value_or(QString()), QStringLiteral("/upload"));
-    return {v410Status(createHttpInstance().send(HttpRequest::postFile(url, {"file", file, {}})))};
+    // The bytes that were loaded, whatever became of the file since.
+    return {"file", m_data.cmdList.packets().image(), QFileInfo(m_data.file).fileName()};
 }
 
-QStringList UpgradeWorker::_httpUpgradeAntminer(const ScanIpModel &device, const QString &file) const
+QStringList UpgradeWorker::_httpUpgrade(const ScanIpModel &device, const HttpUpload &file) const
+{
+    const QString url = HttpUrl::minerUrl(device.ip.value_or(QString()), QStringLiteral("/upload"));
+    return {v410Status(createHttpInstance().send(HttpRequest::postFile(url, file)))};
+}
+
+QStringList UpgradeWorker::_httpUpgradeAntminer(const ScanIpModel &device, const HttpUpload &file) const
 {
     const QString url = HttpUrl::minerUrl(device.ip.value_or(QString()), QStringLiteral("/cgi-bin/upgrade.cgi"));
-    return {antminerStatus(createHttpInstance().send(HttpRequest::postFile(url, {"file", file, {}})))};
+    return {antminerStatus(createHttpInstance().send(HttpRequest::postFile(url, file)))};
 }

@@ -35,8 +35,9 @@ protected:
 
 private:
     void _isolateMultiUpgrade();
-    QStringList _httpUpgrade(const ScanIpModel &device, const QString &file) const;
-    QStringList _httpUpgradeAntminer(const ScanIpModel &device, const QString &file) const;
+    HttpUpload firmwareUpload() const;
+    QStringList _httpUpgrade(const ScanIpModel &device, const HttpUpload &file) const;
+    QStringList _httpUpgradeAntminer(const ScanIpModel &device, const HttpUpload &file) const;
     // The results of the TCP road; false in `go` when a stop request ended it.
     QStringList tcpUpgrade(const ScanIpModel &device, bool &go) const;
 

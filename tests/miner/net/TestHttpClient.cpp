@@ -2,13 +2,15 @@
 #include "miner/net/HttpUrl.h"
 
 #include "core/util/Timeouts.h"
+#include "support/FloodWriter.h"
+
+#include "ProcStatus.h"
 
 #include <QCryptographicHash>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QTemporaryFile>
 #include <QTest>
 #include <QThread>
 
@@ -32,6 +34,9 @@ public:
         CloseOnRequest, // reads the request, then closes without a word
         CloseAtOnce,
         NeverRead,
+        Reset,          // reads the request, then resets the connection
+        EndlessChunks,  // reads the request, then a chunked reply that never ends
+        EndlessHeaders, // reads the request, then header lines without end
     };
 
     Play play = Play::Answer;
@@ -78,6 +83,13 @@ private:
                     socket->disconnectFromHost();
                 } else if (play == Play::CloseOnRequest) {
                     socket->abort();
+                } else if (play == Play::Reset) {
+                    FloodWriter::reset(socket);
+                } else if (play == Play::EndlessChunks) {
+                    FloodWriter::repeat(socket, "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n",
+                                        "4000\r\n" + QByteArray(0x4000, 'c') + "\r\n");
+                } else if (play == Play::EndlessHeaders) {
+                    FloodWriter::repeat(socket, "HTTP/1.1 200 OK\r\n", "X-Filler: " + QByteArray(4000, 'h') + "\r\n");
                 }
             });
         }
@@ -197,6 +209,12 @@ private slots:
         QTest::newRow("500") << QByteArray("HTTP/1.1 500 Oops\r\nContent-Length: 3\r\n\r\nbad") << 500 << QByteArray("bad");
         QTest::newRow("no length, close") << QByteArray("HTTP/1.1 200 OK\r\nConnection: close\r\n\r\nuntil close") << 200
                                           << QByteArray("until close");
+        QTest::newRow("chunked, trailer") << QByteArray("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n"
+                                                        "5;x=y\r\nhello\r\n1\r\n \r\nA\r\n0123456789\r\n0\r\nX-Sum: 1\r\n\r\n")
+                                          << 200 << QByteArray("hello 0123456789");
+        QTest::newRow("continue first") << QByteArray("HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok")
+                                        << 200 << QByteArray("ok");
+        QTest::newRow("bare line feeds") << QByteArray("HTTP/1.1 200 OK\nContent-Length: 3\n\nabc") << 200 << QByteArray("abc");
     }
     void statusesAreResponses()
     {
@@ -231,18 +249,14 @@ private slots:
     }
 
     // The file goes out as the one field of a multipart form, byte for byte.
-    void uploadIsMultipartFromTheFile()
+    void uploadIsMultipart()
     {
-        QTemporaryFile file;
-        QVERIFY(file.open());
         QByteArray content(300000, '\0');
         for (qsizetype i = 0; i < content.size(); ++i)
             content[i] = static_cast<char>(i * 7 % 251);
-        file.write(content);
-        file.flush();
         const HttpOutcome outcome = sendAndWait(HttpClient(shortOptions()),
                                                 HttpRequest::postFile(m_peer.url(QStringLiteral("/upload")),
-                                                                      {"file", file.fileName(), QStringLiteral("fw.tfw")}));
+                                                                      {"file", content, QStringLiteral("fw.tfw")}));
         QVERIFY2(outcome, qPrintable(outcome.failure().text));
         QCOMPARE(m_peer.requests.size(), 1);
         const QByteArray sent = m_peer.requests.first();
@@ -284,20 +298,15 @@ private slots:
         QFETCH(int, kind);
         QFETCH(int, requests);
         m_peer.play = static_cast<ScriptedPeer::Play>(play);
-        QTemporaryFile file;
         HttpRequest request = HttpRequest::get(m_peer.url());
-        if (bodyBytes > 0) {
-            QVERIFY(file.open());
-            QVERIFY(file.resize(bodyBytes));
-            request = HttpRequest::postFile(m_peer.url(QStringLiteral("/upload")), {"file", file.fileName(), {}});
-        }
+        if (bodyBytes > 0)
+            request = HttpRequest::postFile(m_peer.url(QStringLiteral("/upload")), {"file", QByteArray(bodyBytes, 'f'), QStringLiteral("fw.tfw")});
         const HttpOutcome outcome = sendAndWait(HttpClient(shortOptions(3)), request);
         QVERIFY(!outcome);
         QCOMPARE(int(outcome.failure().kind), kind);
-        // Four tries. Qt itself sends once more within a try when the peer closes the
-        // connection before answering.
-        QVERIFY(m_peer.connections >= 4);
-        QVERIFY(m_peer.requests.size() >= 4 * requests && m_peer.requests.size() <= 8 * requests);
+        // Four tries, one connection each: nothing sends the request again within a try.
+        QCOMPARE(m_peer.connections, 4);
+        QCOMPARE(m_peer.requests.size(), 4 * requests);
         for (const QByteArray &sent : std::as_const(m_peer.requests))
             QVERIFY(sent.size() > bodyBytes);
     }
@@ -325,18 +334,18 @@ private slots:
     void refusedAndNotRepeatedFailures_data()
     {
         QTest::addColumn<QString>("url");
-        QTest::addColumn<QString>("filePath");
+        QTest::addColumn<QString>("fileName");
         QTest::addColumn<int>("kind");
         QTest::newRow("refused") << QStringLiteral("http://127.120.0.7:9/x") << QString() << int(HttpFailure::Kind::Connection);
-        QTest::newRow("missing file") << QStringLiteral("http://127.120.0.7:9/x") << QStringLiteral("/nonexistent/fw.tfw")
-                                      << int(HttpFailure::Kind::File);
+        QTest::newRow("upload refused") << QStringLiteral("http://127.120.0.7:9/x") << QStringLiteral("fw.tfw")
+                                        << int(HttpFailure::Kind::Connection);
     }
     void refusedAndNotRepeatedFailures()
     {
         QFETCH(QString, url);
-        QFETCH(QString, filePath);
+        QFETCH(QString, fileName);
         QFETCH(int, kind);
-        const HttpRequest request = filePath.isEmpty() ? HttpRequest::get(url) : HttpRequest::postFile(url, {"file", filePath, {}});
+        const HttpRequest request = fileName.isEmpty() ? HttpRequest::get(url) : HttpRequest::postFile(url, {"file", "image", fileName});
         const HttpOutcome outcome = sendAndWait(HttpClient(shortOptions(3)), request);
         QVERIFY(!outcome);
         QCOMPARE(int(outcome.failure().kind), kind);
@@ -358,6 +367,58 @@ private slots:
         const HttpOutcome fits = sendAndWait(HttpClient(options), HttpRequest::get(m_peer.url()));
         QVERIFY(fits);
         QCOMPARE(fits.response().body, body);
+    }
+
+    // A reset before the reply is a connection error in words, tried four times in all,
+    // one connection each.
+    void resetIsTriedFourTimes()
+    {
+        m_peer.play = ScriptedPeer::Play::Reset;
+        const HttpOutcome outcome = sendAndWait(HttpClient(shortOptions(3)), HttpRequest::get(m_peer.url()));
+        QVERIFY(!outcome);
+        QCOMPARE(outcome.failure().kind, HttpFailure::Kind::Connection);
+        QVERIFY2(outcome.failure().text.contains(QLatin1String("connection reset"), Qt::CaseInsensitive),
+                 qPrintable(outcome.failure().text));
+        QCOMPARE(m_peer.connections, 4);
+        QCOMPARE(m_peer.requests.size(), 4);
+    }
+
+    // The head and the body are bounded while they arrive, chunked or not: a peer that
+    // streams without end, or announces more than the bound, ends the exchange at once,
+    // with the reason, and it is not tried again.
+    void boundsWhileArriving_data()
+    {
+        QTest::addColumn<int>("play");
+        QTest::addColumn<QByteArray>("response");
+        QTest::addColumn<QString>("reason");
+        using P = ScriptedPeer::Play;
+        QTest::newRow("endless chunks") << int(P::EndlessChunks) << QByteArray() << QStringLiteral("Reply larger than");
+        QTest::newRow("endless headers") << int(P::EndlessHeaders) << QByteArray() << QStringLiteral("Reply headers larger than");
+        QTest::newRow("huge chunk announced") << int(P::Answer)
+                                              << QByteArray("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nFFFFFFFF\r\nab")
+                                              << QStringLiteral("Reply larger than");
+        QTest::newRow("huge length announced") << int(P::Answer) << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 99999999999\r\n\r\nab")
+                                               << QStringLiteral("Reply larger than");
+    }
+    void boundsWhileArriving()
+    {
+        QFETCH(int, play);
+        QFETCH(QByteArray, response);
+        QFETCH(QString, reason);
+        m_peer.play = static_cast<ScriptedPeer::Play>(play);
+        if (!response.isEmpty())
+            m_peer.response = response;
+        // A bound of its own, so the stream reaches it well within the limits.
+        HttpClient::Options options = HttpClient::Options::uniform(15000);
+        options.maxRetries = 3;
+        options.maxReplyBytes = 300000;
+        const qint64 peakBefore = ProcStatus::value("VmHWM");
+        const HttpOutcome outcome = sendAndWait(HttpClient(options), HttpRequest::get(m_peer.url()));
+        QVERIFY(!outcome);
+        QCOMPARE(outcome.failure().kind, HttpFailure::Kind::ReplyTooLarge);
+        QVERIFY2(outcome.failure().text.startsWith(reason), qPrintable(outcome.failure().text));
+        QCOMPARE(m_peer.connections, 1);
+        QVERIFY(ProcStatus::value("VmHWM") - peakBefore < 50 * 1024);
     }
 
     // On a worker thread the blocking form ends promptly when the thread is asked to stop.

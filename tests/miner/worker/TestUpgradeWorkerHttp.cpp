@@ -6,6 +6,8 @@
 #include "support/FirmwareReceiver.h"
 #include "UpgradeRun.h"
 
+#include "ProcStatus.h"
+
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -44,8 +46,7 @@ private slots:
         QVERIFY2(m_antminer.start(m_farm.address(2), kWebPort), qPrintable(m_antminer.error()));
         m_bytes = firmware(3 * 1300 + 211);
         m_path = m_dir.filePath(QStringLiteral("fw.tfw"));
-        QFile file(m_path);
-        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(m_bytes) == m_bytes.size());
+        QVERIFY(writeFile(m_path, m_bytes));
         m_packets = FirmwarePackets::build(m_bytes, 31).value();
     }
 
@@ -136,14 +137,85 @@ private slots:
         QVERIFY(m_farm.journal(antminer ? 2 : 1).isEmpty());
     }
 
-    // The file is read anew for each upload: one that has gone is an error, and nothing is sent.
-    void unreadableFile()
+    // Every road sends the bytes that were loaded: a file replaced after loading, and then
+    // deleted, changes nothing that any miner gets.
+    void loadedBytesAfterTheFileChanged()
     {
-        const Outcome outcome = run({device(1)}, m_packets, m_dir.filePath(QStringLiteral("gone.tfw")));
+        m_farm.setState(0, FakeMinerState::forIndex(FakeMinerFamily::Tarsio, 0, m_farm.address(0)));
+        const QString path = m_dir.filePath(QStringLiteral("changing.tfw"));
+        QVERIFY(writeFile(path, m_bytes));
+        const Result<FirmwarePackets> loaded = FirmwarePackets::fromFile(path);
+        QVERIFY(loaded);
+        QVERIFY(writeFile(path, firmware(50 * 1000)));
+        const Outcome replaced = run({device(2), device(1), device(0)}, loaded.value(), path);
+        QVERIFY(QFile::remove(path));
+        const Outcome removed = run({device(2), device(1), device(0)}, loaded.value(), path);
+        for (const Outcome *outcome : {&replaced, &removed}) {
+            QVERIFY(outcome->finished);
+            QCOMPARE(outcome->results.size(), 3);
+            QCOMPARE(outcome->results.at(0).second, QStringLiteral("Success"));
+            QCOMPARE(outcome->results.at(1).second, QStringLiteral("Success"));
+        }
+        for (const FakeUpgradeWeb *web : {&m_antminer, &m_v410}) {
+            const QList<FakeUpload> uploads = web->uploads();
+            QCOMPARE(uploads.size(), 2);
+            for (const FakeUpload &upload : uploads) {
+                QCOMPARE(upload.fileName, QStringLiteral("changing.tfw"));
+                QCOMPARE(upload.size, m_bytes.size());
+                QCOMPARE(upload.checksum, FirmwareReceiver::checksum(m_bytes));
+            }
+        }
+        QCOMPARE(m_farm.state(0).received.imageChecksum, FirmwareReceiver::checksum(m_bytes));
+        QCOMPARE(m_farm.state(0).received.images, 2);
+    }
+
+    // A board that resets every connection gets the upload four times in all, and its
+    // status says so in words.
+    void resetEveryConnection()
+    {
+        FakeUploadBehaviour reset;
+        reset.answer = FakeHttpResponse::Answer::Reset;
+        QVERIFY(m_v410.setBehaviour(reset));
+        const Outcome outcome = run({device(1)}, m_packets, m_path);
         QVERIFY(outcome.finished);
         QCOMPARE(outcome.results.size(), 1);
-        QVERIFY2(outcome.results.first().second.startsWith(QStringLiteral("HTTP upgrade error: ")), qPrintable(outcome.results.first().second));
-        QVERIFY(m_v410.uploads().isEmpty());
+        const QString status = outcome.results.first().second;
+        QVERIFY2(status.startsWith(QStringLiteral("HTTP upgrade error: ")) && status.contains(QLatin1String("connection reset"), Qt::CaseInsensitive),
+                 qPrintable(status));
+        QCOMPARE(m_v410.uploads().size(), 4);
+    }
+
+    // A board that answers without end is cut at the reply bound: one try, a status with the
+    // reason, and little memory.
+    void endlessReplies_data()
+    {
+        QTest::addColumn<bool>("antminer");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QString>("expected");
+        const int chunks = int(FakeHttpResponse::Answer::EndlessChunks);
+        const int headers = int(FakeHttpResponse::Answer::EndlessHeaders);
+        QTest::newRow("antminer, chunks") << true << chunks << QStringLiteral("HTTP upgrade error: Reply larger than 4194304 bytes");
+        QTest::newRow("v410, chunks") << false << chunks << QStringLiteral("HTTP upgrade error: Reply larger than 4194304 bytes");
+        QTest::newRow("antminer, headers") << true << headers
+                                           << QStringLiteral("HTTP upgrade error: Reply headers larger than 4194304 bytes");
+        QTest::newRow("v410, headers") << false << headers << QStringLiteral("HTTP upgrade error: Reply headers larger than 4194304 bytes");
+    }
+    void endlessReplies()
+    {
+        QFETCH(bool, antminer);
+        QFETCH(int, answer);
+        QFETCH(QString, expected);
+        FakeUpgradeWeb &web = antminer ? m_antminer : m_v410;
+        FakeUploadBehaviour endless;
+        endless.answer = FakeHttpResponse::Answer(answer);
+        QVERIFY(web.setBehaviour(endless));
+        const qint64 peakBefore = ProcStatus::value("VmHWM");
+        const Outcome outcome = run({device(antminer ? 2 : 1)}, m_packets, m_path);
+        QVERIFY(outcome.finished);
+        QCOMPARE(outcome.results.size(), 1);
+        QCOMPARE(outcome.results.first().second, expected);
+        QCOMPARE(web.uploads().size(), 1);
+        QVERIFY(ProcStatus::value("VmHWM") - peakBefore < 50 * 1024);
     }
 
 private:
@@ -155,6 +227,12 @@ private:
         d.cpuType = index == 1 ? QStringLiteral("V410") : QStringLiteral("A7");
         d.machineType = index == 2 ? kAntminerLabel : QStringLiteral("Tarsio");
         return d;
+    }
+
+    static bool writeFile(const QString &path, const QByteArray &bytes)
+    {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
     }
 
     QTemporaryDir m_dir;
