@@ -303,7 +303,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("DorvikTour"));
     QApplication::setOrganizationName(QStringLiteral("DorvikTour"));
     if (argc < 2) {
-        QTextStream(stderr) << "usage: screenshot_tour <folder>\n";
+        QTextStream(stderr) << "usage: screenshot_tour <folder> [first miner address, default 127.0.10.1]\n";
         return 2;
     }
     QDir folder(QString::fromLocal8Bit(argv[1]));
@@ -312,7 +312,9 @@ int main(int argc, char *argv[])
 
     // A small farm of simulated miners on loopback, scanned once so the table has rows.
     FakeFarm farm;
-    if (!farm.start({.tarsio = 12, .antminer = 6, .base = QStringLiteral("127.0.10.1")})) {
+    // Another address block lets tours run side by side.
+    const QString base = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("127.0.10.1");
+    if (!farm.start({.tarsio = 12, .antminer = 6, .base = base})) {
         QTextStream(stderr) << farm.error() << '\n';
         return 1;
     }
@@ -327,7 +329,8 @@ int main(int argc, char *argv[])
             rail->click();
         waitFor([] { return ServiceRegistry::instance().find<PcSettingController>() != nullptr; }, 5000);
         if (auto *settings = ServiceRegistry::instance().find<PcSettingController>()) {
-            settings->segmentController().setText(QStringLiteral("127.0.10.1-18"));
+            const QString last = farm.address(farm.size() - 1);
+            settings->segmentController().setText(farm.address(0) + QLatin1Char('-') + last.mid(last.lastIndexOf(QLatin1Char('.')) + 1));
             settings->doAddSegment();
         }
         settle(2500);
