@@ -239,8 +239,8 @@ private slots:
         };
         for (const auto &file : refused) {
             drop(zone, {file.path});
-            QTRY_VERIFY(reason->isVisible());
-            QCOMPARE(reason->text(), file.reason);
+            QTRY_COMPARE(reason->text(), file.reason);
+            QVERIFY(reason->isVisible());
             QVERIFY(upload->isVisible());
             QVERIFY(!upgrade->isEnabled());
             QVERIFY(overlay->content() != LoadingOverlay::Content::Success);
