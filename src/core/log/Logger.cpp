@@ -13,6 +13,7 @@
 #include <limits>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -23,6 +24,8 @@ const QString kFileName = QStringLiteral("app.log");
 // While app.log cannot be written, failed lines wait up to this many bytes; later ones are
 // dropped and counted.
 constexpr qsizetype kRetryBufferBytes = 8 * 1024 * 1024;
+// What a queued line costs beside its text: its list entry and its allocation.
+constexpr qsizetype kEntryBytes = 128;
 
 // The one background writer of the process. Callers only queue a line; the writer appends
 // each line on its own and keeps the ones that failed for the next retry pass.
@@ -46,11 +49,22 @@ public:
 
     void post(QByteArray line)
     {
+        // The UTF-8 conversion reserves three bytes a character; a waiting line keeps only
+        // what it holds.
+        line.squeeze();
         bool wasEmpty = false;
         {
             std::lock_guard lock(m_mutex);
             if (m_stopping)
                 return;
+            // A writer held up by a slow disk must not make the program hold every line
+            // meanwhile; the caller is never made to wait either.
+            const qsizetype cost = line.size() + kEntryBytes;
+            if (m_incomingBytes + cost > Logger::queueBytes) {
+                ++m_incomingDropped;
+                return;
+            }
+            m_incomingBytes += cost;
             wasEmpty = m_incoming.empty();
             m_incoming.push_back(std::move(line));
         }
@@ -69,6 +83,8 @@ private:
             m_wake.wait_until(lock, nextRetry, [this] { return m_stopping || !m_incoming.empty(); });
             std::deque<QByteArray> batch;
             batch.swap(m_incoming);
+            m_incomingBytes = 0;
+            m_dropped += std::exchange(m_incomingDropped, 0);
             const bool stopping = m_stopping;
             lock.unlock();
 
@@ -126,6 +142,8 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_wake;
     std::deque<QByteArray> m_incoming;
+    qsizetype m_incomingBytes = 0;
+    qint64 m_incomingDropped = 0;
     bool m_stopping = false;
     // Owned by the writer thread alone.
     std::vector<QByteArray> m_retry;
