@@ -56,8 +56,10 @@ int main(int argc, char *argv[])
         return 1;
     DbService *dbService = &farm.db();
     PlaceService *places = &farm.places();
-    places->updateScanLoop(false);
-    places->changeAutoScanThreadCount(kThreads);
+    if (!places->updateScanLoop(false) || !places->changeAutoScanThreadCount(kThreads)) {
+        std::fprintf(stderr, "action_bench: the preferences cannot be written\n");
+        return 1;
+    }
 
     const int n = kTarsio + kAntminer;
     QList<MachineLogModel> records;

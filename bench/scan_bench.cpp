@@ -84,7 +84,10 @@ Run scanOnce()
 // reason on stderr, when they could not be stored.
 bool storeScanRows(DbService &db, PlaceService &places, const QString &segment, const QString &base, int count)
 {
-    places.addNetworkSegment(*places.currentPlace(), segment, QString());
+    if (const Result<void> listed = places.addNetworkSegment(*places.currentPlace(), segment, QString()); !listed) {
+        std::fprintf(stderr, "scan_bench: %s\n", qPrintable(listed.error()));
+        return false;
+    }
     QList<ScanIpModel> rows;
     rows.reserve(count);
     for (int i = 0; i < count; ++i) {
@@ -134,7 +137,8 @@ int main(int argc, char *argv[])
     if (!storeScanRows(*dbService, *places, kSegment, kBase, kTarsio + kAntminer))
         return 1;
     for (int threads : {30, 200}) {
-        places->changeAutoScanThreadCount(threads);
+        if (!places->changeAutoScanThreadCount(threads))
+            return 1;
         print(threads, kTarsio, kAntminer, scanOnce(), false);
     }
 
@@ -142,11 +146,10 @@ int main(int argc, char *argv[])
     if (!farm.addFarm(kLargeTarsio, kLargeAntminer, kLargeBase))
         return 1;
     const QString largeId = QStringLiteral("bench-large");
-    places->doAddPlace(Place{largeId, QStringLiteral("large"), std::nullopt});
-    places->changeCurrentPlace(largeId);
-    if (!storeScanRows(*dbService, *places, kLargeSegment, kLargeBase, kLargeTarsio + kLargeAntminer))
+    if (!places->doAddPlace(Place{largeId, QStringLiteral("large"), std::nullopt}) || !places->changeCurrentPlace(largeId)
+        || !storeScanRows(*dbService, *places, kLargeSegment, kLargeBase, kLargeTarsio + kLargeAntminer)
+        || !places->changeAutoScanThreadCount(200))
         return 1;
-    places->changeAutoScanThreadCount(200);
     print(200, kLargeTarsio, kLargeAntminer, scanOnce(), true);
 
     return 0;

@@ -71,8 +71,10 @@ int main(int argc, char *argv[])
     if (!farm.start(home, "upgrade_bench", shape))
         return 1;
     PlaceService *places = &farm.places();
-    places->updateScanLoop(false);
-    places->changeAutoScanThreadCount(kThreads);
+    if (!places->updateScanLoop(false) || !places->changeAutoScanThreadCount(kThreads)) {
+        std::fprintf(stderr, "upgrade_bench: the preferences cannot be written\n");
+        return 1;
+    }
 
     if (!farm.storeMachines(shape))
         return 1;

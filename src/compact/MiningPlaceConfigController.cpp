@@ -28,13 +28,21 @@ void MiningPlaceConfigController::_doAdd()
                        if (!self || !name || name->isEmpty())
                            return;
                        logger.i(QStringLiteral(u"场地配置页面新增场地"));
-                       self->m_model.addPlace(newPlace(*name));
+                       if (const Result<void> added = self->m_model.addPlace(newPlace(*name)); !added)
+                           self->_notSaved(added.error());
                    });
 }
 
 void MiningPlaceConfigController::_onChangePlace(const QString &placeId)
 {
-    m_model.changeCurrentPlace(placeId);
+    if (const Result<void> changed = m_model.changeCurrentPlace(placeId); !changed)
+        _notSaved(changed.error());
+}
+
+void MiningPlaceConfigController::_notSaved(const QString &error)
+{
+    logger.i(QStringLiteral(u"场地设置保存失败 - ") + error);
+    m_view.alert(QStringLiteral(u"错误"), error);
 }
 
 void MiningPlaceConfigController::_doDeletePlace(const Place &place)

@@ -25,6 +25,9 @@ public:
     static Place newPlace(const QString &name);
 
 private:
+    // A farm change the preferences could not keep: logged and shown with the reason.
+    void _notSaved(const QString &error);
+
     SettingViewModel &m_model;
     CompactDialogView &m_view;
 };

@@ -77,7 +77,12 @@ void ScanNetworkConfigController::_addSegment(const QString &typed)
             logger.i(QStringLiteral(u"doAddSegment 执行新增网段出现异常: ") + removed.error());
         return failed(stored.error());
     }
-    m_model.addNetworkSegment(segment);
+    if (const Result<void> listed = m_model.addNetworkSegment(segment); !listed) {
+        // An entry that is not stored keeps no address.
+        if (const auto removed = dao->delScanIp(placeId, segment); !removed)
+            logger.i(QStringLiteral(u"doAddSegment 执行新增网段出现异常: ") + removed.error());
+        return failed(listed.error());
+    }
     logger.i(QStringLiteral(u"新增的网段保存完毕: ") + segment + QLatin1Char(' '));
 }
 
@@ -117,7 +122,10 @@ void ScanNetworkConfigController::checkSegment(const QString &segment, bool enab
 {
     logger.i(QStringLiteral(u"点击了复选框: ") + segment + QStringLiteral(u" value : [")
              + (enable ? QStringLiteral("true") : QStringLiteral("false")) + QLatin1Char(']'));
-    m_model.enableSegment(segment, enable);
+    if (const Result<void> stored = m_model.enableSegment(segment, enable); !stored) {
+        logger.i(QStringLiteral(u"网段设置保存失败 - ") + stored.error());
+        m_view.alert(QStringLiteral(u"错误"), stored.error());
+    }
 }
 
 void ScanNetworkConfigController::pressSegment(const QString &segment)

@@ -139,20 +139,22 @@ void SettingViewModel::removeCustomField(const QString &name)
         shared->removeCustomField(name);
 }
 
-void SettingViewModel::addPlace(const Place &place)
+Result<void> SettingViewModel::addPlace(const Place &place)
 {
-    if (PlaceService *service = places())
-        service->doAddPlace(place);
+    PlaceService *service = places();
+    return service ? service->doAddPlace(place) : Result<void>::fail(QStringLiteral("no farm service"));
 }
 
-void SettingViewModel::changeCurrentPlace(const QString &placeId)
+Result<void> SettingViewModel::changeCurrentPlace(const QString &placeId)
 {
     PlaceService *service = places();
     if (!service)
-        return;
-    service->changeCurrentPlace(placeId);
+        return Result<void>::fail(QStringLiteral("no farm service"));
+    Result<void> stored = service->changeCurrentPlace(placeId);
     emit updated({selectPlaceRadioId, settingPageCurrentPlaceId});
-    _reloadHome();
+    if (stored)
+        _reloadHome();
+    return stored;
 }
 
 Result<void> SettingViewModel::delPlace(const Place &place)
@@ -177,16 +179,17 @@ std::optional<NetworkSegment> SettingViewModel::getCurrentSegment() const
     return group ? std::optional<NetworkSegment>(*group) : std::nullopt;
 }
 
-void SettingViewModel::addNetworkSegment(const QString &segment)
+Result<void> SettingViewModel::addNetworkSegment(const QString &segment)
 {
     PlaceService *service = places();
     const std::optional<Place> current = currentPlace();
     if (!service || !current)
-        return;
+        return Result<void>::fail(QStringLiteral("no current farm"));
     const std::optional<NetworkSegment> group = getCurrentSegment();
     logger.i(QStringLiteral(u"当前找到的场地网段 ") + (group ? group->toString() : QStringLiteral("null")));
-    service->addNetworkSegment(*current, segment, std::nullopt);
+    Result<void> stored = service->addNetworkSegment(*current, segment, std::nullopt);
     emit updated({networkSegmentListId});
+    return stored;
 }
 
 Result<void> SettingViewModel::delNetworkSegment(const QString &segment)
@@ -201,13 +204,14 @@ Result<void> SettingViewModel::delNetworkSegment(const QString &segment)
     return Result<void>::ok();
 }
 
-void SettingViewModel::enableSegment(const QString &segment, bool enable)
+Result<void> SettingViewModel::enableSegment(const QString &segment, bool enable)
 {
     PlaceService *service = places();
     if (!service)
-        return;
-    service->enableSegment(service->currentPlaceId(), segment, enable);
+        return Result<void>::fail(QStringLiteral("no farm service"));
+    Result<void> stored = service->enableSegment(service->currentPlaceId(), segment, enable);
     emit updated({networkSegmentListId});
+    return stored;
 }
 
 CompactScan::Outcome SettingViewModel::doScan(HomeViewModel &home)

@@ -63,18 +63,18 @@ public:
     void addCustomField(const QString &name);
     void removeCustomField(const QString &name);
 
-    void addPlace(const Place &place);
-    void changeCurrentPlace(const QString &placeId);
+    Result<void> addPlace(const Place &place);
+    Result<void> changeCurrentPlace(const QString &placeId);
     // Deletes the farm with its addresses, triggers and schedules; a failure leaves it whole.
     Result<void> delPlace(const Place &place);
 
     // The current farm's segment group; none without a current farm or group.
     std::optional<NetworkSegment> getCurrentSegment() const;
-    void addNetworkSegment(const QString &segment);
+    Result<void> addNetworkSegment(const QString &segment);
     // Removes the first segment with that text and its stored addresses; after a failure
     // the segment stays.
     Result<void> delNetworkSegment(const QString &segment);
-    void enableSegment(const QString &segment, bool enable);
+    Result<void> enableSegment(const QString &segment, bool enable);
 
     // One compact scan of the current farm's enabled segments into the home list of `home`.
     CompactScan::Outcome doScan(HomeViewModel &home);

@@ -252,18 +252,21 @@ void PcHomeController::onInit()
     reportPageLoad(m_dataSource->fetchInitialData(m_pageIndex, m_rowsPerPage));
 
     const std::optional<QString> storedColumns = cache.get<QString>(PrefKeys::customColumnKey);
+    const bool columnsStored = cache.contains(PrefKeys::customColumnKey);
     const Result<CustomColumnsModel> decoded = storedColumns
         ? CustomColumnsModel::fromJson(nlohmann::ordered_json::parse(storedColumns->toStdString(), nullptr, false))
-        : Result<CustomColumnsModel>::fail(QString());
+        : Result<CustomColumnsModel>::fail(QStringLiteral("the stored value is not a text"));
     if (decoded) {
         m_customColumns = decoded.value();
     } else {
-        // Absent, or a text that cannot be read (kept aside): every optional column shown.
-        if (storedColumns)
+        // Absent, or a value that cannot be read (kept aside): every optional column shown.
+        if (columnsStored)
             logger.i(QStringLiteral(u"列设置无法读取, 已备份并恢复默认: ") + decoded.error());
         m_customColumns = CustomColumnsModel();
-        // Without a copy aside the stored text stays, so nothing is lost.
-        if (!storedColumns || storePreference(cache.setString(PrefKeys::customColumnKey + QStringLiteral("_backup"), *storedColumns)))
+        // Without a copy aside the stored value stays, so nothing is lost.
+        if (!columnsStored
+            || storePreference(cache.setString(PrefKeys::customColumnKey + QStringLiteral("_backup"),
+                                               cache.rawText(PrefKeys::customColumnKey))))
             storePreference(cache.setString(PrefKeys::customColumnKey, compactJson(m_customColumns.toJson())));
     }
 

@@ -46,8 +46,13 @@ QFuture<void> ScheduleRun::run(const ScheduleModel &schedule)
 
 void ScheduleRun::step(const ScheduleModel &schedule, const std::shared_ptr<QPromise<void>> &promise)
 {
+    // Asked again at every step: the schedule or its farm may have been deleted or switched
+    // off while the run waited.
+    PlaceService *places = PlaceService::to();
+    const std::optional<ScheduleModel> current =
+        places ? places->runnableSchedule(schedule.id.value_or(QString())) : std::nullopt;
     PcHomeController *home = ServiceRegistry::instance().find<PcHomeController>();
-    if (!home) {
+    if (!current || !home) {
         promise->finish();
         return;
     }
@@ -57,7 +62,7 @@ void ScheduleRun::step(const ScheduleModel &schedule, const std::shared_ptr<QPro
                            [this, schedule, promise] { step(schedule, promise); });
         return;
     }
-    act(*home, schedule);
+    act(*home, *current);
     promise->finish();
 }
 

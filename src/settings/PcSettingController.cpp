@@ -1,5 +1,6 @@
 #include "PcSettingController.h"
 
+#include "PcSettingShared.h"
 #include "PcSettingView.h"
 
 #include <QTimer>
@@ -70,6 +71,14 @@ void PcSettingController::_initData()
     update({SettingUpdateIds::pcSetting, SettingUpdateIds::leftNav, SettingUpdateIds::basicSetting,
             SettingUpdateIds::placeSetting, SettingUpdateIds::scanIpSetting,
             SettingUpdateIds::warningSetting, SettingUpdateIds::loginCredentialsSetting});
+}
+
+void PcSettingController::_reportNotSaved(const QString &error)
+{
+    logger.i(QStringLiteral(u"设置保存失败 - ") + error);
+    if (m_view)
+        m_view->alert(QStringLiteral(u"错误"),
+                      PcSettingShared::notSavedMessage(QStringLiteral(u"设置"), QStringLiteral("The setting"), error));
 }
 
 void PcSettingController::update(const QStringList &ids)

@@ -7,6 +7,7 @@
 #include "core/model/ScheduleModel.h"
 #include "core/model/Segment.h"
 #include "core/model/TriggerModel.h"
+#include "core/util/Result.h"
 #include "fleet/TextFieldController.h"
 
 #include <QList>
@@ -87,7 +88,7 @@ public:
     // False when nothing was saved (no farm, or the form is invalid or could not be stored).
     bool doAddSegment();
     void resetScanIpSheetPage();
-    void addNetworkSegment(const Place &place, const QString &segment, const QString &desc);
+    Result<void> addNetworkSegment(const Place &place, const QString &segment, const QString &desc);
     void doDelSegment(const QString &segment);
     void enableSegment(const QString &segment, bool enable);
 
@@ -218,6 +219,9 @@ private:
     // stores them once more when an entry with that text was there already.
     void _restoreSegmentAddresses(const QString &placeId, const QString &segment);
     QString _receivingPlaceId() const;
+    // A switch or choice that could not be stored: logged and shown with the reason; the
+    // panel then shows the stored value again.
+    void _reportNotSaved(const QString &error);
     void _cleanTextController();
     bool _poolFormValid() const;
     PoolModel _poolFromFields(const QString &id) const;

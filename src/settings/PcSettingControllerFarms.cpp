@@ -39,23 +39,27 @@ bool PcSettingController::addPlace()
     PlaceService *places = placeService();
     if (m_view)
         m_view->showLoading();
-    if (places) {
-        Place place;
-        place.id = newId();
-        place.placeName = m_placeNameController.text();
-        place.placeDesc = m_placeDescController.text();
-        places->doAddPlace(place);
+    Place place;
+    place.id = newId();
+    place.placeName = m_placeNameController.text();
+    place.placeDesc = m_placeDescController.text();
+    const Result<void> stored = places ? places->doAddPlace(place) : Result<void>::fail(QStringLiteral("no farm service"));
+    if (stored) {
         logger.i(QStringLiteral(u"addPlace 添加场地参数  ") + place.toString());
         update({SettingUpdateIds::placeSetting, SettingUpdateIds::scanIpSetting});
         resetPlaceSheetPage();
         if (m_view)
             m_view->showSuccess(500);
     } else {
-        logger.i(QStringLiteral(u"addPlace 添加场地出现异常 - ") + QStringLiteral("no farm service"));
+        // The sheet stays open with what was typed.
+        logger.i(QStringLiteral(u"addPlace 添加场地出现异常 - ") + stored.error());
+        if (m_view)
+            m_view->alert(QStringLiteral(u"错误"),
+                          PcSettingShared::notSavedMessage(QStringLiteral(u"场地"), QStringLiteral("The farm"), stored.error()));
     }
     if (m_view)
         m_view->dismissLoading(0);
-    return places != nullptr;
+    return bool(stored);
 }
 
 void PcSettingController::resetPlaceSheetPage()
@@ -75,9 +79,15 @@ void PcSettingController::changeCurrentPlace(const QString &placeId)
     PlaceService *places = placeService();
     if (!places)
         return;
-    places->changeCurrentPlace(placeId);
-    if (PcHomeController *home = homeController())
+    if (const Result<void> stored = places->changeCurrentPlace(placeId); !stored) {
+        logger.i(QStringLiteral(u"changeCurrentPlace 切换场地出现异常 - ") + stored.error());
+        if (m_view)
+            m_view->alert(QStringLiteral(u"错误"), PcSettingShared::notSavedMessage(QStringLiteral(u"当前场地"),
+                                                                                  QStringLiteral("The current farm"),
+                                                                                  stored.error()));
+    } else if (PcHomeController *home = homeController()) {
         home->refreshDataSource();
+    }
     update({SettingUpdateIds::placeSetting, SettingUpdateIds::scanIpSetting});
 }
 
@@ -110,6 +120,9 @@ void PcSettingController::_doDeletePlace(const Place &place)
     const Result<void> deleted = places->doDelPlace(place);
     if (!deleted) {
         logger.i(deleted.error());
+        if (m_view)
+            m_view->alert(QStringLiteral(u"错误"),
+                          PcSettingShared::notDeletedMessage(QStringLiteral(u"场地"), QStringLiteral("The farm"), deleted.error()));
         return;
     }
     if (m_view)

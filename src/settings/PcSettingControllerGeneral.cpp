@@ -78,15 +78,19 @@ int PcSettingController::threadCountSelectedValue() const
 
 void PcSettingController::changeAutoScan(int minutes)
 {
-    if (PlaceService *places = placeService())
-        places->changeAutoScan(minutes);
+    if (PlaceService *places = placeService()) {
+        if (const Result<void> stored = places->changeAutoScan(minutes); !stored)
+            _reportNotSaved(stored.error());
+    }
     update({SettingUpdateIds::basicSetting});
 }
 
 void PcSettingController::switchAutoScanLoop(bool enable)
 {
-    if (PlaceService *places = placeService())
-        places->updateScanLoop(enable);
+    if (PlaceService *places = placeService()) {
+        if (const Result<void> stored = places->updateScanLoop(enable); !stored)
+            _reportNotSaved(stored.error());
+    }
     // The fleet page starts or stops its scan timer when the switch is stored.
     logger.i(QStringLiteral(u"自动扫描配置: flag: ") + (enable ? QStringLiteral("true") : QStringLiteral("false")));
     update({SettingUpdateIds::basicSetting});
@@ -94,8 +98,10 @@ void PcSettingController::switchAutoScanLoop(bool enable)
 
 void PcSettingController::changeThreadCount(int count)
 {
-    if (PlaceService *places = placeService())
-        places->changeAutoScanThreadCount(count);
+    if (PlaceService *places = placeService()) {
+        if (const Result<void> stored = places->changeAutoScanThreadCount(count); !stored)
+            _reportNotSaved(stored.error());
+    }
     update({SettingUpdateIds::basicSetting});
 }
 
@@ -118,7 +124,7 @@ void PcSettingController::changeLanguage(const QString &key)
     } else if (key == QStringLiteral("system")) {
         Translator::instance().setLanguage(QLocale::system().name());
         if (const Result<void> removed = Preferences::instance().setLanguage(QString()); !removed)
-            logger.i(QStringLiteral(u"语言保存失败 - ") + removed.error());
+            _reportNotSaved(removed.error());
     } else {
         return;
     }
@@ -132,8 +138,11 @@ void PcSettingController::changeTempUnit(int unit)
     if (unit != int(TempUnit::Celsius) && unit != int(TempUnit::Fahrenheit))
         return;
     // The fleet page follows the stored unit by itself.
-    if (const Result<void> stored = Preferences::instance().setTempUnit(TempUnit(unit)); !stored)
-        logger.i(QStringLiteral(u"温度单位保存失败 - ") + stored.error());
+    if (const Result<void> stored = Preferences::instance().setTempUnit(TempUnit(unit)); !stored) {
+        _reportNotSaved(stored.error());
+        update({SettingUpdateIds::basicSetting});
+        return;
+    }
     m_selectedTempUnit = unit;
     update({SettingUpdateIds::pcSetting, SettingUpdateIds::leftNav, SettingUpdateIds::basicSetting});
 }

@@ -144,9 +144,19 @@ bool PcSettingController::scheduleCheckAndSave(const ScheduleModel &schedule)
     if (m_view)
         m_view->showLoading();
     logger.i(QStringLiteral(u"添加调度器: ") + schedule.toString());
-    places->addSchedule(schedule);
+    const Result<void> stored = places->addSchedule(schedule);
     m_tempScheduleList = places->getScheduleListByPlaceId(schedule.placeId.value_or(QString()));
     update({SettingUpdateIds::scheduleSetting});
+    if (!stored) {
+        // The sheet stays open with the choices made.
+        logger.i(prefix + QStringLiteral(u" - addSchedule - 添加调度器失败: ") + stored.error());
+        if (m_view) {
+            m_view->alert(QStringLiteral(u"错误"), PcSettingShared::notSavedMessage(
+                                                     QStringLiteral(u"调度器"), QStringLiteral("The schedule"), stored.error()));
+            m_view->dismissLoading(0);
+        }
+        return false;
+    }
     resetScheduleSheetPage();
     if (m_view) {
         m_view->showSuccess(0);
@@ -174,11 +184,18 @@ void PcSettingController::doDelSchedule(const ScheduleModel &schedule)
             self->m_view->showLoading();
         logger.i(QStringLiteral(u"点击了删除调度器条目 ") + schedule.toString());
         if (PlaceService *places = self->placeService()) {
-            places->delSchedule(schedule);
+            const Result<void> deleted = places->delSchedule(schedule);
             self->m_tempScheduleList = places->getScheduleListByPlaceId(self->_shownPlaceId());
             self->update({SettingUpdateIds::scheduleSetting});
-            if (self->m_view)
+            if (!deleted) {
+                logger.i(QStringLiteral(u"doDelSchedule - 删除调度器出现异常 ") + deleted.error());
+                if (self->m_view)
+                    self->m_view->alert(QStringLiteral(u"错误"),
+                                        PcSettingShared::notDeletedMessage(QStringLiteral(u"调度器"),
+                                                                           QStringLiteral("The schedule"), deleted.error()));
+            } else if (self->m_view) {
                 self->m_view->showSuccess(0);
+            }
         } else {
             logger.i(QStringLiteral(u"doDelSchedule - 删除调度器出现异常 ") + QStringLiteral("no farm service"));
         }
@@ -196,7 +213,8 @@ void PcSettingController::doEnableSchedule(const ScheduleModel &schedule, bool v
     PlaceService *places = placeService();
     if (!places)
         return;
-    places->enableSchedule(*schedule.id, value);
+    if (const Result<void> stored = places->enableSchedule(*schedule.id, value); !stored)
+        _reportNotSaved(stored.error());
     if (m_tempScheduleList)
         m_tempScheduleList = places->getScheduleListByPlaceId(_shownPlaceId());
     update({SettingUpdateIds::scheduleSetting});
@@ -209,7 +227,9 @@ double PcSettingController::threadDelay() const
 
 void PcSettingController::changeThreadDelay(double seconds)
 {
-    if (PlaceService *places = placeService())
-        places->changeThreadDelay(seconds);
+    if (PlaceService *places = placeService()) {
+        if (const Result<void> stored = places->changeThreadDelay(seconds); !stored)
+            _reportNotSaved(stored.error());
+    }
     update({SettingUpdateIds::scheduleSetting});
 }

@@ -91,8 +91,11 @@ bool PcSettingController::doAddSegment()
     } else if (const Result<void> stored = dao->saveBatchScanIp(addresses.value()); !stored) {
         fail(stored.error());
         _restoreSegmentAddresses(placeId, segment);
+    } else if (const Result<void> listed = addNetworkSegment(*farm, segment, desc); !listed) {
+        // The addresses go again: an entry that is not stored keeps none.
+        fail(listed.error());
+        _restoreSegmentAddresses(placeId, segment);
     } else {
-        addNetworkSegment(*farm, segment, desc);
         logger.i(QStringLiteral(u"新增的网段保存完毕: ") + segment + QLatin1Char(' ') + desc + QLatin1Char(' '));
         if (m_view)
             m_view->showSuccess(0);
@@ -143,14 +146,15 @@ void PcSettingController::resetScanIpSheetPage()
     });
 }
 
-void PcSettingController::addNetworkSegment(const Place &place, const QString &segment, const QString &desc)
+Result<void> PcSettingController::addNetworkSegment(const Place &place, const QString &segment, const QString &desc)
 {
     PlaceService *places = placeService();
     if (!places)
-        return;
-    places->addNetworkSegment(place, segment, desc);
+        return Result<void>::fail(QStringLiteral("no farm service"));
+    Result<void> stored = places->addNetworkSegment(place, segment, desc);
     m_tempSegmentList = places->getSegmentListByPlaceId(place.id.value_or(QString()));
     update({SettingUpdateIds::scanIpSetting});
+    return stored;
 }
 
 void PcSettingController::doDelSegment(const QString &segment)
@@ -179,6 +183,9 @@ void PcSettingController::_delNetworkSegment(const QString &placeId, const QStri
     const Result<bool> deleted = places->delNetworkSegment(placeId, segment);
     if (!deleted) {
         logger.i(QStringLiteral(u"doDelSegment - 删除网段出现异常 ") + deleted.error());
+        if (m_view)
+            m_view->alert(QStringLiteral(u"错误"),
+                          PcSettingShared::notDeletedMessage(QStringLiteral(u"网段"), QStringLiteral("The segment"), deleted.error()));
     } else if (m_view) {
         m_view->showSuccess(0);
     }
@@ -192,7 +199,8 @@ void PcSettingController::enableSegment(const QString &segment, bool enable)
     PlaceService *places = placeService();
     if (!places)
         return;
-    places->enableSegment(m_tempPlaceId, segment, enable);
+    if (const Result<void> stored = places->enableSegment(m_tempPlaceId, segment, enable); !stored)
+        _reportNotSaved(stored.error());
     if (m_tempSegmentList)
         m_tempSegmentList = places->getSegmentListByPlaceId(m_tempPlaceId);
     update({SettingUpdateIds::scanIpSetting});

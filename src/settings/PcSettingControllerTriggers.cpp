@@ -134,13 +134,21 @@ bool PcSettingController::doAddTrigger()
         trigger.triggerCondition = m_triggerCondition;
         trigger.enable = true;
         logger.i(QStringLiteral(u"添加触发器: ") + trigger.toString());
-        places->addTrigger(trigger);
+        const Result<void> stored = places->addTrigger(trigger);
         m_tempTriggerList = places->getTriggerListByPlaceId(placeId);
         update({SettingUpdateIds::warningSetting});
-        resetTriggerSheetPage();
-        if (m_view)
-            m_view->showSuccess(500);
-        added = true;
+        if (stored) {
+            resetTriggerSheetPage();
+            if (m_view)
+                m_view->showSuccess(500);
+            added = true;
+        } else {
+            // The sheet stays open with the choices made.
+            logger.i(QStringLiteral(u"doAddTrigger 添加触发器出现异常 - ") + stored.error());
+            if (m_view)
+                m_view->alert(QStringLiteral(u"错误"), PcSettingShared::notSavedMessage(
+                                                         QStringLiteral(u"触发器"), QStringLiteral("The trigger"), stored.error()));
+        }
     }
     if (m_view)
         m_view->dismissLoading(2000);
@@ -172,11 +180,18 @@ void PcSettingController::doDelTrigger(const TriggerModel &trigger)
             self->m_view->showLoading();
         logger.i(QStringLiteral(u"点击了删除触发器条目 ") + trigger.toString());
         if (PlaceService *places = self->placeService()) {
-            places->delTrigger(trigger);
+            const Result<void> deleted = places->delTrigger(trigger);
             self->m_tempTriggerList = places->getTriggerListByPlaceId(self->_shownPlaceId());
             self->update({SettingUpdateIds::warningSetting});
-            if (self->m_view)
+            if (!deleted) {
+                logger.i(QStringLiteral(u"doDelTrigger - 删除触发器出现异常 ") + deleted.error());
+                if (self->m_view)
+                    self->m_view->alert(QStringLiteral(u"错误"),
+                                        PcSettingShared::notDeletedMessage(QStringLiteral(u"触发器"),
+                                                                           QStringLiteral("The trigger"), deleted.error()));
+            } else if (self->m_view) {
                 self->m_view->showSuccess(0);
+            }
         } else {
             logger.i(QStringLiteral(u"doDelTrigger - 删除触发器出现异常 ") + QStringLiteral("no farm service"));
         }
@@ -194,7 +209,8 @@ void PcSettingController::doEnableTrigger(const TriggerModel &trigger, bool valu
     PlaceService *places = placeService();
     if (!places)
         return;
-    places->enableTrigger(*trigger.id, value);
+    if (const Result<void> stored = places->enableTrigger(*trigger.id, value); !stored)
+        _reportNotSaved(stored.error());
     if (m_tempTriggerList)
         m_tempTriggerList = places->getTriggerListByPlaceId(_shownPlaceId());
     update({SettingUpdateIds::warningSetting});

@@ -35,4 +35,16 @@ QString fieldSeparatorMessage()
                                              QStringLiteral("Must not contain \",\" or \"|\""));
 }
 
+QString notSavedMessage(const QString &zhWhat, const QString &enWhat, const QString &reason)
+{
+    return Translator::instance().inLanguage(zhWhat + QStringLiteral(u"未保存: "), enWhat + QStringLiteral(" was not saved: "))
+           + reason;
+}
+
+QString notDeletedMessage(const QString &zhWhat, const QString &enWhat, const QString &reason)
+{
+    return Translator::instance().inLanguage(zhWhat + QStringLiteral(u"未删除: "), enWhat + QStringLiteral(" was not deleted: "))
+           + reason;
+}
+
 } // namespace PcSettingShared

@@ -20,6 +20,11 @@ QString controlCharacterMessage();
 // The same for "," or "|", which would shift a miner command's fields.
 QString fieldSeparatorMessage();
 
+// The alert of a change that could not be stored, in the interface language: what was not
+// saved (or deleted) and the store's reason.
+QString notSavedMessage(const QString &zhWhat, const QString &enWhat, const QString &reason);
+QString notDeletedMessage(const QString &zhWhat, const QString &enWhat, const QString &reason);
+
 // A fresh record id: a UUID's 32 hex digits.
 QString newId();
 

@@ -214,8 +214,8 @@ private slots:
         m_model->changeUsageMode(1);
 
         // The desktop console adds a farm and chooses one: its saves keep both changes.
-        places().doAddPlace(Place{QStringLiteral("desktop-farm"), QStringLiteral("Desktop farm"), std::nullopt});
-        places().changeCurrentPlace(m_firstFarm);
+        QVERIFY(places().doAddPlace(Place{QStringLiteral("desktop-farm"), QStringLiteral("Desktop farm"), std::nullopt}));
+        QVERIFY(places().changeCurrentPlace(m_firstFarm));
         QVERIFY(storedFarmNames().contains(QStringLiteral("Compact farm")));
         QVERIFY(storedFarmNames().contains(QStringLiteral("Desktop farm")));
         QCOMPARE(storedDocument().usageModel, 1);
@@ -249,8 +249,8 @@ private slots:
         const QString doomed = freshCurrentFarm(QStringLiteral("Doomed"));
         addSegment(QStringLiteral("127.150.3.1-5"));
         QCOMPARE(addressCount(doomed, QStringLiteral("127.150.3.1-5")), 5);
-        places().addTrigger(TriggerModel{QStringLiteral("t-doomed"), doomed, QStringLiteral("2"), QStringLiteral("40"),
-                                         QStringLiteral("1"), true});
+        QVERIFY(places().addTrigger(TriggerModel{QStringLiteral("t-doomed"), doomed, QStringLiteral("2"),
+                                                 QStringLiteral("40"), QStringLiteral("1"), true}));
         ScheduleModel schedule;
         schedule.id = QStringLiteral("s-doomed");
         schedule.placeId = doomed;
@@ -258,7 +258,7 @@ private slots:
         schedule.time = QStringLiteral("07:30");
         schedule.scheduleCode = QStringLiteral("30 7 * * *");
         schedule.enable = true;
-        places().addSchedule(schedule);
+        QVERIFY(places().addSchedule(schedule));
 
         MiningPlaceConfigController farms(*m_model, m_dialogs);
         m_dialogs = FakeDialogs();

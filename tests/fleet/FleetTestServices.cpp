@@ -65,7 +65,7 @@ void FleetTestServices::clearTables()
 void FleetTestServices::storeAddresses(const QString &segment, const QStringList &addresses)
 {
     if (!places().currentEnableSegment().contains(segment))
-        places().addNetworkSegment(*places().currentPlace(), segment, QString());
+        QVERIFY(places().addNetworkSegment(*places().currentPlace(), segment, QString()));
     QList<ScanIpModel> rows;
     for (const QString &address : addresses) {
         ScanIpModel row;

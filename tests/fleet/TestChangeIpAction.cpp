@@ -121,7 +121,7 @@ private slots:
         QVERIFY(FleetTestServices::setUp());
         m_info = static_cast<HeldNetworkInfo *>(
             ServiceRegistry::instance().put<PcNetworkInfo>(std::make_unique<HeldNetworkInfo>()));
-        FleetTestServices::places().changeThreadDelay(0.01);
+        QVERIFY(FleetTestServices::places().changeThreadDelay(0.01));
     }
 
     void cleanupTestCase()

@@ -71,8 +71,8 @@ private slots:
     {
         QVERIFY(FleetTestServices::setUp());
         // A farm name that would climb out of the folder if it reached the path unchanged.
-        FleetTestServices::places().doAddPlace({QStringLiteral("farm-x"), QStringLiteral("../up/farm"), {}});
-        FleetTestServices::places().changeCurrentPlace(QStringLiteral("farm-x"));
+        QVERIFY(FleetTestServices::places().doAddPlace({QStringLiteral("farm-x"), QStringLiteral("../up/farm"), {}}));
+        QVERIFY(FleetTestServices::places().changeCurrentPlace(QStringLiteral("farm-x")));
         QCOMPARE(FleetTestServices::places().currentPlaceName(), QStringLiteral("../up/farm"));
     }
 

@@ -52,7 +52,7 @@ private slots:
     void init()
     {
         FleetTestServices::clearTables();
-        FleetTestServices::places().updateScanLoop(false);
+        QVERIFY(FleetTestServices::places().updateScanLoop(false));
         for (int i = 0; i < m_farm.size(); ++i)
             m_farm.setBehaviour(i, FakeMinerBehaviour());
         m_farm.clearJournals();
@@ -136,8 +136,8 @@ private slots:
         m_farm.setBehaviour(2, mute); // keeps the scan running for two reply time-outs
         FleetTestServices::storeAddresses(kSegment, m_farm.addresses());
         PlaceService &places = FleetTestServices::places();
-        places.changeAutoScan(5);
-        places.updateScanLoop(true);
+        QVERIFY(places.changeAutoScan(5));
+        QVERIFY(places.updateScanLoop(true));
         const qint64 tickMs = 5 * qint64(Timeouts::current().autoScanMinuteMs);
 
         PcHomeController controller;
@@ -166,13 +166,13 @@ private slots:
     {
         FleetTestServices::storeAddresses(kSegment, m_farm.addresses());
         PlaceService &places = FleetTestServices::places();
-        places.changeAutoScan(5);
-        places.updateScanLoop(true);
+        QVERIFY(places.changeAutoScan(5));
+        QVERIFY(places.updateScanLoop(true));
         PcHomeController controller;
         controller.onInit();
         QVERIFY(controller.hasScanTimer());
 
-        places.updateScanLoop(false);
+        QVERIFY(places.updateScanLoop(false));
 
         QTRY_VERIFY(!controller.hasScanTimer());
         QVERIFY(!controller.isScanning());
@@ -195,7 +195,7 @@ private slots:
         FleetTestServices::storeAddresses(kSegment, m_farm.addresses());
         QSqlDatabase db = QSqlDatabase::database(QStringLiteral("fleet-test"));
         if (failure == u"segment")
-            places.enableSegment(QString(), kSegment, false);
+            QVERIFY(places.enableSegment(QString(), kSegment, false));
         else if (failure == u"address")
             QSqlQuery(QStringLiteral("DELETE FROM tb_ip_parse"), db);
         else
@@ -215,7 +215,7 @@ private slots:
         QCOMPARE(view.alerts, alerts);
         QCOMPARE(currentFarmRecords().size(), 1); // the table untouched
 
-        places.enableSegment(QString(), kSegment, true);
+        QVERIFY(places.enableSegment(QString(), kSegment, true));
         if (failure == u"database")
             QSqlQuery(QStringLiteral("ALTER TABLE tb_ip_parse_away RENAME TO tb_ip_parse"), db);
         // Nothing stays blocked: the next scan runs.
@@ -247,7 +247,7 @@ private slots:
         FleetTestServices::storeAddresses(kSegment, m_farm.addresses());
         PlaceService &places = FleetTestServices::places();
         const int threads = PlaceService::defaultThreadCount();
-        places.changeAutoScanThreadCount(0); // a stored count that gives no shard
+        QVERIFY(places.changeAutoScanThreadCount(0)); // a stored count that gives no shard
         PcHomeController controller;
         controller.onInit();
 
@@ -255,7 +255,7 @@ private slots:
 
         QTRY_VERIFY(!controller.isScanning());
         QCOMPARE(controller.scanTotal(), 0);
-        places.changeAutoScanThreadCount(threads);
+        QVERIFY(places.changeAutoScanThreadCount(threads));
         controller.reScan();
         QVERIFY(controller.isScanning());
         QTRY_VERIFY_WITH_TIMEOUT(!controller.isScanning(), 30000);
@@ -267,7 +267,7 @@ private slots:
         FakeMinerBehaviour slow;
         slow.delayMs = 300;
         m_farm.setBehaviourAll(slow);
-        FleetTestServices::places().updateScanLoop(true);
+        QVERIFY(FleetTestServices::places().updateScanLoop(true));
         FleetTestServices::storeAddresses(kSegment, m_farm.addresses());
         auto controller = std::make_unique<PcHomeController>();
         controller->onInit();
@@ -295,15 +295,15 @@ private slots:
         const QString scanned = places.currentPlaceId();
         const QString other = QStringLiteral("farm-switched-to");
         const Place otherFarm{other, QStringLiteral("other"), std::nullopt};
-        places.doAddPlace(otherFarm);
+        QVERIFY(places.doAddPlace(otherFarm));
         PcHomeController controller;
         controller.onInit();
         controller.reScan();
         QTRY_VERIFY(m_farm.connectionCount(0) > 0);
 
-        places.changeCurrentPlace(other);
+        QVERIFY(places.changeCurrentPlace(other));
         QTRY_VERIFY_WITH_TIMEOUT(!controller.isScanning(), 30000);
-        places.changeCurrentPlace(scanned);
+        QVERIFY(places.changeCurrentPlace(scanned));
 
         MachineLogDao &dao = FleetTestServices::db().machineDao();
         QCOMPARE(dao.getMachineLogList(scanned, 1, 100).valueOr({}).size(), m_farm.size());

@@ -192,7 +192,7 @@ private slots:
         Place second;
         second.id = QStringLiteral("pager-farm");
         second.placeName = QStringLiteral("pager farm");
-        places.doAddPlace(second);
+        QVERIFY(places.doAddPlace(second));
         QList<MachineLogModel> records;
         for (int i = 1; i <= 3; ++i)
             records.append(FleetTestServices::machine(*second.id, QStringLiteral("10.2.0.%1").arg(i), QStringLiteral("s%1").arg(i)));
@@ -203,12 +203,12 @@ private slots:
         controller.onReady();
         QCOMPARE(controller.totalCount(), 5);
 
-        places.changeCurrentPlace(*second.id);
+        QVERIFY(places.changeCurrentPlace(*second.id));
         controller.refreshDataSource();
         QCOMPARE(controller.dataSource()->rows().size(), 3);
         QCOMPARE(controller.totalCount(), 3);
 
-        places.changeCurrentPlace(first);
+        QVERIFY(places.changeCurrentPlace(first));
         controller.refreshDataSource();
         QCOMPARE(controller.totalCount(), 5);
         QVERIFY(places.doDelPlace(second).isOk());

@@ -118,7 +118,7 @@ private slots:
             state.cpu = i == kV410 ? QStringLiteral("V410") : QStringLiteral("H6");
             m_farm.setState(i, state);
         }
-        FleetTestServices::places().changeThreadDelay(0.01);
+        QVERIFY(FleetTestServices::places().changeThreadDelay(0.01));
     }
 
     void cleanupTestCase()

@@ -79,7 +79,7 @@ private slots:
         Timeouts::shortenForTests();
         QVERIFY(FleetTestServices::setUp());
         QVERIFY2(m_farm.start({.tarsio = kTarsio, .antminer = kAntminer, .base = kBase}), qPrintable(m_farm.error()));
-        FleetTestServices::places().changeThreadDelay(0.01);
+        QVERIFY(FleetTestServices::places().changeThreadDelay(0.01));
     }
 
     void cleanupTestCase()
@@ -91,8 +91,8 @@ private slots:
     void init()
     {
         FleetTestServices::clearTables();
-        FleetTestServices::places().updateScanLoop(false);
-        FleetTestServices::places().changeAutoScanThreadCount(30);
+        QVERIFY(FleetTestServices::places().updateScanLoop(false));
+        QVERIFY(FleetTestServices::places().changeAutoScanThreadCount(30));
         for (int i = 0; i < m_farm.size(); ++i)
             m_farm.setBehaviour(i, FakeMinerBehaviour());
         m_farm.clearJournals();
@@ -168,7 +168,7 @@ private slots:
     // With 8 threads, 88 miners make shards of 11: each waits before its first reboot.
     void rebootOfMoreThanTenWaitsFirst()
     {
-        FleetTestServices::places().changeAutoScanThreadCount(8);
+        QVERIFY(FleetTestServices::places().changeAutoScanThreadCount(8));
         PcHomeController controller;
         openWithSelection(controller, m_farm.size());
 

@@ -72,7 +72,7 @@ private slots:
     void init()
     {
         FleetTestServices::clearTables();
-        FleetTestServices::places().updateScanLoop(false);
+        QVERIFY(FleetTestServices::places().updateScanLoop(false));
         exec(QStringLiteral("DROP TRIGGER IF EXISTS slow_insert"));
         exec(QStringLiteral("DROP TRIGGER IF EXISTS refuse"));
     }
@@ -169,7 +169,7 @@ private slots:
         QVERIFY(exec(trigger));
         FleetTestServices::storeAddresses(kSegment, m_farm.addresses());
         // One worker per miner: one batch each.
-        FleetTestServices::places().changeAutoScanThreadCount(m_farm.size());
+        QVERIFY(FleetTestServices::places().changeAutoScanThreadCount(m_farm.size()));
 
         PcHomeController controller;
         controller.onInit();

@@ -48,12 +48,12 @@ private slots:
         QVERIFY(FleetTestServices::setUp());
         QVERIFY2(m_farm.start({.tarsio = 12, .antminer = 0, .base = kBase}), qPrintable(m_farm.error()));
         places().setClock(m_clock);
-        places().changeThreadDelay(0.01);
+        QVERIFY(places().changeThreadDelay(0.01));
         m_farmA = FleetTestServices::currentPlaceId();
         Place farmB;
         farmB.id = QStringLiteral("farmb");
         farmB.placeName = QStringLiteral("B");
-        places().doAddPlace(farmB);
+        QVERIFY(places().doAddPlace(farmB));
         m_farmB = *farmB.id;
         ServiceRegistry::instance().put<ScheduleRunner>(std::make_unique<ScheduleRun>());
     }
@@ -69,10 +69,10 @@ private slots:
     void init()
     {
         FleetTestServices::clearTables();
-        places().changeCurrentPlace(m_farmA);
-        places().updateScanLoop(false);
+        QVERIFY(places().changeCurrentPlace(m_farmA));
+        QVERIFY(places().updateScanLoop(false));
         for (const ScheduleModel &schedule : QList<ScheduleModel>(places().scheduleList()))
-            places().delSchedule(schedule);
+            QVERIFY(places().delSchedule(schedule));
         m_farm.setBehaviourAll(FakeMinerBehaviour());
         m_farm.clearJournals();
         storeRecords();
@@ -101,8 +101,8 @@ private slots:
     {
         QFETCH(bool, farmBCurrent);
         if (farmBCurrent)
-            places().changeCurrentPlace(m_farmB);
-        places().addSchedule(schedule(m_farmA, QStringLiteral("1"), 3));
+            QVERIFY(places().changeCurrentPlace(m_farmB));
+        QVERIFY(places().addSchedule(schedule(m_farmA, QStringLiteral("1"), 3)));
         fire();
         QTRY_COMPARE_WITH_TIMEOUT(received(kSleep, kWorkingA), 3, 10000);
         settle();
@@ -113,7 +113,7 @@ private slots:
     // A wake schedule of count 10 reaches the three sleeping miners of its farm only.
     void wakePicksOnlySleepingMiners()
     {
-        places().addSchedule(schedule(m_farmB, QStringLiteral("2"), 10));
+        QVERIFY(places().addSchedule(schedule(m_farmB, QStringLiteral("2"), 10)));
         fire();
         QTRY_COMPARE_WITH_TIMEOUT(received(kWake, kSleepingB), 1, 10000);
         settle();
@@ -125,14 +125,14 @@ private slots:
     void disablingStopsTheEffectAndKeepsTheJob()
     {
         const ScheduleModel sleep = schedule(m_farmA, QStringLiteral("1"), 2);
-        places().addSchedule(sleep);
-        places().enableSchedule(*sleep.id, false);
+        QVERIFY(places().addSchedule(sleep));
+        QVERIFY(places().enableSchedule(*sleep.id, false));
         fire();
         settle();
         QCOMPARE(received(kSleep, allMiners()), 0);
         QCOMPARE(places().scheduleCronList().size(), 1);
 
-        places().enableSchedule(*sleep.id, true);
+        QVERIFY(places().enableSchedule(*sleep.id, true));
         m_clock.setNow(at("2026-12-17T10:01:00+01:00"));
         QTRY_COMPARE_WITH_TIMEOUT(received(kSleep, kWorkingA), 2, 10000);
     }
@@ -140,8 +140,8 @@ private slots:
     // Deleting the farm deletes its schedules and stops their jobs; other farms keep theirs.
     void deletingTheFarmStopsItsJobs()
     {
-        places().addSchedule(schedule(m_farmB, QStringLiteral("1"), 3));
-        places().addSchedule(schedule(m_farmA, QStringLiteral("1"), 1));
+        QVERIFY(places().addSchedule(schedule(m_farmB, QStringLiteral("1"), 3)));
+        QVERIFY(places().addSchedule(schedule(m_farmA, QStringLiteral("1"), 1)));
         Place farmB;
         farmB.id = m_farmB;
         QVERIFY(places().doDelPlace(farmB));
@@ -152,7 +152,7 @@ private slots:
         settle();
         QCOMPARE(received(kSleep, kWorkingB), 0);
         // The farm is back for the next test.
-        places().doAddPlace(farmB);
+        QVERIFY(places().doAddPlace(farmB));
     }
 
     // A run that falls due during a scan waits for its end, then acts. With `rebuilt` the
@@ -167,15 +167,10 @@ private slots:
     void runDuringAScanWaits()
     {
         QFETCH(bool, rebuilt);
-        FakeMinerBehaviour mute;
-        mute.answer = FakeMinerBehaviour::Answer::Never;
-        m_farm.setBehaviour(kMute, mute);
-        FleetTestServices::storeAddresses(QStringLiteral("127.125.0.12"), {m_farm.address(kMute)});
-        auto *home = ServiceRegistry::instance().find<PcHomeController>();
-        home->reScan();
+        PcHomeController *home = startScanThatWaits();
         QVERIFY(home->isScanning());
 
-        places().addSchedule(schedule(m_farmB, QStringLiteral("1"), 1));
+        QVERIFY(places().addSchedule(schedule(m_farmB, QStringLiteral("1"), 1)));
         fire();
         QTest::qWait(3 * Timeouts::current().scheduleScanWaitMs);
         QCOMPARE(received(kSleep, allMiners()), 0);
@@ -189,11 +184,48 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(received(kSleep, kWorkingB), 1, 10000);
     }
 
+    // A run that waits for a scan asks again before it sends: once its farm or the schedule
+    // itself is deleted, or the schedule is switched off, nothing reaches a miner.
+    void waitingRunChecksItsScheduleAgain_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("farm deleted") << QStringLiteral("farm");
+        QTest::newRow("schedule deleted") << QStringLiteral("delete");
+        QTest::newRow("schedule switched off") << QStringLiteral("disable");
+    }
+
+    void waitingRunChecksItsScheduleAgain()
+    {
+        QFETCH(QString, change);
+        PcHomeController *home = startScanThatWaits();
+        QVERIFY(home->isScanning());
+
+        const ScheduleModel sleep = schedule(m_farmB, QStringLiteral("1"), 3);
+        QVERIFY(places().addSchedule(sleep));
+        fire();
+        QTest::qWait(2 * Timeouts::current().scheduleScanWaitMs);
+        Place farmB;
+        farmB.id = m_farmB;
+        farmB.placeName = QStringLiteral("B");
+        if (change == QStringLiteral("farm"))
+            QVERIFY(places().doDelPlace(farmB));
+        else if (change == QStringLiteral("delete"))
+            QVERIFY(places().delSchedule(sleep));
+        else
+            QVERIFY(places().enableSchedule(*sleep.id, false));
+        QTRY_VERIFY_WITH_TIMEOUT(!home->isScanning(), 30000);
+        QTest::qWait(3 * Timeouts::current().scheduleScanWaitMs);
+        settle();
+        QCOMPARE(received(kSleep, allMiners()), 0);
+        if (change == QStringLiteral("farm"))
+            QVERIFY(places().doAddPlace(farmB));
+    }
+
     // With no fleet controller (the compact layout) a run ends without acting.
     void noControllerNoAction()
     {
         ServiceRegistry::instance().remove<PcHomeController>();
-        places().addSchedule(schedule(m_farmA, QStringLiteral("1"), 5));
+        QVERIFY(places().addSchedule(schedule(m_farmA, QStringLiteral("1"), 5)));
         fire();
         settle();
         QCOMPARE(received(kSleep, allMiners()), 0);
@@ -201,6 +233,18 @@ private slots:
 
 private:
     static PlaceService &places() { return FleetTestServices::places(); }
+
+    // A scan of farm A that waits for the miner that never answers.
+    PcHomeController *startScanThatWaits()
+    {
+        FakeMinerBehaviour mute;
+        mute.answer = FakeMinerBehaviour::Answer::Never;
+        m_farm.setBehaviour(kMute, mute);
+        FleetTestServices::storeAddresses(QStringLiteral("127.125.0.12"), {m_farm.address(kMute)});
+        auto *home = ServiceRegistry::instance().find<PcHomeController>();
+        home->reScan();
+        return home;
+    }
 
     // Fires every schedule made by schedule(): its minute has come.
     void fire() { m_clock.setNow(at("2026-12-16T10:01:00+01:00")); }

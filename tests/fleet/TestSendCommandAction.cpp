@@ -54,7 +54,7 @@ private slots:
         Timeouts::shortenForTests();
         QVERIFY(FleetTestServices::setUp());
         QVERIFY2(m_farm.start({.tarsio = kTarsio, .antminer = kAntminer, .base = kBase}), qPrintable(m_farm.error()));
-        FleetTestServices::places().changeThreadDelay(0.01);
+        QVERIFY(FleetTestServices::places().changeThreadDelay(0.01));
     }
 
     void cleanupTestCase()
@@ -66,8 +66,8 @@ private slots:
     void init()
     {
         FleetTestServices::clearTables();
-        FleetTestServices::places().updateScanLoop(false);
-        FleetTestServices::places().changeAutoScanThreadCount(30);
+        QVERIFY(FleetTestServices::places().updateScanLoop(false));
+        QVERIFY(FleetTestServices::places().changeAutoScanThreadCount(30));
         for (int i = 0; i < m_farm.size(); ++i) {
             FakeMinerBehaviour fixed;
             fixed.fixedReply = QStringLiteral("reply of %1").arg(i);

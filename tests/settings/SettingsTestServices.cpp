@@ -43,8 +43,8 @@ bool SettingsTestServices::start(const QStringList &clearedKeys, bool firstFarm)
         Place first;
         first.id = QStringLiteral("first-farm");
         first.placeName = QStringLiteral("My Farm");
-        service->doAddPlace(first);
-        service->changeCurrentPlace(*first.id);
+        if (!service->doAddPlace(first) || !service->changeCurrentPlace(*first.id))
+            return false;
     }
     registry.put(std::move(service));
     return true;

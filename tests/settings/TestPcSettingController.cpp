@@ -302,7 +302,7 @@ void TestPcSettingController::delPlaceRemovesSegmentsAndTriggers()
     trigger.triggerValue = QStringLiteral("40");
     trigger.triggerCondition = QStringLiteral("1");
     trigger.enable = true;
-    places()->addTrigger(trigger);
+    QVERIFY(places()->addTrigger(trigger));
 
     m_controller->changeCurrentPlace(*north.id);
     m_controller->delPlace(north);

@@ -184,8 +184,8 @@ void TestScheduleSettings::addGuard()
     QFETCH(bool, autoScan);
     QFETCH(int, ageMs);
     QFETCH(QString, message);
-    places()->updateScanLoop(autoScan);
-    places()->changeAutoScan(5);
+    QVERIFY(places()->updateScanLoop(autoScan));
+    QVERIFY(places()->changeAutoScan(5));
     const qint64 now = QDateTime::currentMSecsSinceEpoch() + 3600000;
     if (ageMs == -2)
         storeOldestRecord(std::nullopt);
@@ -205,7 +205,7 @@ void TestScheduleSettings::saveListsTheFarmAndStartsTheJob()
     Place other;
     other.id = QStringLiteral("other");
     other.placeName = QStringLiteral("Other");
-    places()->doAddPlace(other);
+    QVERIFY(places()->doAddPlace(other));
     m_controller->switchTmpPlace(QStringLiteral("other"));
     const auto schedule = m_controller->buildSchedule(QStringLiteral("1"), 8, 5, {QStringLiteral("1")}, "3");
     QVERIFY(schedule);

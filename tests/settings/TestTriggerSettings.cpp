@@ -190,7 +190,7 @@ void TestTriggerSettings::pickedFarmReceivesTheTrigger()
     Place north;
     north.id = QStringLiteral("north");
     north.placeName = QStringLiteral("North");
-    places()->doAddPlace(north);
+    QVERIFY(places()->doAddPlace(north));
     m_controller->switchTmpPlace(QStringLiteral("north"));
     m_controller->changeTriggerValue(QStringLiteral("2"));
     m_controller->triggerValueController().setText(QStringLiteral("30"));

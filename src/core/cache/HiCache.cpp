@@ -71,15 +71,19 @@ HiCache &HiCache::getInstance()
     return *instance;
 }
 
+std::unique_ptr<QSettings> HiCache::openSettings() const
+{
+    return m_fileName.isEmpty()
+        ? std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, QCoreApplication::organizationName(),
+                                      QCoreApplication::applicationName())
+        : std::make_unique<QSettings>(m_fileName, QSettings::IniFormat);
+}
+
 Result<void> HiCache::init()
 {
     if (m_prefs)
         return Result<void>::ok();
-    auto prefs = m_fileName.isEmpty()
-        ? std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
-                                      QCoreApplication::organizationName(),
-                                      QCoreApplication::applicationName())
-        : std::make_unique<QSettings>(m_fileName, QSettings::IniFormat);
+    auto prefs = openSettings();
     if (prefs->status() != QSettings::NoError) {
         const QString error = QStringLiteral("preferences %1 cannot be read: %2")
                                   .arg(prefs->fileName(), statusText(prefs->status()));
@@ -183,10 +187,22 @@ std::optional<QStringList> HiCache::get<QStringList>(const QString &key) const
     return std::nullopt;
 }
 
+QString HiCache::rawText(const QString &key) const
+{
+    if (!m_prefs || !m_prefs->contains(key))
+        return {};
+    const QVariant value = m_prefs->value(key);
+    return value.typeId() == QMetaType::QStringList ? value.toStringList().join(QLatin1Char(',')) : value.toString();
+}
+
 Result<void> HiCache::write(const QString &key, const std::optional<QVariant> &value)
 {
     if (!m_prefs)
         return Result<void>::fail(QStringLiteral("preferences are not open"));
+    // QSettings keeps its first error for good: after one, a fresh store judges this write
+    // alone, so writes succeed again once the file can be written.
+    if (m_prefs->status() != QSettings::NoError)
+        m_prefs = openSettings();
     const bool had = m_prefs->contains(key);
     const QVariant before = m_prefs->value(key);
     if (value)

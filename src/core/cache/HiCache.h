@@ -52,9 +52,14 @@ public:
     template<typename T>
     std::optional<T> get(const QString &key) const;
 
+    // The key's value as the file holds it, whatever type it reads as (a list joined by ","):
+    // what is kept aside when a value cannot be read. Empty when the key is absent.
+    QString rawText(const QString &key) const;
+
     // Each writes the file at once and fails when it cannot (a read-only file, a full disk)
     // or when the store is not open. A failed write leaves the key as the file has it, so
-    // what is read equals what is stored; the first failure of a run is raised to the operator.
+    // what is read equals what is stored, and does not touch later writes: each is judged on
+    // its own. The first failure of a run is raised to the operator.
     Result<void> setString(const QString &key, const QString &value);
     Result<void> setInt(const QString &key, int value);
     Result<void> setBool(const QString &key, bool value);
@@ -63,6 +68,7 @@ public:
 
 private:
     HiCache();
+    std::unique_ptr<QSettings> openSettings() const;
     // Absent `value`: remove the key.
     Result<void> write(const QString &key, const std::optional<QVariant> &value);
     void typeError(const QString &key, const char *typeName) const;

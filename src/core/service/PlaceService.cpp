@@ -82,36 +82,42 @@ const QList<double> &PlaceService::threadDelayList()
 }
 
 template<typename T>
+QList<T> PlaceService::_readStoredList(const QString &key)
+{
+    const std::optional<QString> text = m_cache.get<QString>(key);
+    Result<QList<T>> list = text ? RecordListJson<T>::read(*text)
+        : m_cache.contains(key)
+            // A list where a text belongs: a hand edit lost the text's quotes.
+            ? Result<QList<T>>::fail(QStringLiteral("the stored value is not a text"))
+            : Result<QList<T>>::ok({});
+    if (list)
+        return std::move(list).value();
+    // Start-up never fails on it: the value is kept aside, the operator told, and the list
+    // starts empty, so the next save cannot overwrite what was stored without a copy.
+    const QString backupKey = backupKeyOf(key);
+    logger.i(QStringLiteral(u"[initSetting] 读取") + key + QStringLiteral(u"出现异常 - ") + list.error()
+             + QStringLiteral(u", 已备份到 ") + backupKey);
+    OperatorAlerts::instance().raiseOnce(QStringLiteral("unreadable ") + key,
+                                         QStringLiteral(u"已保存的设置无法读取, 已备份到 ") + backupKey
+                                             + QStringLiteral(": ") + list.error());
+    // Without a copy aside the value stays where it is, so nothing is lost.
+    if (_stored(m_cache.setString(backupKey, m_cache.rawText(key))))
+        _stored(m_cache.remove(key));
+    return {};
+}
+
+template<typename T>
 QList<T> PlaceService::_loadList(const QString &key, const QString &logPrefix)
 {
-    const QString text = m_cache.get<QString>(key).value_or(QString());
-    Result<QList<T>> list = RecordListJson<T>::read(text);
-    if (!list) {
-        // Start-up never fails on it: the text is kept aside and the list starts empty.
-        logger.i(QStringLiteral(u"[initSetting] 读取") + key + QStringLiteral(u"出现异常 - ") + list.error()
-                 + QStringLiteral(u", 已备份到 ") + backupKeyOf(key));
-        // Without a copy aside the text stays where it is, so nothing is lost.
-        if (_stored(m_cache.setString(backupKeyOf(key), text)))
-            _stored(m_cache.remove(key));
-        return {};
-    }
-    if (!text.isEmpty())
-        logger.i(logPrefix + RecordListJson<T>::write(list.value()));
-    return std::move(list).value();
+    QList<T> list = _readStoredList<T>(key);
+    if (!m_cache.get<QString>(key).value_or(QString()).isEmpty())
+        logger.i(logPrefix + RecordListJson<T>::write(list));
+    return list;
 }
 
 void PlaceService::_loadPools()
 {
-    const QString text = m_cache.get<QString>(PrefKeys::poolSettingKey).value_or(QString());
-    Result<QList<PoolModel>> list = RecordListJson<PoolModel>::read(text);
-    if (!list) {
-        logger.i(QStringLiteral(u"[initSetting] 读取") + PrefKeys::poolSettingKey + QStringLiteral(u"出现异常 - ")
-                 + list.error() + QStringLiteral(u", 已备份到 ") + backupKeyOf(PrefKeys::poolSettingKey));
-        if (_stored(m_cache.setString(backupKeyOf(PrefKeys::poolSettingKey), text)))
-            _stored(m_cache.remove(PrefKeys::poolSettingKey));
-        return;
-    }
-    m_poolList = std::move(list).value();
+    m_poolList = _readStoredList<PoolModel>(PrefKeys::poolSettingKey);
     for (PoolModel &pool : m_poolList) {
         if (!pool.password)
             continue;
@@ -128,7 +134,7 @@ void PlaceService::_loadPools()
                                                  QStringLiteral(u"已保存的密码无法解密, 请恢复密钥文件: ") + plain.error());
         }
     }
-    if (!text.isEmpty())
+    if (!m_cache.get<QString>(PrefKeys::poolSettingKey).value_or(QString()).isEmpty())
         logger.i(QStringLiteral(u"矿池配置数据: ") + poolsForLog(m_poolList));
 }
 
@@ -279,26 +285,26 @@ Result<void> PlaceService::saveSettingConfig()
     return m_document.save();
 }
 
-void PlaceService::doAddPlace(const Place &place)
+Result<void> PlaceService::doAddPlace(const Place &place)
 {
-    (void)_changeSettings([&] {
+    return _changeSettings([&] {
         m_settingModel.placeList->append(place);
         return saveSettingConfig();
     });
 }
 
-void PlaceService::changeCurrentPlace(const QString &placeId)
+Result<void> PlaceService::changeCurrentPlace(const QString &placeId)
 {
     for (const Place &place : placeList()) {
         if (sameText(place.id, placeId)) {
             logger.i(QStringLiteral("placeId = ") + placeId + QStringLiteral("  place = ") + place.toString());
-            (void)_changeSettings([&] {
+            return _changeSettings([&] {
                 m_settingModel.currentPlace = place;
                 return saveSettingConfig();
             });
-            return;
         }
     }
+    return Result<void>::ok();
 }
 
 Result<void> PlaceService::doDelPlace(const Place &place)
@@ -360,7 +366,8 @@ Segment *PlaceService::_firstSegment(const QString &placeId, const QString &segm
     return nullptr;
 }
 
-void PlaceService::addNetworkSegment(const Place &place, const QString &segment, const std::optional<QString> &desc)
+Result<void> PlaceService::addNetworkSegment(const Place &place, const QString &segment,
+                                             const std::optional<QString> &desc)
 {
     const bool current = place.id.value_or(QString()).isEmpty();
     const QString placeId = current ? currentPlaceId() : *place.id;
@@ -374,7 +381,7 @@ void PlaceService::addNetworkSegment(const Place &place, const QString &segment,
     if (!group.segmentList)
         group.segmentList.emplace();
     group.segmentList->append(Segment{true, segment, desc});
-    (void)_changeSettings([&] {
+    return _changeSettings([&] {
         m_settingModel.networkSegmentMap->insert(placeId, std::move(group));
         return saveSettingConfig();
     });
@@ -419,12 +426,12 @@ Result<bool> PlaceService::delNetworkSegment(const QString &placeId, const QStri
     return Result<bool>::ok(true);
 }
 
-void PlaceService::enableSegment(const QString &placeId, const QString &segment, bool enable)
+Result<void> PlaceService::enableSegment(const QString &placeId, const QString &segment, bool enable)
 {
     if (!_firstSegment(placeId, segment))
-        return;
+        return Result<void>::ok();
     // Found again inside the change: the snapshot shares the lists until they are written.
-    (void)_changeSettings([&] {
+    return _changeSettings([&] {
         _firstSegment(placeId, segment)->enable = enable;
         return saveSettingConfig();
     });
@@ -506,25 +513,25 @@ Result<void> PlaceService::_storeTriggers()
     return m_cache.setString(PrefKeys::triggerSettingKey, RecordListJson<TriggerModel>::write(m_triggerList));
 }
 
-void PlaceService::addTrigger(const TriggerModel &trigger)
+Result<void> PlaceService::addTrigger(const TriggerModel &trigger)
 {
-    (void)_changeSettings([&] {
+    return _changeSettings([&] {
         m_triggerList.append(trigger);
         return _storeTriggers();
     });
 }
 
-void PlaceService::delTrigger(const TriggerModel &trigger)
+Result<void> PlaceService::delTrigger(const TriggerModel &trigger)
 {
-    (void)_changeSettings([&] {
+    return _changeSettings([&] {
         m_triggerList.removeIf([&trigger](const TriggerModel &each) { return each.id == trigger.id; });
         return _storeTriggers();
     });
 }
 
-void PlaceService::enableTrigger(const QString &id, bool enable)
+Result<void> PlaceService::enableTrigger(const QString &id, bool enable)
 {
-    (void)_changeSettings([&] {
+    return _changeSettings([&] {
         for (TriggerModel &trigger : m_triggerList) {
             if (sameText(trigger.id, id))
                 trigger.enable = enable;
@@ -535,30 +542,38 @@ void PlaceService::enableTrigger(const QString &id, bool enable)
 
 // The scan settings below are read as stored: a failed write leaves the panels showing the
 // stored value.
-void PlaceService::updateScanLoop(bool enable)
+Result<void> PlaceService::updateScanLoop(bool enable)
 {
-    _stored(m_prefs.setScanLoop(enable));
+    Result<void> stored = m_prefs.setScanLoop(enable);
+    _stored(stored);
     emit changed();
+    return stored;
 }
 
-void PlaceService::changeAutoScan(int minutes)
+Result<void> PlaceService::changeAutoScan(int minutes)
 {
-    _stored(m_prefs.setAutoScanInterval(minutes));
+    Result<void> stored = m_prefs.setAutoScanInterval(minutes);
+    _stored(stored);
     emit changed();
+    return stored;
 }
 
-void PlaceService::changeAutoScanThreadCount(int count)
+Result<void> PlaceService::changeAutoScanThreadCount(int count)
 {
-    if (_stored(m_prefs.setThreadCount(count))) {
+    Result<void> stored = m_prefs.setThreadCount(count);
+    if (_stored(stored)) {
         s_defaultThreadCount.store(count);
         logger.i(QStringLiteral(u"默认扫描线程数修改为:") + QString::number(count));
     }
     emit changed();
+    return stored;
 }
 
-void PlaceService::changeThreadDelay(double seconds)
+Result<void> PlaceService::changeThreadDelay(double seconds)
 {
-    if (_stored(m_prefs.setThreadDelay(seconds)))
+    Result<void> stored = m_prefs.setThreadDelay(seconds);
+    if (_stored(stored))
         logger.i(QStringLiteral(u"默认扫描线程延迟数修改为:") + DecimalText::withFraction(seconds));
     emit changed();
+    return stored;
 }

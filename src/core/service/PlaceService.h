@@ -99,10 +99,13 @@ public:
     double threadDelay() const { return m_prefs.threadDelay(); }
     static const QList<double> &threadDelayList();
 
+    // Every change below is stored at once; a failed store changes nothing and comes back
+    // with its reason.
+
     // Farms.
-    void doAddPlace(const Place &place);
+    Result<void> doAddPlace(const Place &place);
     // Makes that farm current; an identifier of no farm changes nothing.
-    void changeCurrentPlace(const QString &placeId);
+    Result<void> changeCurrentPlace(const QString &placeId);
     // Deletes the farm with its segments, their stored addresses, its triggers and its
     // schedules with their jobs. The addresses go first: when that fails, nothing of the farm
     // has been removed.
@@ -110,12 +113,12 @@ public:
     Result<void> saveSettingConfig();
 
     // IP segments; an empty farm identifier means the current farm.
-    void addNetworkSegment(const Place &place, const QString &segment, const std::optional<QString> &desc);
+    Result<void> addNetworkSegment(const Place &place, const QString &segment, const std::optional<QString> &desc);
     // Removes the first segment with that text and its stored addresses (under the trimmed
     // text), keeping the addresses while an equal segment of the farm remains. When the
     // address deletion fails the segment stays.
     Result<bool> delNetworkSegment(const QString &placeId, const QString &segment);
-    void enableSegment(const QString &placeId, const QString &segment, bool enable);
+    Result<void> enableSegment(const QString &placeId, const QString &segment, bool enable);
 
     // Pool presets; the whole list is stored with every password protected. Fails, storing
     // nothing, when a password cannot be protected.
@@ -124,16 +127,19 @@ public:
     Result<void> delPool(const PoolModel &pool);
 
     // Alert triggers; the whole list is stored after every change.
-    void addTrigger(const TriggerModel &trigger);
-    void delTrigger(const TriggerModel &trigger);
-    void enableTrigger(const QString &id, bool enable);
+    Result<void> addTrigger(const TriggerModel &trigger);
+    Result<void> delTrigger(const TriggerModel &trigger);
+    Result<void> enableTrigger(const QString &id, bool enable);
 
     // Schedules; the whole list is stored after every change. Each schedule has one cron job,
     // from its addition (or the start) until it or its farm is deleted; a job reads the
     // schedule's enable flag when it fires.
-    void addSchedule(const ScheduleModel &schedule);
-    void delSchedule(const ScheduleModel &schedule);
-    void enableSchedule(const QString &id, bool enable);
+    Result<void> addSchedule(const ScheduleModel &schedule);
+    Result<void> delSchedule(const ScheduleModel &schedule);
+    Result<void> enableSchedule(const QString &id, bool enable);
+    // The schedule with that id while a run of it may act: it is still listed, enabled, and
+    // its farm still exists. Otherwise none, with the reason logged.
+    std::optional<ScheduleModel> runnableSchedule(const QString &id) const;
     // The running jobs, each under its schedule's id.
     const QList<KeyValueModel<std::shared_ptr<CronJob>>> &scheduleCronList() const { return m_scheduleCronList; }
     // The clock of the jobs made from now on; the system's until one is set. The clock must
@@ -143,10 +149,10 @@ public:
     Clock &clock() const;
 
     // Scan settings.
-    void updateScanLoop(bool enable);
-    void changeAutoScan(int minutes);
-    void changeAutoScanThreadCount(int count);
-    void changeThreadDelay(double seconds);
+    Result<void> updateScanLoop(bool enable);
+    Result<void> changeAutoScan(int minutes);
+    Result<void> changeAutoScanThreadCount(int count);
+    Result<void> changeThreadDelay(double seconds);
 
 signals:
     // Any of the service's lists or settings changed.
@@ -156,6 +162,10 @@ private:
     QString _resolvePlaceId(const QString &placeId) const;
     NetworkSegment *_group(const QString &placeId);
     Segment *_firstSegment(const QString &placeId, const QString &segment);
+    // The list stored under the key; a value that cannot be read is kept aside under the key
+    // plus "_backup", raised to the operator, and read as an empty list.
+    template<typename T>
+    QList<T> _readStoredList(const QString &key);
     void _loadPools();
     template<typename T>
     QList<T> _loadList(const QString &key, const QString &logPrefix);

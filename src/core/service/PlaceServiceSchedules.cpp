@@ -76,37 +76,60 @@ bool PlaceService::_closeScheduleJob(const QString &id)
     return false;
 }
 
-void PlaceService::addSchedule(const ScheduleModel &schedule)
+Result<void> PlaceService::addSchedule(const ScheduleModel &schedule)
 {
-    const Result<void> stored = _changeSettings([&] {
+    Result<void> stored = _changeSettings([&] {
         _scheduleList.append(schedule);
         return _storeSchedules();
     });
     if (stored)
         _startScheduleJob(schedule);
+    return stored;
 }
 
-void PlaceService::delSchedule(const ScheduleModel &schedule)
+Result<void> PlaceService::delSchedule(const ScheduleModel &schedule)
 {
     const QString id = schedule.id.value_or(QString());
-    const Result<void> stored = _changeSettings([&] {
+    Result<void> stored = _changeSettings([&] {
         _scheduleList.removeIf([&schedule](const ScheduleModel &each) { return each.id == schedule.id; });
         return _storeSchedules();
     });
     if (stored && !_closeScheduleJob(id))
         logger.i(prefix + QStringLiteral(u" - delSchedule - 删除调度器失败: ") + QStringLiteral("no job under the id ")
                  + id);
+    return stored;
 }
 
-void PlaceService::enableSchedule(const QString &id, bool enable)
+Result<void> PlaceService::enableSchedule(const QString &id, bool enable)
 {
-    (void)_changeSettings([&] {
+    return _changeSettings([&] {
         for (ScheduleModel &schedule : _scheduleList) {
             if (schedule.id == id)
                 schedule.enable = enable;
         }
         return _storeSchedules();
     });
+}
+
+std::optional<ScheduleModel> PlaceService::runnableSchedule(const QString &id) const
+{
+    const auto found = std::find_if(_scheduleList.cbegin(), _scheduleList.cend(),
+                                    [&id](const ScheduleModel &each) { return each.id == id; });
+    if (found == _scheduleList.cend()) {
+        logger.i(prefix + QStringLiteral(u" - 调度器已删除, 不执行..."));
+        return std::nullopt;
+    }
+    if (!found->enable.value_or(false)) {
+        logger.i(prefix + QStringLiteral(u" - 不执行..."));
+        return std::nullopt;
+    }
+    const bool farmExists = std::any_of(placeList().cbegin(), placeList().cend(),
+                                        [&found](const Place &place) { return place.id == found->placeId; });
+    if (!farmExists) {
+        logger.i(prefix + QStringLiteral(u" - 调度器的场地已删除, 不执行..."));
+        return std::nullopt;
+    }
+    return *found;
 }
 
 QFuture<void> PlaceService::_doExecCronJob(const QString &id)
@@ -116,12 +139,10 @@ QFuture<void> PlaceService::_doExecCronJob(const QString &id)
                                     [&id](const ScheduleModel &each) { return each.id == id; });
     if (found == _scheduleList.cend())
         return finishedRun();
-    const ScheduleModel schedule = *found;
-    logger.i(prefix + QStringLiteral(u" _doExecCronJob 开始执行: ") + schedule.toString());
-    if (!schedule.enable.value_or(false)) {
-        logger.i(prefix + QStringLiteral(u" - 不执行..."));
+    logger.i(prefix + QStringLiteral(u" _doExecCronJob 开始执行: ") + found->toString());
+    const std::optional<ScheduleModel> schedule = runnableSchedule(id);
+    if (!schedule)
         return finishedRun();
-    }
     ScheduleRunner *runner = ServiceRegistry::instance().find<ScheduleRunner>();
-    return runner ? runner->run(schedule) : finishedRun();
+    return runner ? runner->run(*schedule) : finishedRun();
 }

@@ -75,11 +75,11 @@ private slots:
         service.initSetting();
         QSignalSpy changed(&document, &FarmSettingsDocument::changed);
 
-        service.doAddPlace(farm(QStringLiteral("a")));
+        QVERIFY(service.doAddPlace(farm(QStringLiteral("a"))));
         // The compact side's own edits, on the same document.
         document.model().placeList->append(farm(QStringLiteral("b")));
         document.changeUsageMode(1);
-        service.changeCurrentPlace(QStringLiteral("b"));
+        QVERIFY(service.changeCurrentPlace(QStringLiteral("b")));
         QCOMPARE(changed.count(), 3);
 
         AppSettingModel stored = storedDocument();

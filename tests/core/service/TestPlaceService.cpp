@@ -8,6 +8,7 @@
 #include "core/cache/PrefKeys.h"
 #include "core/constant/FarmSettingsDocument.h"
 #include "core/db/ScanIpDao.h"
+#include "core/log/OperatorAlerts.h"
 #include "core/model/JsonMembers.h"
 #include "core/service/PlaceService.h"
 
@@ -77,6 +78,7 @@ private slots:
 
     void firstStartStoresTheDefaults();
     void readsStoredScanSettings();
+    void handEditedPoolListIsKeptAside();
     void unreadableStoredListIsKeptAside_data();
     void unreadableStoredListIsKeptAside();
     void poolPasswordsAreStoredProtected();
@@ -175,17 +177,46 @@ void TestPlaceService::readsStoredScanSettings()
     QCOMPARE(m_service->autoScanSelectedValue(), 20);
     QVERIFY(m_service->enableScanLoop());
 
-    m_service->changeThreadDelay(0.5);
+    QVERIFY(m_service->changeThreadDelay(0.5));
     QCOMPARE(stored(PrefKeys::threadDelayIntervalKey), QStringLiteral("0.5"));
-    m_service->changeThreadDelay(1.0);
+    QVERIFY(m_service->changeThreadDelay(1.0));
     QCOMPARE(stored(PrefKeys::threadDelayIntervalKey), QStringLiteral("1.0"));
-    m_service->changeAutoScanThreadCount(8);
+    QVERIFY(m_service->changeAutoScanThreadCount(8));
     QCOMPARE(PlaceService::defaultThreadCount(), 8);
     QCOMPARE(m_cache->get<int>(PrefKeys::threadCountIntervalKey), std::optional<int>(8));
 
     makeService();
     QCOMPARE(m_service->threadDelay(), 1.0);
     QCOMPARE(PlaceService::defaultThreadCount(), 8);
+}
+
+// A hand edit that lost the pool list's outer quotes leaves a list where the text belongs:
+// it is kept aside whole and the operator is told, never read as "no presets" (the next
+// save would overwrite them).
+void TestPlaceService::handEditedPoolListIsKeptAside()
+{
+    const QString json = QStringLiteral(R"([{"id":"p1","name":"main","worker":"w1","pool1":"stratum+tcp://127.0.0.1:3333",)"
+                                        R"("pool2":null,"pool3":null,"password":"kept"},{"id":"p2","name":"spare"}])");
+    const QString file = m_dir->filePath(QStringLiteral("prefs.ini"));
+    m_cache.reset();
+    {
+        QFile ini(file);
+        QVERIFY(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QString unquoted = json;
+        unquoted.replace(QLatin1Char('"'), QStringLiteral("\\\""));
+        ini.write(QStringLiteral("[General]\npoolSettingKey=%1\n").arg(unquoted).toUtf8());
+    }
+    m_cache = std::make_unique<HiCache>(file);
+    QVERIFY(m_cache->init());
+    QVERIFY(!m_cache->get<QString>(PrefKeys::poolSettingKey));
+    OperatorAlerts::instance().takePending();
+
+    makeService();
+    QVERIFY(m_service->poolList().isEmpty());
+    QCOMPARE(stored(PrefKeys::poolSettingKey + QStringLiteral("_backup")), json);
+    QVERIFY(!m_cache->contains(PrefKeys::poolSettingKey));
+    const QStringList alerts = OperatorAlerts::instance().takePending();
+    QCOMPARE(alerts.filter(QStringLiteral("poolSettingKey_backup")).size(), 1);
 }
 
 void TestPlaceService::unreadableStoredListIsKeptAside_data()
@@ -271,34 +302,34 @@ void TestPlaceService::unwritablePreferencesKeepTheShownSettings_data()
 {
     using Change = std::function<void(PlaceService &)>;
     QTest::addColumn<Change>("change");
-    QTest::newRow("add farm") << Change([](PlaceService &s) { s.doAddPlace(farm(QStringLiteral("f2"), QStringLiteral("B"))); });
-    QTest::newRow("switch farm") << Change([](PlaceService &s) { s.changeCurrentPlace(QStringLiteral("f1")); });
+    QTest::newRow("add farm") << Change([](PlaceService &s) { QVERIFY(!s.doAddPlace(farm(QStringLiteral("f2"), QStringLiteral("B")))); });
+    QTest::newRow("switch farm") << Change([](PlaceService &s) { QVERIFY(!s.changeCurrentPlace(QStringLiteral("f1"))); });
     QTest::newRow("delete farm") << Change([](PlaceService &s) { QVERIFY(!s.doDelPlace(*s.currentPlace())); });
-    QTest::newRow("add segment") << Change([](PlaceService &s) { s.addNetworkSegment(Place{}, QStringLiteral("127.9.2.1"), QString()); });
-    QTest::newRow("switch segment off") << Change([](PlaceService &s) { s.enableSegment(QString(), QStringLiteral("127.9.0.1-2"), false); });
+    QTest::newRow("add segment") << Change([](PlaceService &s) { QVERIFY(!s.addNetworkSegment(Place{}, QStringLiteral("127.9.2.1"), QString())); });
+    QTest::newRow("switch segment off") << Change([](PlaceService &s) { QVERIFY(!s.enableSegment(QString(), QStringLiteral("127.9.0.1-2"), false)); });
     QTest::newRow("delete segment") << Change([](PlaceService &s) { QVERIFY(!s.delNetworkSegment(QString(), QStringLiteral("127.9.0.1-2"))); });
-    QTest::newRow("add trigger") << Change([](PlaceService &s) { s.addTrigger(trigger(QStringLiteral("t2"), s.currentPlaceId())); });
-    QTest::newRow("switch trigger off") << Change([](PlaceService &s) { s.enableTrigger(QStringLiteral("t1"), false); });
-    QTest::newRow("delete trigger") << Change([](PlaceService &s) { s.delTrigger(s.triggerList().first()); });
-    QTest::newRow("add schedule") << Change([](PlaceService &s) { s.addSchedule(schedule(QStringLiteral("s2"), s.currentPlaceId())); });
-    QTest::newRow("switch schedule off") << Change([](PlaceService &s) { s.enableSchedule(QStringLiteral("s1"), false); });
-    QTest::newRow("delete schedule") << Change([](PlaceService &s) { s.delSchedule(s.scheduleList().first()); });
-    QTest::newRow("scan loop") << Change([](PlaceService &s) { s.updateScanLoop(!s.enableScanLoop()); });
-    QTest::newRow("auto scan") << Change([](PlaceService &s) { s.changeAutoScan(s.autoScanList().last()); });
-    QTest::newRow("thread count") << Change([](PlaceService &s) { s.changeAutoScanThreadCount(s.threadCountList().last()); });
+    QTest::newRow("add trigger") << Change([](PlaceService &s) { QVERIFY(!s.addTrigger(trigger(QStringLiteral("t2"), s.currentPlaceId()))); });
+    QTest::newRow("switch trigger off") << Change([](PlaceService &s) { QVERIFY(!s.enableTrigger(QStringLiteral("t1"), false)); });
+    QTest::newRow("delete trigger") << Change([](PlaceService &s) { QVERIFY(!s.delTrigger(s.triggerList().first())); });
+    QTest::newRow("add schedule") << Change([](PlaceService &s) { QVERIFY(!s.addSchedule(schedule(QStringLiteral("s2"), s.currentPlaceId()))); });
+    QTest::newRow("switch schedule off") << Change([](PlaceService &s) { QVERIFY(!s.enableSchedule(QStringLiteral("s1"), false)); });
+    QTest::newRow("delete schedule") << Change([](PlaceService &s) { QVERIFY(!s.delSchedule(s.scheduleList().first())); });
+    QTest::newRow("scan loop") << Change([](PlaceService &s) { QVERIFY(!s.updateScanLoop(!s.enableScanLoop())); });
+    QTest::newRow("auto scan") << Change([](PlaceService &s) { QVERIFY(!s.changeAutoScan(s.autoScanList().last())); });
+    QTest::newRow("thread count") << Change([](PlaceService &s) { QVERIFY(!s.changeAutoScanThreadCount(s.threadCountList().last())); });
     QTest::newRow("custom field") << Change([](PlaceService &s) { s.document().addCustomField(QStringLiteral("rack")); });
     QTest::newRow("usage mode") << Change([](PlaceService &s) { s.document().changeUsageMode(1); });
-    QTest::newRow("thread delay") << Change([](PlaceService &s) { s.changeThreadDelay(s.threadDelayList().last()); });
+    QTest::newRow("thread delay") << Change([](PlaceService &s) { QVERIFY(!s.changeThreadDelay(s.threadDelayList().last())); });
 }
 
 void TestPlaceService::unwritablePreferencesKeepTheShownSettings()
 {
     QFETCH(std::function<void(PlaceService &)>, change);
     makeService();
-    m_service->doAddPlace(farm(QStringLiteral("f1"), QStringLiteral("A")));
-    m_service->addNetworkSegment(Place{}, QStringLiteral("127.9.0.1-2"), QString());
-    m_service->addTrigger(trigger(QStringLiteral("t1"), m_service->currentPlaceId()));
-    m_service->addSchedule(schedule(QStringLiteral("s1"), m_service->currentPlaceId()));
+    QVERIFY(m_service->doAddPlace(farm(QStringLiteral("f1"), QStringLiteral("A"))));
+    QVERIFY(m_service->addNetworkSegment(Place{}, QStringLiteral("127.9.0.1-2"), QString()));
+    QVERIFY(m_service->addTrigger(trigger(QStringLiteral("t1"), m_service->currentPlaceId())));
+    QVERIFY(m_service->addSchedule(schedule(QStringLiteral("s1"), m_service->currentPlaceId())));
     const QString before = shownSettings(*m_service);
     const QString file = m_dir->filePath(QStringLiteral("prefs.ini"));
     QVERIFY(QFile::remove(file));
@@ -316,12 +347,12 @@ void TestPlaceService::segmentsOfTheCurrentFarm()
 {
     makeService();
     const QString farm = m_service->currentPlaceId();
-    m_service->addNetworkSegment(Place{}, QStringLiteral("127.9.0.1-2"), QStringLiteral("row A"));
-    m_service->addNetworkSegment(Place{}, QStringLiteral("127.9.1.1"), QString());
+    QVERIFY(m_service->addNetworkSegment(Place{}, QStringLiteral("127.9.0.1-2"), QStringLiteral("row A")));
+    QVERIFY(m_service->addNetworkSegment(Place{}, QStringLiteral("127.9.1.1"), QString()));
     QCOMPARE(m_service->currentEnableSegment(), (QStringList{"127.9.0.1-2", "127.9.1.1"}));
     QCOMPARE(m_service->currentNetworkSegment()->placeName, std::optional<QString>(QStringLiteral("My Farm")));
 
-    m_service->enableSegment(QString(), QStringLiteral("127.9.0.1-2"), false);
+    QVERIFY(m_service->enableSegment(QString(), QStringLiteral("127.9.0.1-2"), false));
     QCOMPARE(m_service->currentEnableSegment(), QStringList{"127.9.1.1"});
 
     QVERIFY(m_ipDao->saveBatchScanIp({address(farm, QStringLiteral("127.9.0.1-2"), QStringLiteral("127.9.0.1")),
@@ -346,8 +377,8 @@ void TestPlaceService::deletingOneOfTwoEqualSegmentsKeepsTheAddresses()
     makeService();
     const QString farm = m_service->currentPlaceId();
     const QString segment = QStringLiteral("127.9.0.1-2");
-    m_service->addNetworkSegment(Place{}, segment, QString());
-    m_service->addNetworkSegment(Place{}, segment, QString());
+    QVERIFY(m_service->addNetworkSegment(Place{}, segment, QString()));
+    QVERIFY(m_service->addNetworkSegment(Place{}, segment, QString()));
     QVERIFY(m_ipDao->saveBatchScanIp({address(farm, segment, QStringLiteral("127.9.0.1")),
                                       address(farm, segment, QStringLiteral("127.9.0.2"))})
                 .isOk());
@@ -365,10 +396,10 @@ void TestPlaceService::deletingTheCurrentFarm()
     makeService();
     const Place current = *m_service->currentPlace();
     const Place other{QStringLiteral("farm-2"), QStringLiteral("North"), std::nullopt};
-    m_service->doAddPlace(other);
-    m_service->addNetworkSegment(Place{}, QStringLiteral("127.9.0.1"), QString());
-    m_service->addTrigger(trigger(QStringLiteral("t1"), *current.id));
-    m_service->addTrigger(trigger(QStringLiteral("t2"), *other.id));
+    QVERIFY(m_service->doAddPlace(other));
+    QVERIFY(m_service->addNetworkSegment(Place{}, QStringLiteral("127.9.0.1"), QString()));
+    QVERIFY(m_service->addTrigger(trigger(QStringLiteral("t1"), *current.id)));
+    QVERIFY(m_service->addTrigger(trigger(QStringLiteral("t2"), *other.id)));
     const QString schedule =
         QStringLiteral("{\"id\":\"%1\",\"placeId\":\"%2\",\"action\":\"1\",\"time\":\"07:30\",\"repeat\":[\"1\"],"
                        "\"count\":3,\"enable\":true,\"scheduleCode\":\"30 7 * * 1\"}");
@@ -405,8 +436,8 @@ void TestPlaceService::failedAddressDeletionLeavesTheFarmWhole()
 {
     makeService();
     const Place current = *m_service->currentPlace();
-    m_service->addNetworkSegment(Place{}, QStringLiteral("127.9.0.1"), QString());
-    m_service->addTrigger(trigger(QStringLiteral("t1"), *current.id));
+    QVERIFY(m_service->addNetworkSegment(Place{}, QStringLiteral("127.9.0.1"), QString()));
+    QVERIFY(m_service->addTrigger(trigger(QStringLiteral("t1"), *current.id)));
     QSqlQuery drop(m_db);
     QVERIFY(drop.exec(QStringLiteral("DROP TABLE tb_ip_parse")));
 
@@ -425,13 +456,13 @@ void TestPlaceService::changeCurrentPlaceToAnUnknownFarmChangesNothing()
     makeService();
     const QString before = stored(PrefKeys::settingKey);
     const QString current = m_service->currentPlaceId();
-    m_service->changeCurrentPlace(QStringLiteral("no-such-farm"));
+    QVERIFY(m_service->changeCurrentPlace(QStringLiteral("no-such-farm")));
     QCOMPARE(m_service->currentPlaceId(), current);
     QCOMPARE(stored(PrefKeys::settingKey), before);
 
     const Place other{QStringLiteral("farm-2"), QStringLiteral("North"), std::nullopt};
-    m_service->doAddPlace(other);
-    m_service->changeCurrentPlace(*other.id);
+    QVERIFY(m_service->doAddPlace(other));
+    QVERIFY(m_service->changeCurrentPlace(*other.id));
     QCOMPARE(m_service->currentPlaceName(), QStringLiteral("North"));
     // The service edits the document it was given, so its readers see the new farm.
     QCOMPARE(m_document->model().currentPlace, std::optional<Place>(other));

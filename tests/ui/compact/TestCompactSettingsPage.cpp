@@ -253,7 +253,7 @@ private slots:
         for (const Place &place : desktop->placeList())
             listed = listed || place.id == farmId;
         QVERIFY(listed);
-        places().doAddPlace(Place{QStringLiteral("desktop"), QStringLiteral("Desktop farm"), std::nullopt});
+        QVERIFY(places().doAddPlace(Place{QStringLiteral("desktop"), QStringLiteral("Desktop farm"), std::nullopt}));
         QVERIFY(storedFarmNames().contains(QStringLiteral("Loopback farm")));
         QVERIFY(storedFarmNames().contains(QStringLiteral("Desktop farm")));
     }

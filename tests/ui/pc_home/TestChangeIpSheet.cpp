@@ -60,7 +60,7 @@ private slots:
         ServiceRegistry::instance().put<PcNetworkInfo>(std::make_unique<FixedNetworkInfo>());
         QVERIFY2(m_farm.start({.tarsio = 3, .base = kBase}), qPrintable(m_farm.error()));
         QVERIFY((m_window = FleetWindowFixture::launch()));
-        PlaceService::to()->changeThreadDelay(0.01);
+        QVERIFY(PlaceService::to()->changeThreadDelay(0.01));
 
         for (int i = 0; i < m_farm.size(); ++i) {
             FakeMinerState state = m_farm.state(i);

@@ -44,7 +44,7 @@ private slots:
         ShellFixture::prepareProcess("TestChangePoolSheet");
         QVERIFY2(m_farm.start({.tarsio = 2, .antminer = 1, .base = kBase}), qPrintable(m_farm.error()));
         QVERIFY((m_window = FleetWindowFixture::launch()));
-        PlaceService::to()->changeThreadDelay(0.01);
+        QVERIFY(PlaceService::to()->changeThreadDelay(0.01));
 
         QVERIFY(FleetWindowFixture::seedRecords(m_farm, fleetPage(), [](int i, MachineLogModel &record) {
             record.machineType = i < 2 ? QStringLiteral("Tarsio") : QStringLiteral(u"蚂蚁矿机");

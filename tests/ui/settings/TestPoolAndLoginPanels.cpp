@@ -265,8 +265,8 @@ void TestPoolAndLoginPanels::triggerPanelRoad()
     Place farm;
     farm.id = QStringLiteral("farm");
     farm.placeName = QStringLiteral("My Farm");
-    places()->doAddPlace(farm);
-    places()->changeCurrentPlace(*farm.id);
+    QVERIFY(places()->doAddPlace(farm));
+    QVERIFY(places()->changeCurrentPlace(*farm.id));
     openCategory(4);
     QTest::mouseClick(panel()->findChild<QPushButton *>(QStringLiteral("addTrigger")), Qt::LeftButton);
     QTRY_VERIFY(ModalSheet::top(m_root.get()));

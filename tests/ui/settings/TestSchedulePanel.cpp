@@ -130,7 +130,7 @@ void TestSchedulePanel::addGuardRefuses()
 {
     QFETCH(bool, autoScan);
     QFETCH(QString, message);
-    places()->updateScanLoop(autoScan);
+    QVERIFY(places()->updateScanLoop(autoScan));
     openSchedules();
     QTest::mouseClick(m_root->findChild<QPushButton *>(QStringLiteral("addSchedule")), Qt::LeftButton);
     QMessageBox *alert = nullptr;
@@ -143,7 +143,7 @@ void TestSchedulePanel::addGuardRefuses()
 
 void TestSchedulePanel::addScheduleThroughThePanel()
 {
-    places()->updateScanLoop(true);
+    QVERIFY(places()->updateScanLoop(true));
     storeFreshRecord();
     ModalSheet *sheet = openSheet();
     QVERIFY(sheet);
@@ -214,7 +214,7 @@ void TestSchedulePanel::countMessages()
 {
     QFETCH(QString, typed);
     QFETCH(QString, message);
-    places()->updateScanLoop(true);
+    QVERIFY(places()->updateScanLoop(true));
     storeFreshRecord();
     ModalSheet *sheet = openSheet();
     QVERIFY(sheet);
@@ -228,7 +228,7 @@ void TestSchedulePanel::countMessages()
 
 void TestSchedulePanel::timePickerModeLabelsFollowTheLanguage()
 {
-    places()->updateScanLoop(true);
+    QVERIFY(places()->updateScanLoop(true));
     storeFreshRecord();
     ModalSheet *sheet = openSheet();
     QVERIFY(sheet);

@@ -1,0 +1,164 @@
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+#include "FakeSettingView.h"
+#include "core/cache/HiCache.h"
+#include "core/cache/PrefKeys.h"
+#include "core/db/ScanIpDao.h"
+#include "core/service/DbService.h"
+#include "core/service/PlaceService.h"
+#include "core/service/ServiceRegistry.h"
+#include "settings/PcSettingController.h"
+#include "settings/SettingsTestServices.h"
+
+#include <functional>
+
+namespace {
+
+using Add = std::function<bool(PcSettingController &)>;
+using Listed = std::function<bool(const PlaceService &)>;
+
+const QString kFarmName = QStringLiteral("Write failure farm");
+const QString kSegment = QStringLiteral("127.0.77.1-3");
+constexpr qint64 kScheduleCount = 4321;
+
+PlaceService &places()
+{
+    return *ServiceRegistry::instance().find<PlaceService>();
+}
+
+QString preferencesFile()
+{
+    return HiCache::getInstance().fileName();
+}
+
+QByteArray fileText()
+{
+    QFile file(preferencesFile());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The preferences cannot be written while a folder stands where the file belongs: that
+// stops even the superuser, whom a read-only mode would not.
+bool makeUnwritable()
+{
+    QFile::remove(preferencesFile());
+    return QDir().mkdir(preferencesFile());
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Add)
+Q_DECLARE_METATYPE(Listed)
+
+// What the settings panels' adds do while the preferences cannot be written, and once they
+// can again, in the same run.
+class TestSettingsWriteFailures : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QVERIFY(SettingsTestServices::prepareProcess(QStringLiteral("settings_write_failures"))); }
+
+    void init()
+    {
+        QVERIFY(m_services.start({PrefKeys::settingKey, PrefKeys::triggerSettingKey, PrefKeys::scheduleSettingKey}));
+        m_view = FakeSettingView();
+        m_controller = std::make_unique<PcSettingController>();
+        m_controller->setView(&m_view);
+        m_controller->onInit();
+    }
+
+    void cleanup()
+    {
+        QDir().rmdir(preferencesFile());
+        m_controller.reset();
+        m_services.stop();
+    }
+
+    void failedAddReportsAndStoresNothing_data()
+    {
+        QTest::addColumn<Add>("add");
+        QTest::addColumn<Listed>("listed");
+        QTest::addColumn<QByteArray>("storedText");
+
+        QTest::newRow("farm") << Add([](PcSettingController &c) {
+            c.placeNameController().setText(kFarmName);
+            return c.addPlace();
+        }) << Listed([](const PlaceService &s) {
+            for (const Place &place : s.placeList()) {
+                if (place.placeName == kFarmName)
+                    return true;
+            }
+            return false;
+        }) << kFarmName.toUtf8();
+        QTest::newRow("segment") << Add([](PcSettingController &c) {
+            c.segmentController().setText(kSegment);
+            return c.doAddSegment();
+        }) << Listed([](const PlaceService &s) { return !s.segmentList().isEmpty(); })
+                                 << kSegment.toUtf8();
+        QTest::newRow("trigger") << Add([](PcSettingController &c) {
+            c.changeTriggerValue(QStringLiteral("2"));
+            c.triggerValueController().setText(QStringLiteral("61"));
+            return c.doAddTrigger();
+        }) << Listed([](const PlaceService &s) { return !s.triggerList().isEmpty(); })
+                                 << QByteArray(R"(\"triggerValue\":\"61\")");
+        QTest::newRow("schedule") << Add([](PcSettingController &c) {
+            ScheduleModel schedule;
+            schedule.id = QStringLiteral("write-failure-schedule");
+            schedule.placeId = places().currentPlaceId();
+            schedule.action = QStringLiteral("1");
+            schedule.time = QStringLiteral("07:30");
+            schedule.repeat = QStringList{QStringLiteral("1")};
+            schedule.count = kScheduleCount;
+            schedule.enable = true;
+            schedule.scheduleCode = QStringLiteral("30 7 * * 1");
+            return c.scheduleCheckAndSave(schedule);
+        }) << Listed([](const PlaceService &s) { return !s.scheduleList().isEmpty(); })
+                                  << QByteArray(R"(\"count\":4321)");
+    }
+
+    // Refused: the panel tells why, shows no success mark and keeps its sheet; nothing is
+    // stored, the segment's addresses neither. Once the file can be written, the same add
+    // succeeds and reaches the file.
+    void failedAddReportsAndStoresNothing()
+    {
+        QFETCH(Add, add);
+        QFETCH(Listed, listed);
+        QFETCH(QByteArray, storedText);
+        QVERIFY(makeUnwritable());
+
+        QVERIFY(!add(*m_controller));
+        QVERIFY(!listed(places()));
+        QCOMPARE(addressCount(), qint64(0));
+        const QStringList alerts = m_view.calls.filter(QStringLiteral("alert:"));
+        QCOMPARE(alerts.size(), 1);
+        QVERIFY2(alerts.first().contains(QStringLiteral("cannot be written")), qPrintable(alerts.first()));
+        QVERIFY(m_view.calls.filter(QStringLiteral("success:")).isEmpty());
+        QVERIFY(!m_view.calls.contains(QStringLiteral("closeSheet")));
+
+        QVERIFY(QDir().rmdir(preferencesFile()));
+        m_view.calls.clear();
+        QVERIFY(add(*m_controller));
+        QVERIFY(listed(places()));
+        QVERIFY(m_view.calls.filter(QStringLiteral("alert:")).isEmpty());
+        QCOMPARE(m_view.calls.filter(QStringLiteral("success:")).size(), 1);
+        QVERIFY2(fileText().contains(storedText), fileText().constData());
+        if (QTest::currentDataTag() == QByteArray("segment"))
+            QCOMPARE(addressCount(), qint64(3));
+    }
+
+private:
+    static qint64 addressCount()
+    {
+        return ServiceRegistry::instance().find<DbService>()->ipDao().selectCount(kSegment, places().currentPlaceId()).valueOr(-1);
+    }
+
+    SettingsTestServices m_services;
+    std::unique_ptr<PcSettingController> m_controller;
+    FakeSettingView m_view;
+};
+
+QTEST_GUILESS_MAIN(TestSettingsWriteFailures)
+#include "TestSettingsWriteFailures.moc"
