@@ -1,18 +1,17 @@
 #include "CompactScan.h"
 
 #include "compact/HomeViewModel.h"
-#include "core/db/MachineLogDao.h"
-#include "core/db/ScanIpDao.h"
 #include "core/db/ScanSaver.h"
 #include "core/log/Logger.h"
 #include "core/service/DbService.h"
-#include "core/log/OperatorAlerts.h"
 #include "core/service/PlaceService.h"
 #include "core/helpers/HiUtils.h"
 #include "miner/worker/FanOut.h"
 #include "miner/worker/ScanWorker.h"
 
 #include <QDateTime>
+
+#include <utility>
 
 CompactScan::CompactScan(QObject *parent)
     : QObject(parent)
@@ -23,6 +22,8 @@ CompactScan::CompactScan(QObject *parent)
             [this](quint64, const QVariant &payload) { _parseAndSave(payload.value<ScanWindow>()); });
     // The count is asked after every save of the run, so the scan ends once all are stored.
     connect(m_fanOut, &FanOut::finished, this, [this](quint64) { m_saver->count(m_run, m_placeId); });
+    connect(m_saver, &ScanSaver::addressesRead, this, &CompactScan::onAddressesRead);
+    connect(m_saver, &ScanSaver::cleaned, this, &CompactScan::onCleaned);
     connect(m_saver, &ScanSaver::saved, this, &CompactScan::onSaved);
     connect(m_saver, &ScanSaver::counted, this, &CompactScan::onCounted);
 }
@@ -42,37 +43,60 @@ CompactScan::Outcome CompactScan::_doScan(HomeViewModel &home, const QString &pl
     DbService *db = DbService::to();
     if (!db)
         return fail(QStringLiteral("the database is not open"));
-    const Result<QList<ScanIpModel>> rows = db->ipDao().getScanIpList(segments, placeId);
-    if (!rows)
-        return fail(rows.error());
-    logger.i(QStringLiteral(u"共计查询到了") + QString::number(rows.value().size()) + QStringLiteral(u"条IP数据"));
-    if (rows.value().isEmpty()) {
-        setScanning(false);
-        return Outcome::NoIpData;
-    }
-    const QList<ScanIpModel> addresses = HiUtils::removeDuplicates(rows.value());
-    logger.i(QStringLiteral(u"去重之后, 共计查询到了") + QString::number(addresses.size()) + QStringLiteral(u"条IP数据"));
-
-    // Only the scanned farm's records make way for the new scan.
-    const auto cleaned = db->machineDao().cleanMachineLog(placeId);
-    if (!cleaned)
-        return fail(cleaned.error());
     m_home = &home;
-    home.doInit();
-
     m_placeId = placeId;
-    const PlaceService *places = PlaceService::to();
-    m_parse = ScanParseContext{placeId, places ? places->getEnableTriggerListByPlaceId(placeId) : QList<TriggerModel>(),
-                               places ? places->poolList() : QList<PoolModel>()};
-
-    const QList<QList<ScanIpModel>> shards = FanOut::shards(addresses, PlaceService::defaultThreadCount());
-    logger.i(QStringLiteral(u"主线数据已经生成完毕"));
     ++m_run;
     m_saver->setDatabasePath(db->databasePath());
-    if (!multiPingAction(shards))
-        return fail(m_lastError);
-    logger.i(QStringLiteral(u"主线程已经执行完毕"));
+    m_saver->readAddresses(m_run, segments, placeId, [](QList<ScanIpModel> rows) {
+        logger.i(QStringLiteral(u"共计查询到了") + QString::number(rows.size()) + QStringLiteral(u"条IP数据"));
+        rows = HiUtils::removeDuplicates(rows);
+        logger.i(QStringLiteral(u"去重之后, 共计查询到了") + QString::number(rows.size()) + QStringLiteral(u"条IP数据"));
+        return rows;
+    });
     return Outcome::Started;
+}
+
+void CompactScan::onAddressesRead(quint64 run, const QList<ScanIpModel> &addresses, const QString &error)
+{
+    if (run != m_run || !m_scanning)
+        return;
+    if (!error.isEmpty()) {
+        emit endedEarly(fail(error));
+        return;
+    }
+    if (addresses.isEmpty()) {
+        logger.i(QStringLiteral(u"共计查询到了0条IP数据"));
+        setScanning(false);
+        emit endedEarly(Outcome::NoIpData);
+        return;
+    }
+    m_addresses = addresses;
+    // Only the scanned farm's records make way for the new scan.
+    m_saver->clean(run, m_placeId);
+}
+
+void CompactScan::onCleaned(quint64 run, const QString &error)
+{
+    if (run != m_run || !m_scanning)
+        return;
+    const QList<ScanIpModel> addresses = std::exchange(m_addresses, {});
+    if (!error.isEmpty()) {
+        emit endedEarly(fail(error));
+        return;
+    }
+    reloadHome();
+
+    const PlaceService *places = PlaceService::to();
+    m_parse = ScanParseContext{m_placeId,
+                               places ? places->getEnableTriggerListByPlaceId(m_placeId) : QList<TriggerModel>(),
+                               places ? places->poolList() : QList<PoolModel>()};
+    const QList<QList<ScanIpModel>> shards = FanOut::shards(addresses, PlaceService::defaultThreadCount());
+    logger.i(QStringLiteral(u"主线数据已经生成完毕"));
+    if (!multiPingAction(shards)) {
+        emit endedEarly(fail(m_lastError));
+        return;
+    }
+    logger.i(QStringLiteral(u"主线程已经执行完毕"));
 }
 
 bool CompactScan::multiPingAction(const QList<QList<ScanIpModel>> &shards)
@@ -107,7 +131,7 @@ void CompactScan::onSaved(quint64 run, const QString &error)
         return;
     if (!error.isEmpty()) {
         logger.i(QStringLiteral(u"入库失败 - ") + error);
-        OperatorAlerts::instance().raiseOnce(QStringLiteral("scan save"), QStringLiteral(u"扫描结果无法保存: ") + error);
+        ScanSaver::raiseFailure(QStringLiteral(u"扫描结果无法保存: "), error);
         return;
     }
     reloadHome();

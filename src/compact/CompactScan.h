@@ -17,8 +17,10 @@ struct ScanWindow;
 // The compact settings' scan: the stored addresses of a farm's enabled segments are asked by
 // the scan workers of the shared fan-out, and what answers is stored, batch by batch, as
 // that farm's machine records for the compact home list. Only the scanned farm's records
-// make way for the new ones. Owned by the settings view model, so it runs on, and ends
-// cleanly, whatever happens to the pages meanwhile.
+// make way for the new ones. The addresses are read and the farm cleared on the saver's
+// database thread, as the desktop scan does, so a slow or locked database never holds the
+// window; a failed save is raised to the operator once per run and reason. Owned by the settings
+// view model, so it runs on, and ends cleanly, whatever happens to the pages meanwhile.
 class CompactScan : public QObject
 {
     Q_OBJECT
@@ -30,6 +32,7 @@ public:
         NoIpData, // no enabled segment, or no stored address for them
         Failed,   // a store failed or no worker could start: lastError()
     };
+    Q_ENUM(Outcome)
 
     explicit CompactScan(QObject *parent = nullptr);
     ~CompactScan() override;
@@ -38,12 +41,19 @@ public:
     const QString &lastError() const { return m_lastError; }
 
     // One scan of the farm's addresses of `segments`; `home` shows its records as they come.
+    // Started means the addresses are being read: a scan that then finds none stored, or
+    // whose database fails, ends with endedEarly().
     Outcome _doScan(HomeViewModel &home, const QString &placeId, const QStringList &segments);
 
 signals:
     void scanningChanged(bool scanning);
+    // A started scan asked no miner: NoIpData (no stored address for its segments) or Failed
+    // (lastError() holds why, SQLite's reason for a database failure).
+    void endedEarly(CompactScan::Outcome outcome);
 
 private:
+    void onAddressesRead(quint64 run, const QList<ScanIpModel> &addresses, const QString &error);
+    void onCleaned(quint64 run, const QString &error);
     bool multiPingAction(const QList<QList<ScanIpModel>> &shards);
     void _parseAndSave(const ScanWindow &window);
     void onSaved(quint64 run, const QString &error);
@@ -56,6 +66,8 @@ private:
     ScanSaver *m_saver;
     QPointer<HomeViewModel> m_home;
     QString m_placeId;
+    // The addresses read, until the farm's records have made way for them.
+    QList<ScanIpModel> m_addresses;
     // The farm's records are made with its enabled triggers and the pools of the scan's start.
     ScanParseContext m_parse;
     quint64 m_run = 0;

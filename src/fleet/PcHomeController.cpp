@@ -9,7 +9,6 @@
 #include "core/db/ScanIpDao.h"
 #include "core/log/Logger.h"
 #include "core/service/DbService.h"
-#include "core/log/OperatorAlerts.h"
 #include "core/service/PlaceService.h"
 #include "core/util/Timeouts.h"
 #include "fleet/ChangeIpAction.h"
@@ -472,6 +471,7 @@ void PcHomeController::onScanAddressesRead(quint64 run, const QList<ScanIpModel>
         return;
     if (!error.isEmpty()) {
         logger.i(QStringLiteral(u"扫描失败 - ") + error);
+        ScanSaver::raiseFailure(QStringLiteral(u"扫描无法开始: "), error);
         _endScan();
         return;
     }
@@ -496,6 +496,7 @@ void PcHomeController::onScanFarmCleaned(quint64 run, const QString &error)
     const QList<ScanIpModel> addresses = std::exchange(m_scanAddresses, {});
     if (!error.isEmpty()) {
         logger.i(QStringLiteral(u"扫描失败 - ") + error);
+        ScanSaver::raiseFailure(QStringLiteral(u"扫描无法开始: "), error);
         _endScan();
         return;
     }
@@ -560,7 +561,7 @@ void PcHomeController::onBatchSaved(quint64 run, const QString &error)
         return;
     if (!error.isEmpty()) {
         logger.i(QStringLiteral(u"入库失败 - ") + error);
-        OperatorAlerts::instance().raiseOnce(QStringLiteral("scan save"), QStringLiteral(u"扫描结果无法保存: ") + error);
+        ScanSaver::raiseFailure(QStringLiteral(u"扫描结果无法保存: "), error);
         return;
     }
     schedulePageRefresh();

@@ -88,6 +88,9 @@ bool PcSettingController::doAddLoginCredentials()
             m_view->showSuccess(500);
     } else {
         logger.i(QStringLiteral(u"doAddLoginCredentials 添加登陆设定出现异常 - ") + saved.error());
+        if (m_view)
+            m_view->alert(QStringLiteral(u"错误"), PcSettingShared::notSavedMessage(QStringLiteral(u"登陆设定"),
+                                                                                  QStringLiteral("The login"), saved.error()));
     }
     if (m_view)
         m_view->dismissLoading(0);
@@ -126,6 +129,10 @@ void PcSettingController::doDelLoginCredentials(const QString &machineType)
                 self->m_view->showSuccess(0);
         } else {
             logger.i(QStringLiteral("doDelLoginCredentials: ") + deleted.error());
+            if (self->m_view)
+                self->m_view->alert(QStringLiteral(u"错误"),
+                                    PcSettingShared::notDeletedMessage(QStringLiteral(u"登陆设定"), QStringLiteral("The login"),
+                                                                       deleted.error()));
         }
         if (self->m_view)
             self->m_view->dismissLoading(0);

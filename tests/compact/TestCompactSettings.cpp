@@ -506,7 +506,11 @@ private slots:
         QCOMPARE(m_model->doScan(*m_home), CompactScan::Outcome::NoIpData);
         segments.checkSegment(QStringLiteral("127.150.11.1-3"), true);
         QVERIFY(db().ipDao().delScanIp(farm));
-        QCOMPARE(m_model->doScan(*m_home), CompactScan::Outcome::NoIpData);
+        // The stored addresses are read off the window's thread: finding none ends the scan.
+        QSignalSpy ended(&m_model->compactScan(), &CompactScan::endedEarly);
+        QCOMPARE(m_model->doScan(*m_home), CompactScan::Outcome::Started);
+        QTRY_COMPARE(ended.count(), 1);
+        QCOMPARE(ended.at(0).at(0).value<CompactScan::Outcome>(), CompactScan::Outcome::NoIpData);
         QVERIFY(!m_model->isScanning());
         QCOMPARE(recordCount(farm), 1);
     }

@@ -1,5 +1,6 @@
 #include <QDir>
 #include <QFile>
+#include <QSqlQuery>
 #include <QTest>
 
 #include "FakeSettingView.h"
@@ -147,6 +148,32 @@ private slots:
         QVERIFY2(fileText().contains(storedText), fileText().constData());
         if (QTest::currentDataTag() == QByteArray("segment"))
             QCOMPARE(addressCount(), qint64(3));
+    }
+
+    // A database that refuses writes: adding or deleting a login tells why, with SQLite's
+    // own words, and shows no success.
+    void loginWriteOnAReadOnlyDatabaseIsShown()
+    {
+        m_controller->usernameController().setText(QStringLiteral("operator"));
+        m_controller->passwordController().setText(QStringLiteral("secret"));
+        QVERIFY(m_controller->doAddLoginCredentials());
+        QSqlQuery readOnly(m_services.database());
+        QVERIFY(readOnly.exec(QStringLiteral("PRAGMA query_only = ON")));
+
+        m_view.calls.clear();
+        m_controller->changeLoginCredentialsMachineTypeValue(QStringLiteral("2"));
+        m_controller->usernameController().setText(QStringLiteral("root"));
+        m_controller->passwordController().setText(QStringLiteral("secret"));
+        QVERIFY(!m_controller->doAddLoginCredentials());
+        m_controller->doDelLoginCredentials(QStringLiteral("1"));
+
+        const QStringList alerts = m_view.calls.filter(QStringLiteral("alert:"));
+        QCOMPARE(alerts.size(), 2);
+        for (const QString &alert : alerts)
+            QVERIFY2(alert.contains(QStringLiteral("attempt to write a readonly database")), qPrintable(alert));
+        QVERIFY(m_view.calls.filter(QStringLiteral("success:")).isEmpty());
+        QVERIFY(readOnly.exec(QStringLiteral("PRAGMA query_only = OFF")));
+        QCOMPARE(m_controller->loginCredentialsList().size(), 1);
     }
 
 private:

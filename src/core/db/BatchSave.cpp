@@ -2,6 +2,8 @@
 
 #include <chrono>
 
+#include <QSqlError>
+
 #include "core/db/SqliteStatement.h"
 #include "core/log/Logger.h"
 
@@ -57,6 +59,14 @@ Result<void> saveSlice(SqliteStatement &insert, SliceMarks &marks, qsizetype fro
     return marks.keep.run();
 }
 
+// The reason SQLite gave for the connection's last failure ("database or disk is full"), or
+// `fallback` when it gave none.
+QString sqliteReason(const QSqlDatabase &connection, const QString &fallback)
+{
+    const QString reason = connection.lastError().databaseText().trimmed();
+    return reason.isEmpty() ? fallback : reason;
+}
+
 } // namespace
 
 Result<void> BatchSave::run(const QSqlDatabase &db, const QString &tableName, const QString &statement,
@@ -82,8 +92,9 @@ Result<void> BatchSave::run(const QSqlDatabase &db, const QString &tableName, co
         // itself and what comes after it.
         QSqlDatabase connection = db;
         if (!connection.transaction()) {
-            logger.i(QStringLiteral(u"保存数据失败: ") + tableName + QStringLiteral(u", 错误: cannot begin a transaction"));
-            return Result<void>::fail(QStringLiteral("cannot begin a transaction"));
+            const QString error = sqliteReason(connection, QStringLiteral("cannot begin a transaction"));
+            logger.i(QStringLiteral(u"保存数据失败: ") + tableName + QStringLiteral(u", 错误: ") + error);
+            return Result<void>::fail(error);
         }
         Result<void> saved = Result<void>::ok();
         qsizetype failedFrom = 0;
@@ -92,8 +103,8 @@ Result<void> BatchSave::run(const QSqlDatabase &db, const QString &tableName, co
             failedFrom = from;
         }
         if (!connection.commit()) {
+            saved = Result<void>::fail(sqliteReason(connection, QStringLiteral("cannot commit the transaction")));
             connection.rollback();
-            saved = Result<void>::fail(QStringLiteral("cannot commit the transaction"));
             failedFrom = 0;
         }
         if (!saved) {

@@ -8,8 +8,13 @@
 
 namespace {
 
+// SQLite's own reason ("database or disk is full") where it gave one; the driver's words
+// around it add nothing the operator can act on.
 QString errorText(const QSqlError &error)
 {
+    const QString reason = error.databaseText().trimmed();
+    if (!reason.isEmpty())
+        return reason;
     const QString text = error.text().trimmed();
     return text.isEmpty() ? QStringLiteral("database error") : text;
 }

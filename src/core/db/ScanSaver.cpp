@@ -1,15 +1,51 @@
 #include "core/db/ScanSaver.h"
 
-#include "core/db/MachineLogDao.h"
-#include "core/db/ScanIpDao.h"
+#include <memory>
+#include <optional>
+#include <utility>
 
 #include <QAtomicInteger>
+#include <QFile>
+#include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QThread>
+#include <QUrl>
 
-#include <memory>
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
+#include "core/db/MachineLogDao.h"
+#include "core/db/ScanIpDao.h"
+#include "core/log/OperatorAlerts.h"
+
+namespace {
+
+using FileIdentity = std::pair<quint64, quint64>;
+
+// What tells the file at a path from another one put there later; none while nothing is there.
+std::optional<FileIdentity> fileIdentity(const QString &path)
+{
+#ifdef Q_OS_UNIX
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return std::nullopt;
+    return FileIdentity(quint64(info.st_dev), quint64(info.st_ino));
+#else
+    // Windows lets no one delete or replace a database file while it is open.
+    return QFileInfo::exists(path) ? std::optional<FileIdentity>(FileIdentity()) : std::nullopt;
+#endif
+}
+
+} // namespace
+
+void ScanSaver::raiseFailure(const QString &what, const QString &error)
+{
+    if (!error.isEmpty())
+        OperatorAlerts::instance().raiseOnce(QStringLiteral("scan database: ") + error, what + error);
+}
 
 // Lives on the database thread; opens its connection there at the first request.
 class ScanSaveConnection : public QObject
@@ -101,16 +137,29 @@ private:
     }
 
     // The connection's failure, or empty once it is open; tried again at the next request.
+    // A database file that was deleted or replaced since is a failure of every request: the
+    // scan would store into a file nobody reads again, or into another one.
     QString open()
     {
-        if (m_dao)
+        if (m_dao) {
+            if (fileIdentity(m_path) != m_file)
+                return QStringLiteral("the database file %1 was deleted or replaced while the program ran").arg(m_path);
             return {};
+        }
         QSqlDatabase db = QSqlDatabase::contains(m_connection)
             ? QSqlDatabase::database(m_connection, false)
             : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
-        db.setDatabaseName(m_path);
+        if (m_path == QLatin1String(":memory:")) {
+            db.setDatabaseName(m_path);
+        } else {
+            // Opened, never created: a missing file is a fault to report, not a new empty store.
+            db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI"));
+            db.setDatabaseName(QUrl::fromLocalFile(QFileInfo(m_path).absoluteFilePath()).toString(QUrl::FullyEncoded)
+                               + QStringLiteral("?mode=rw"));
+        }
         if (m_path.isEmpty() || !db.open())
-            return QStringLiteral("cannot open the database %1: %2").arg(m_path, db.lastError().text());
+            return QStringLiteral("cannot open the database %1: %2").arg(m_path, db.lastError().databaseText());
+        m_file = fileIdentity(m_path);
         // Readers on the page's connection then never wait for this writer, nor it for them.
         QSqlQuery pragma(db);
         pragma.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
@@ -122,6 +171,7 @@ private:
 
     QString m_path;
     QString m_connection;
+    std::optional<FileIdentity> m_file;
     QSqlDatabase m_db;
     std::unique_ptr<MachineLogDao> m_dao;
 };

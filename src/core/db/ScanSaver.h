@@ -17,7 +17,8 @@ class ScanSaveConnection;
 // run one at a time in the order they were made, so a count comes after every save asked
 // for before it. The answers arrive as signals on the owner's thread, tagged with the run
 // they were asked for. The thread starts with the first request and ends, after the
-// requests still queued, when the saver is destroyed.
+// requests still queued, when the saver is destroyed. Errors carry SQLite's own reason; a
+// database file deleted or replaced during the run fails every later request.
 class ScanSaver : public QObject
 {
     Q_OBJECT
@@ -25,6 +26,10 @@ class ScanSaver : public QObject
 public:
     explicit ScanSaver(QObject *parent = nullptr);
     ~ScanSaver() override;
+
+    // Raises a failure of a scan's database work (`what` says which) to the operator, once per
+    // run and reason, however many batches fail alike.
+    static void raiseFailure(const QString &what, const QString &error);
 
     // The database file the requests go to; set before the first request.
     void setDatabasePath(const QString &path) { m_path = path; }

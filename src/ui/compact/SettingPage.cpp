@@ -139,6 +139,8 @@ SettingPage::SettingPage(QWidget *parent)
     if (m_model) {
         connect(m_model.data(), &SettingViewModel::changed, this, &SettingPage::refresh);
         connect(m_model.data(), &SettingViewModel::scanningChanged, this, &SettingPage::refresh);
+        // What the scan finds out once it has read the stored addresses.
+        connect(&m_model->compactScan(), &CompactScan::endedEarly, this, &SettingPage::showScanOutcome);
         connect(m_model.data(), &SettingViewModel::updated, this, [this](const QStringList &ids) {
             if (ids.isEmpty() || ids.contains(SettingViewModel::settingPageCurrentPlaceId))
                 refresh();
@@ -180,7 +182,12 @@ void SettingPage::scan()
     HomeViewModel *home = ServiceRegistry::instance().find<HomeViewModel>();
     if (!m_model || !home)
         return;
-    switch (m_model->doScan(*home)) {
+    showScanOutcome(m_model->doScan(*home));
+}
+
+void SettingPage::showScanOutcome(CompactScan::Outcome outcome)
+{
+    switch (outcome) {
     case CompactScan::Outcome::NoIpData:
         m_dialogs.alert(QStringLiteral(u"无IP数据"), QString());
         break;

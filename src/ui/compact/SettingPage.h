@@ -1,5 +1,6 @@
 #pragma once
 
+#include "compact/CompactScan.h"
 #include "ui/compact/CompactDialogs.h"
 
 #include <QList>
@@ -27,6 +28,7 @@ public:
 private:
     void refresh();
     void scan();
+    void showScanOutcome(CompactScan::Outcome outcome);
 
     QPointer<SettingViewModel> m_model;
     CompactDialogs m_dialogs;
