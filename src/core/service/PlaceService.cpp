@@ -310,19 +310,21 @@ Result<void> PlaceService::changeCurrentPlace(const QString &placeId)
 Result<void> PlaceService::doDelPlace(const Place &place)
 {
     const QString placeId = place.id.value_or(QString());
-    // The only step that can fail runs first, so a failure leaves the farm whole.
-    const Result<qint64> deleted = m_ipDao.delScanIp(placeId);
-    if (!deleted) {
-        logger.i(QStringLiteral(u"[doDelPlace] 删除场地出现异常 - ") + deleted.error());
-        return Result<void>::fail(deleted.error());
-    }
-
     // A schedule of a deleted farm would act on records that no longer belong to any farm.
     QStringList scheduleIds;
     for (const ScheduleModel &schedule : std::as_const(_scheduleList)) {
         if (sameText(schedule.placeId, placeId))
             scheduleIds.append(schedule.id.value_or(QString()));
     }
+    const AppSettingModel documentBefore = m_settingModel;
+    const QList<TriggerModel> triggersBefore = m_triggerList;
+    const QList<ScheduleModel> schedulesBefore = _scheduleList;
+    const auto storeAll = [&] {
+        Result<void> result = _storeTriggers();
+        if (result && !scheduleIds.isEmpty())
+            result = _storeSchedules();
+        return result ? saveSettingConfig() : result;
+    };
     const Result<void> stored = _changeSettings([&] {
         if (m_settingModel.currentPlace && sameText(m_settingModel.currentPlace->id, placeId)) {
             logger.i(QStringLiteral(u"删除了已选择的场地, 将现有场置空"));
@@ -332,13 +334,23 @@ Result<void> PlaceService::doDelPlace(const Place &place)
         m_settingModel.networkSegmentMap->remove(placeId);
         m_triggerList.removeIf([&placeId](const TriggerModel &each) { return sameText(each.placeId, placeId); });
         _scheduleList.removeIf([&placeId](const ScheduleModel &each) { return sameText(each.placeId, placeId); });
-        Result<void> result = _storeTriggers();
-        if (result && !scheduleIds.isEmpty())
-            result = _storeSchedules();
-        return result ? saveSettingConfig() : result;
+        return storeAll();
     });
     if (!stored)
         return stored;
+
+    const Result<qint64> deleted = m_ipDao.delScanIp(placeId);
+    if (!deleted) {
+        logger.i(QStringLiteral(u"[doDelPlace] 删除场地出现异常 - ") + deleted.error());
+        // The farm comes back whole, with the addresses it still has.
+        _stored(_changeSettings([&] {
+            m_settingModel = documentBefore;
+            m_triggerList = triggersBefore;
+            _scheduleList = schedulesBefore;
+            return storeAll();
+        }));
+        return Result<void>::fail(deleted.error());
+    }
     for (const QString &id : std::as_const(scheduleIds))
         _closeScheduleJob(id);
     return Result<void>::ok();
@@ -407,15 +419,10 @@ Result<bool> PlaceService::delNetworkSegment(const QString &placeId, const QStri
         if (i != index && group->segmentList->at(i).segment.value_or(QString()).trimmed() == stored)
             equalRemains = true;
     }
-    if (!equalRemains) {
-        const Result<qint64> deleted = m_ipDao.delScanIp(_resolvePlaceId(placeId), stored);
-        if (!deleted) {
-            logger.i(QStringLiteral(u"[delNetworkSegment] 删除网段出现异常 - ") + deleted.error());
-            return Result<bool>::fail(deleted.error());
-        }
-    }
+    const Segment removed = group->segmentList->at(index);
 
-    // Found again inside the change: the snapshot shares the lists until they are written.
+    // The entry goes first, so a store that refuses it leaves the addresses too. Found again
+    // inside the change: the snapshot shares the lists until they are written.
     const Result<void> saved = _changeSettings([&] {
         _group(placeId)->segmentList->removeAt(index);
         return saveSettingConfig();
@@ -423,6 +430,18 @@ Result<bool> PlaceService::delNetworkSegment(const QString &placeId, const QStri
     if (!saved)
         return Result<bool>::fail(saved.error());
     logger.i(QStringLiteral(u"指定删除网段 ") + segment);
+    if (!equalRemains) {
+        const Result<qint64> deleted = m_ipDao.delScanIp(_resolvePlaceId(placeId), stored);
+        if (!deleted) {
+            logger.i(QStringLiteral(u"[delNetworkSegment] 删除网段出现异常 - ") + deleted.error());
+            // The entry comes back to its addresses.
+            _stored(_changeSettings([&] {
+                _group(placeId)->segmentList->insert(index, removed);
+                return saveSettingConfig();
+            }));
+            return Result<bool>::fail(deleted.error());
+        }
+    }
     return Result<bool>::ok(true);
 }
 

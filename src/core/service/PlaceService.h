@@ -107,8 +107,8 @@ public:
     // Makes that farm current; an identifier of no farm changes nothing.
     Result<void> changeCurrentPlace(const QString &placeId);
     // Deletes the farm with its segments, their stored addresses, its triggers and its
-    // schedules with their jobs. The addresses go first: when that fails, nothing of the farm
-    // has been removed.
+    // schedules with their jobs. The addresses go last: when their deletion fails, the farm
+    // is stored back whole.
     Result<void> doDelPlace(const Place &place);
     Result<void> saveSettingConfig();
 
@@ -116,7 +116,7 @@ public:
     Result<void> addNetworkSegment(const Place &place, const QString &segment, const std::optional<QString> &desc);
     // Removes the first segment with that text and its stored addresses (under the trimmed
     // text), keeping the addresses while an equal segment of the farm remains. When the
-    // address deletion fails the segment stays.
+    // address deletion fails the segment is stored back.
     Result<bool> delNetworkSegment(const QString &placeId, const QString &segment);
     Result<void> enableSegment(const QString &placeId, const QString &segment, bool enable);
 

@@ -330,6 +330,8 @@ void TestPlaceService::unwritablePreferencesKeepTheShownSettings()
     QVERIFY(m_service->addNetworkSegment(Place{}, QStringLiteral("127.9.0.1-2"), QString()));
     QVERIFY(m_service->addTrigger(trigger(QStringLiteral("t1"), m_service->currentPlaceId())));
     QVERIFY(m_service->addSchedule(schedule(QStringLiteral("s1"), m_service->currentPlaceId())));
+    const QString farmId = m_service->currentPlaceId();
+    QVERIFY(m_ipDao->saveBatchScanIp({address(farmId, QStringLiteral("127.9.0.1-2"), QStringLiteral("127.9.0.1"))}));
     const QString before = shownSettings(*m_service);
     const QString file = m_dir->filePath(QStringLiteral("prefs.ini"));
     QVERIFY(QFile::remove(file));
@@ -338,6 +340,8 @@ void TestPlaceService::unwritablePreferencesKeepTheShownSettings()
     change(*m_service);
 
     QCOMPARE(shownSettings(*m_service), before);
+    // A farm or segment that stays keeps its addresses.
+    QCOMPARE(m_ipDao->getScanIpList({}, farmId).value().size(), 1);
     QVERIFY(QDir(file).removeRecursively());
     makeService();
     QCOMPARE(shownSettings(*m_service), before);
