@@ -90,8 +90,8 @@ private slots:
         m_farm.setState(kV410, board);
         QVERIFY2(m_web.start(m_farm.address(kV410), kWebPort), qPrintable(m_web.error()));
         HttpUrl::setMinerPort(kWebPort);
-        FleetTestServices::places().changeThreadDelay(0.01);
-        FleetTestServices::places().updateScanLoop(false);
+        QVERIFY(FleetTestServices::places().changeThreadDelay(0.01));
+        QVERIFY(FleetTestServices::places().updateScanLoop(false));
     }
 
     void cleanupTestCase()

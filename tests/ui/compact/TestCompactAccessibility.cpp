@@ -195,7 +195,7 @@ private slots:
         Translator::instance().setLanguage(QStringLiteral("en"));
         FleetTestServices::clearTables();
         m_firstFarm = FleetTestServices::currentPlaceId();
-        PlaceService::to()->doAddPlace(Place{kSecondFarm, QStringLiteral("Second farm"), std::nullopt});
+        QVERIFY(PlaceService::to()->doAddPlace(Place{kSecondFarm, QStringLiteral("Second farm"), std::nullopt}));
         FleetTestServices::storeAddresses(kSegment, {QStringLiteral("127.136.0.1"), QStringLiteral("127.136.0.2")});
         const QList<MachineLogModel> records = CompactTestData::store(m_firstFarm, 3);
         QVERIFY(!records.isEmpty());
@@ -222,8 +222,8 @@ private slots:
         if (settings()->usageModel() != 0)
             settings()->changeUsageMode(0);
         if (settings()->currentPlaceId() != m_firstFarm)
-            settings()->changeCurrentPlace(m_firstFarm);
-        settings()->enableSegment(kSegment, true);
+            QVERIFY(settings()->changeCurrentPlace(m_firstFarm));
+        QVERIFY(settings()->enableSegment(kSegment, true));
         openWindow();
     }
 
