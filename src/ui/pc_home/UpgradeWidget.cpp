@@ -71,7 +71,6 @@ UpgradeWidget::UpgradeWidget(PcHomeController *controller, QWidget *parent)
     m_refusal->setObjectName(QStringLiteral("upgradeFileRefusal"));
     m_refusal->setTextFormat(Qt::PlainText);
     m_refusal->setAlignment(Qt::AlignHCenter);
-    m_refusal->setWordWrap(true);
     offerColumn->addWidget(m_refusal);
     connect(m_upload, &QPushButton::clicked, this, [action] {
         if (action)
