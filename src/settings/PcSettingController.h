@@ -7,6 +7,7 @@
 #include "core/model/ScheduleModel.h"
 #include "core/model/Segment.h"
 #include "core/model/TriggerModel.h"
+#include "core/security/AdminAccount.h"
 #include "core/util/Result.h"
 #include "fleet/TextFieldController.h"
 
@@ -145,6 +146,17 @@ public:
     void resetLoginCredentialsSheetPage();
     void doDelLoginCredentials(const QString &machineType);
 
+    // --- Miner administrator account, shown with the login credentials ---
+    AdminAccountSummary adminAccountSummary() const { return AdminAccountStore::summary(); }
+    TextFieldController &adminUserController() { return m_adminUserController; }
+    TextFieldController &adminPasswordController() { return m_adminPasswordController; }
+    // The sheet starts from the stored user name and an empty password (never shown).
+    void prepareAdminAccountSheet();
+    // Both fields checked as a pool command's fields, then stored protected. False when
+    // nothing was stored; a failure is shown with its reason and the sheet keeps its input.
+    bool doSaveAdminAccount();
+    void resetAdminAccountSheet();
+
     // --- Schedules ---
     // The schedules the panel shows: those of the picked farm, else the current farm's.
     QList<ScheduleModel> shownScheduleList() const;
@@ -262,6 +274,8 @@ private:
     QString m_loginCredentialsMachineType = QStringLiteral("1");
     TextFieldController m_usernameController;
     TextFieldController m_passwordController;
+    TextFieldController m_adminUserController;
+    TextFieldController m_adminPasswordController;
 
     QString m_selectedTheme = QStringLiteral("Light");
     QStringList m_themeList;

@@ -7,6 +7,8 @@
 #include "core/cache/PrefKeys.h"
 #include "core/i18n/Translator.h"
 #include "core/model/AppSettingModel.h"
+#include "core/security/AdminAccount.h"
+#include "core/security/SecretProtector.h"
 #include "core/service/ConfigService.h"
 #include "core/service/DbService.h"
 #include "core/service/PlaceService.h"
@@ -39,6 +41,10 @@ private slots:
     void addCredentialsNeedsBothFields();
     void delCredentialsRemovesEveryRowOfTheType();
 
+    void adminAccountRefusesBadFields_data();
+    void adminAccountRefusesBadFields();
+    void adminAccountCorrectedIsStoredProtected();
+
 private:
     PlaceService *places() const { return ServiceRegistry::instance().find<PlaceService>(); }
     LoginCredentialsDao &credentials() const { return ServiceRegistry::instance().find<DbService>()->loginCredentialsDao(); }
@@ -58,7 +64,8 @@ void TestPoolAndLoginSettings::initTestCase()
 
 void TestPoolAndLoginSettings::init()
 {
-    QVERIFY(m_services.start({PrefKeys::settingKey, PrefKeys::poolSettingKey, PrefKeys::i18nKey}));
+    QVERIFY(m_services.start({PrefKeys::settingKey, PrefKeys::poolSettingKey, PrefKeys::i18nKey,
+                              PrefKeys::adminUserKey, PrefKeys::adminPasswordKey}));
 
     m_view = FakeSettingView();
     m_controller = std::make_unique<PcSettingController>();
@@ -253,6 +260,61 @@ void TestPoolAndLoginSettings::delCredentialsRemovesEveryRowOfTheType()
     const QList<LoginCredentialsModel> rows = m_controller->loginCredentialsList();
     QCOMPARE(rows.size(), 1);
     QCOMPARE(rows.constFirst().machineType, QStringLiteral("2"));
+}
+
+void TestPoolAndLoginSettings::adminAccountRefusesBadFields_data()
+{
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("password");
+    QTest::newRow("empty user") << QString() << "pw";
+    QTest::newRow("empty password") << "root" << QString();
+    QTest::newRow("comma in user") << "ro,ot" << "pw";
+    QTest::newRow("bar in password") << "root" << "p|w";
+    QTest::newRow("line break in password") << "root" << "p\nw";
+}
+
+// The fields follow the rules of the pool commands that carry them: nothing is stored and
+// the sheet stays with its input.
+void TestPoolAndLoginSettings::adminAccountRefusesBadFields()
+{
+    QFETCH(QString, user);
+    QFETCH(QString, password);
+    m_controller->adminUserController().setText(user);
+    m_controller->adminPasswordController().setText(password);
+    QVERIFY(!m_controller->doSaveAdminAccount());
+    QVERIFY(m_view.calls.isEmpty());
+    QVERIFY(!HiCache::getInstance().contains(PrefKeys::adminPasswordKey));
+    QCOMPARE(m_controller->adminAccountSummary().password, AdminAccountSummary::Password::None);
+    QCOMPARE(m_controller->adminPasswordController().text(), password);
+}
+
+// A wrong account is replaced from the sheet: it opens on the stored user name and an empty
+// password, and Save stores the new one protected, never in the clear.
+void TestPoolAndLoginSettings::adminAccountCorrectedIsStoredProtected()
+{
+    QVERIFY(AdminAccountStore::save(AdminAccount{QStringLiteral("root"), QStringLiteral("wrong-pw")}));
+    QCOMPARE(m_controller->adminAccountSummary().user, QStringLiteral("root"));
+    QCOMPARE(m_controller->adminAccountSummary().password, AdminAccountSummary::Password::Stored);
+
+    m_controller->prepareAdminAccountSheet();
+    QCOMPARE(m_controller->adminUserController().text(), QStringLiteral("root"));
+    QVERIFY(m_controller->adminPasswordController().text().isEmpty());
+    QSignalSpy updates(m_controller.get(), &PcSettingController::updated);
+    m_controller->adminUserController().setText(QStringLiteral(" admin "));
+    m_controller->adminPasswordController().setText(QStringLiteral("R1ght Pw"));
+    QVERIFY(m_controller->doSaveAdminAccount());
+
+    QCOMPARE(m_view.calls, QStringList({QStringLiteral("loading"), QStringLiteral("closeSheet"),
+                                        QStringLiteral("success:500"), QStringLiteral("dismiss:0")}));
+    QVERIFY(updates.at(0).at(0).toStringList().contains(QStringLiteral("login_credentials_setting")));
+    const Result<std::optional<AdminAccount>> stored = AdminAccountStore::load();
+    QVERIFY(stored && stored.value());
+    QCOMPARE(stored.value()->user, QStringLiteral(" admin "));
+    QCOMPARE(stored.value()->password, QStringLiteral("R1ght Pw"));
+    const QString sealed = HiCache::getInstance().get<QString>(PrefKeys::adminPasswordKey).value_or(QString());
+    QVERIFY(SecretProtector::isProtected(sealed));
+    QVERIFY(!sealed.contains(QStringLiteral("R1ght")));
+    QTRY_VERIFY(m_controller->adminUserController().text().isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestPoolAndLoginSettings)

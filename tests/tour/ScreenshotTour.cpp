@@ -24,6 +24,7 @@
 #include "ui/pc_home/CustomColumnsSheetPage.h"
 #include "ui/pc_home/FleetGrid.h"
 #include "ui/pc_home/PcHomePage.h"
+#include "ui/settings/AdminAccountSheetPage.h"
 #include "ui/settings/LoginCredentialsSettingsSheetPage.h"
 #include "ui/settings/PcSettingPage.h"
 #include "ui/settings/PlaceSettingsSheetPage.h"
@@ -180,6 +181,10 @@ public:
             {QStringLiteral("sheet-pool"), [&] { PoolSettingsSheetPage::open(page, settingsController, std::nullopt); }},
             {QStringLiteral("sheet-trigger"), [&] { TriggerSheetPage::open(page, settingsController); }},
             {QStringLiteral("sheet-login"), [&] { LoginCredentialsSettingsSheetPage::open(page, settingsController); }},
+            {QStringLiteral("sheet-admin-account"), [&] {
+                 settingsController->prepareAdminAccountSheet();
+                 AdminAccountSheetPage::open(page, settingsController);
+             }},
         };
         for (const auto &[name, open] : sheets) {
             open();

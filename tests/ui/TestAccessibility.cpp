@@ -3,6 +3,7 @@
 #include "core/db/MachineLogDao.h"
 #include "core/i18n/Translator.h"
 #include "core/model/MachineLogModel.h"
+#include "core/security/AdminAccount.h"
 #include "core/service/DbService.h"
 #include "core/service/PlaceService.h"
 #include "core/service/ServiceRegistry.h"
@@ -23,6 +24,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QStackedWidget>
+#include <QTableWidget>
 
 namespace {
 
@@ -148,6 +150,32 @@ private slots:
         act(sheet->findChild<QAbstractButton *>(QStringLiteral("save")), QAccessibleActionInterface::pressAction());
         QTRY_COMPARE(ServiceRegistry::instance().find<PlaceService>()->placeList().size(), farms + 1);
         QCOMPARE(ServiceRegistry::instance().find<PlaceService>()->placeList().constLast().placeName.value_or(QString()), QStringLiteral("Reader farm"));
+    }
+
+    // The administrator account is changed from the login credentials panel through the
+    // interface alone; its password field is a protected text and never read back.
+    void adminAccountChangesThroughTheInterface()
+    {
+        openSettings(6, QStringLiteral("changeAdminAccount"));
+        ModalSheet *sheet = ModalSheet::top(m_window.get());
+        QVERIFY(sheet->findChild<QWidget *>(QStringLiteral("admin_account_sheet_page")));
+        auto *user = sheet->findChild<SettingTextField *>(QStringLiteral("adminUser"))->findChild<QLineEdit *>();
+        auto *password = sheet->findChild<SettingTextField *>(QStringLiteral("adminPassword"))->findChild<QLineEdit *>();
+        QVERIFY(accessible(password)->state().passwordEdit);
+        accessible(user)->setText(QAccessible::Value, QStringLiteral("reader"));
+        accessible(password)->setText(QAccessible::Value, QStringLiteral("Reader-Pw-27"));
+        act(sheet->findChild<QAbstractButton *>(QStringLiteral("save")), QAccessibleActionInterface::pressAction());
+
+        QTRY_VERIFY(!ModalSheet::top(m_window.get()));
+        const Result<std::optional<AdminAccount>> stored = AdminAccountStore::load();
+        QVERIFY(stored && stored.value());
+        QCOMPARE(stored.value()->user, QStringLiteral("reader"));
+        QCOMPARE(stored.value()->password, QStringLiteral("Reader-Pw-27"));
+        auto *panels = m_shell->findChild<PcSettingPage *>()->findChild<QStackedWidget *>(QStringLiteral("panels"));
+        QTableWidget *shown = nullptr;
+        QTRY_VERIFY((shown = panels->currentWidget()->findChild<QTableWidget *>(QStringLiteral("adminAccountTable")))
+                    && shown->item(0, 0)->text() == QStringLiteral("reader"));
+        QVERIFY(!accessible(shown)->tableInterface()->cellAt(0, 1)->text(QAccessible::Name).contains(QStringLiteral("Reader-Pw")));
     }
 
     // Each view of the fleet grid reports the columns it shows, and each row's tick with its

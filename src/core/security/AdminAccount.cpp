@@ -23,6 +23,17 @@ Result<std::optional<AdminAccount>> AdminAccountStore::load()
     return Result<std::optional<AdminAccount>>::ok(AdminAccount{*user, password.value()});
 }
 
+AdminAccountSummary AdminAccountStore::summary()
+{
+    const Result<std::optional<AdminAccount>> stored = load();
+    if (!stored)
+        return {HiCache::getInstance().get<QString>(PrefKeys::adminUserKey).value_or(QString()),
+                AdminAccountSummary::Password::Unreadable};
+    if (!stored.value())
+        return {};
+    return {stored.value()->user, AdminAccountSummary::Password::Stored};
+}
+
 Result<void> AdminAccountStore::save(const AdminAccount &account)
 {
     if (!account.isUsable())

@@ -20,10 +20,27 @@ struct AdminAccount
     bool isUsable() const { return isUsableField(user) && isUsableField(password); }
 };
 
+// What the settings show of the stored account; never the password itself.
+struct AdminAccountSummary
+{
+    enum class Password
+    {
+        None,
+        Stored,
+        Unreadable,
+    };
+
+    QString user;
+    Password password = Password::None;
+};
+
 class AdminAccountStore
 {
 public:
     AdminAccountStore() = delete;
+
+    // The stored user name and whether its password is there and can be read.
+    static AdminAccountSummary summary();
 
     // The stored account; none while it is unset. An error when the stored password cannot
     // be read (it is then left as it is).

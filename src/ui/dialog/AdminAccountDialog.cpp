@@ -2,10 +2,8 @@
 
 #include "core/i18n/Translator.h"
 #include "fleet/TextFieldController.h"
-#include "settings/PcSettingController.h"
 #include "ui/i18n/TranslationBinding.h"
-#include "ui/settings/PasswordField.h"
-#include "ui/settings/SettingTextField.h"
+#include "ui/settings/AdminAccountFields.h"
 #include "ui/sheet/ModalSheet.h"
 #include "ui/sheet/SheetPage.h"
 
@@ -53,13 +51,7 @@ void AdminAccountDialog::open(QWidget *context, std::function<void(std::optional
         hint->setTextFormat(Qt::PlainText);
         hint->setWordWrap(true);
         layout->addWidget(hint);
-        auto *userField = new SettingTextField(user, QStringLiteral(u"用户名"), 1, &PcSettingController::validatePoolField, body);
-        userField->setObjectName(QStringLiteral("adminUser"));
-        layout->addWidget(userField);
-        auto *passwordField = new SettingTextField(password, QStringLiteral(u"密码"), 1, &PcSettingController::validatePoolField, body);
-        passwordField->setObjectName(QStringLiteral("adminPassword"));
-        PasswordField::apply(passwordField);
-        layout->addWidget(passwordField);
+        const AdminAccountFields fields(user, password, layout, body);
 
         auto *actions = new QWidget;
         auto *row = new QHBoxLayout(actions);
@@ -74,9 +66,11 @@ void AdminAccountDialog::open(QWidget *context, std::function<void(std::optional
         row->addWidget(save);
 
         TranslationBinding::bind(body, [hint, cancel, save] {
-            hint->setText(ownText(QStringLiteral(u"矿池指令和网页登录需要矿机的管理员账户。只询问一次, 加密保存在本机。"),
+            hint->setText(ownText(QStringLiteral(u"矿池指令和网页登录需要矿机的管理员账户。只询问一次, 加密保存在本机; "
+                                                 u"可在 设置 > 登陆设置 中修改。"),
                                   QStringLiteral("Pool commands and the web login need the miners' administrator "
-                                                 "account. It is asked for once and stored protected on this computer.")));
+                                                 "account. It is asked for once and stored protected on this computer; "
+                                                 "change it under Settings, Login Credentials.")));
             cancel->setText(TranslationBinding::tr(QStringLiteral(u"取消")));
             save->setText(TranslationBinding::tr(QStringLiteral(u"保存")));
         });
@@ -95,9 +89,8 @@ void AdminAccountDialog::open(QWidget *context, std::function<void(std::optional
             close();
             finish(std::nullopt);
         });
-        QObject::connect(save, &QPushButton::clicked, page, [close, finish, user, password, userField, passwordField] {
-            const bool userOk = userField->validate();
-            if (!passwordField->validate() || !userOk)
+        QObject::connect(save, &QPushButton::clicked, page, [close, finish, user, password, fields] {
+            if (!fields.validate())
                 return;
             const AdminAccount account{user->text(), password->text()};
             close();

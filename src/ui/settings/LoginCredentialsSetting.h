@@ -2,7 +2,8 @@
 
 #include "ui/settings/SettingPanel.h"
 
-// The login credentials panel: one row per stored machine type, with add and delete.
+// The login credentials panel: one row per stored machine type, with add and delete, and
+// below them the miners' administrator account with its change button.
 class LoginCredentialsSetting : public SettingPanel
 {
     Q_OBJECT
@@ -12,4 +13,7 @@ public:
 
 protected:
     void build(QVBoxLayout *content) override;
+
+private:
+    void addAdminAccount(QVBoxLayout *content);
 };

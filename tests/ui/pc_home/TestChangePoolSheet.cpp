@@ -22,6 +22,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTableWidget>
 
 #include <memory>
 
@@ -109,6 +110,64 @@ private slots:
             QCOMPARE(m_farm.state(i).pools.at(2).url, QStringLiteral("stratum+tcp://127.0.0.1:3333"));
             QCOMPARE(m_farm.state(i).pools.at(2).user, QStringLiteral("rig"));
         }
+    }
+
+    // A wrong account is corrected in the login credentials panel: the field starts from the
+    // stored user name, the password is typed anew, and the next pool change carries the new
+    // account without asking.
+    void accountChangedInSettingsIsUsedByTheNextPoolChange()
+    {
+        auto *shell = m_window->findChild<PcNavigatorPage *>();
+        QTest::mouseClick(find<QAbstractButton>(QStringLiteral("railDestination1")), Qt::LeftButton);
+        QTRY_VERIFY(qobject_cast<PcSettingPage *>(shell->currentPage()));
+        QTest::mouseClick(find<QPushButton>(QStringLiteral("category6")), Qt::LeftButton);
+        auto *panels = find<QStackedWidget>(QStringLiteral("panels"));
+        QTRY_COMPARE(panels->currentIndex(), 6);
+        QTableWidget *shown = panels->currentWidget()->findChild<QTableWidget *>(QStringLiteral("adminAccountTable"));
+        QVERIFY(shown);
+        QCOMPARE(shown->item(0, 0)->text(), QStringLiteral("root"));
+        QVERIFY(!shown->item(0, 1)->text().contains(QStringLiteral("s3cret")));
+
+        QTest::mouseClick(panels->currentWidget()->findChild<QPushButton *>(QStringLiteral("changeAdminAccount")),
+                          Qt::LeftButton);
+        ModalSheet *sheet = nullptr;
+        QTRY_VERIFY((sheet = ModalSheet::top(m_window.get()))
+                    && sheet->findChild<QWidget *>(QStringLiteral("admin_account_sheet_page")));
+        auto *user = sheet->findChild<SettingTextField *>(QStringLiteral("adminUser"))->findChild<QLineEdit *>(QStringLiteral("input"));
+        auto *password = sheet->findChild<SettingTextField *>(QStringLiteral("adminPassword"))->findChild<QLineEdit *>(QStringLiteral("input"));
+        QCOMPARE(user->text(), QStringLiteral("root"));
+        QCOMPARE(password->text(), QString());
+        QCOMPARE(password->echoMode(), QLineEdit::Password);
+        user->selectAll();
+        typeInto(sheet, QStringLiteral("adminUser"), QStringLiteral("admin2"));
+        typeInto(sheet, QStringLiteral("adminPassword"), QStringLiteral("n3w-pass"));
+        QTest::mouseClick(sheet->findChild<QPushButton *>(QStringLiteral("save")), Qt::LeftButton);
+        QTRY_VERIFY(!ModalSheet::top(m_window.get()));
+        QTRY_VERIFY((shown = panels->currentWidget()->findChild<QTableWidget *>(QStringLiteral("adminAccountTable")))
+                    && shown->item(0, 0)->text() == QStringLiteral("admin2"));
+
+        QTest::mouseClick(find<QAbstractButton>(QStringLiteral("railDestination0")), Qt::LeftButton);
+        QTRY_VERIFY(qobject_cast<PcHomePage *>(shell->currentPage()));
+        m_farm.clearJournals();
+        if (fleetPage()->controller()->multipleMap().isEmpty())
+            selectAllMiners();
+        QTest::mouseClick(find<QPushButton>(QStringLiteral("action_7")), Qt::LeftButton);
+        QTRY_VERIFY((sheet = ModalSheet::top(m_window.get())));
+        QWidget *card = nullptr;
+        QTRY_VERIFY((card = sheet->findChild<QWidget *>(QStringLiteral("poolCard"))) && card->isVisible());
+        if (!card->property("chosen").toBool())
+            QTest::mouseClick(card, Qt::LeftButton);
+        QTest::mouseClick(sheet->findChild<QPushButton *>(QStringLiteral("changePoolSave")), Qt::LeftButton);
+        QMessageBox *box = nullptr;
+        QTRY_VERIFY((box = m_window->findChild<QMessageBox *>(QStringLiteral("confirmDialog"))) && box->isVisible());
+        QTest::mouseClick(box->findChild<QAbstractButton *>(QStringLiteral("confirmOk")), Qt::LeftButton);
+
+        QTRY_VERIFY_WITH_TIMEOUT(m_farm.journal(1).size() == 4, 30000);
+        QTRY_VERIFY(!ModalSheet::top(m_window.get()));
+        for (int i = 0; i < 2; ++i)
+            QVERIFY2(m_farm.journal(i).first().startsWith(
+                         QStringLiteral("ascset|0,setpool,admin2,n3w-pass,0,stratum+tcp://127.0.0.1:3331,rig")),
+                     qPrintable(m_farm.journal(i).first()));
     }
 
     // With no preset the sheet's button reads "Add Mining Pool" and leads to the pool settings.
