@@ -22,7 +22,7 @@ bool SettingsTestServices::prepareProcess(const QString &applicationName)
     return HiCache::preInit().isOk();
 }
 
-bool SettingsTestServices::start(const QStringList &clearedKeys, bool firstFarm)
+bool SettingsTestServices::start(const QStringList &clearedKeys, bool firstFarm, const QString &databaseName)
 {
     HiCache &cache = HiCache::getInstance();
     for (const QString &key : clearedKeys) {
@@ -30,7 +30,7 @@ bool SettingsTestServices::start(const QStringList &clearedKeys, bool firstFarm)
             return false;
     }
     m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("settings-%1").arg(++m_round));
-    m_db.setDatabaseName(QStringLiteral(":memory:"));
+    m_db.setDatabaseName(databaseName);
     if (!m_db.open())
         return false;
     ServiceRegistry &registry = ServiceRegistry::instance();

@@ -16,8 +16,10 @@ public:
     static bool prepareProcess(const QString &applicationName);
 
     // Removes the given preference keys, then registers the services; with `firstFarm`, one
-    // current farm "My Farm", as after the program's first start.
-    bool start(const QStringList &clearedKeys, bool firstFarm = true);
+    // current farm "My Farm", as after the program's first start. The database is a fresh
+    // one in memory unless a file is named.
+    bool start(const QStringList &clearedKeys, bool firstFarm = true,
+               const QString &databaseName = QStringLiteral(":memory:"));
     // Removes what start() registered, and a fleet controller a test registered; back to English.
     void stop();
     QSqlDatabase database() const { return m_db; }

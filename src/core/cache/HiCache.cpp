@@ -3,6 +3,8 @@
 #include "core/cache/Preferences.h"
 #include "core/log/Logger.h"
 #include "core/log/OperatorAlerts.h"
+#include "core/security/ProtectedValueSource.h"
+#include "core/security/SecretProtector.h"
 
 #include <QCoreApplication>
 #include <QSettings>
@@ -32,10 +34,14 @@ QString statusText(QSettings::Status status)
 
 } // namespace
 
-HiCache::HiCache() = default;
+HiCache::HiCache()
+    : m_protectedValues(std::make_unique<ProtectedValueSource>([this] { return holdsProtectedValue(); }))
+{
+}
 
 HiCache::HiCache(QString fileName)
     : m_fileName(std::move(fileName))
+    , m_protectedValues(std::make_unique<ProtectedValueSource>([this] { return holdsProtectedValue(); }))
 {
 }
 
@@ -109,6 +115,20 @@ Preferences &HiCache::preferences()
     if (!m_preferences)
         m_preferences.reset(new Preferences(*this));
     return *m_preferences;
+}
+
+bool HiCache::holdsProtectedValue() const
+{
+    if (!m_prefs)
+        return false;
+    for (const QString &key : m_prefs->allKeys()) {
+        // A value with a comma that lost its quotes reads as a list: each part is looked at.
+        for (const QString &text : m_prefs->value(key).toStringList()) {
+            if (SecretProtector::containsProtected(text))
+                return true;
+        }
+    }
+    return false;
 }
 
 bool HiCache::contains(const QString &key) const

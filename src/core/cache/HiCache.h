@@ -9,6 +9,7 @@
 #include <optional>
 
 class Preferences;
+class ProtectedValueSource;
 class QSettings;
 class QVariant;
 
@@ -72,10 +73,14 @@ private:
     // Absent `value`: remove the key.
     Result<void> write(const QString &key, const std::optional<QVariant> &value);
     void typeError(const QString &key, const char *typeName) const;
+    // Whether any value holds a protected password (the administrator's, a pool list's,
+    // a backup of one), so that no new key is made over it.
+    bool holdsProtectedValue() const;
 
     QString m_fileName; // empty: the program's own store
     std::unique_ptr<QSettings> m_prefs;
     std::unique_ptr<Preferences> m_preferences;
+    std::unique_ptr<ProtectedValueSource> m_protectedValues;
 };
 
 template<>

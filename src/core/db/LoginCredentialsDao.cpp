@@ -21,6 +21,7 @@ QVariant boundText(const std::optional<QString> &value)
 LoginCredentialsDao::LoginCredentialsDao(const QSqlDatabase &db)
     : m_db(db)
     , m_tableName(QStringLiteral("tb_login_credentials"))
+    , m_protectedValues([this] { return holdsProtectedPassword(); })
 {
     const QStringList statements{
         QStringLiteral("CREATE TABLE IF NOT EXISTS tb_login_credentials (id INTEGER PRIMARY KEY AUTOINCREMENT, "
@@ -90,12 +91,6 @@ Result<qint64> LoginCredentialsDao::saveLoginCredentials(const LoginCredentialsM
 {
     QVariant password;
     if (record.password) {
-        // Stored passwords this run has not read yet still forbid making a new key.
-        if (Result<QSqlQuery> stored = DbQuery::run(m_db, QStringLiteral("SELECT password FROM tb_login_credentials WHERE password IS NOT NULL"), {})) {
-            QSqlQuery query = std::move(stored).value();
-            while (query.next())
-                SecretProtector::noteStoredValue(query.value(0).toString());
-        }
         const Result<QString> protectedPassword = SecretProtector::protect(*record.password);
         if (!protectedPassword)
             return Result<qint64>::fail(protectedPassword.error());
@@ -111,6 +106,21 @@ Result<qint64> LoginCredentialsDao::saveLoginCredentials(const LoginCredentialsM
     const qint64 id = run.value().lastInsertId().toLongLong();
     logger.i(QStringLiteral(u"保存 LoginCredentials 成功, id: [") + QString::number(id) + u']');
     return Result<qint64>::ok(id);
+}
+
+bool LoginCredentialsDao::holdsProtectedPassword() const
+{
+    Result<QSqlQuery> stored =
+        DbQuery::run(m_db, QStringLiteral("SELECT password FROM tb_login_credentials WHERE password IS NOT NULL"), {});
+    // A table that cannot be read may still hold them.
+    if (!stored)
+        return true;
+    QSqlQuery query = std::move(stored).value();
+    while (query.next()) {
+        if (SecretProtector::isProtected(query.value(0).toString()))
+            return true;
+    }
+    return false;
 }
 
 Result<qint64> LoginCredentialsDao::delLoginCredentials(const QString &machineType)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/model/LoginCredentialsModel.h"
+#include "core/security/ProtectedValueSource.h"
 #include "core/util/Result.h"
 
 #include <QList>
@@ -14,6 +15,8 @@ class LoginCredentialsDao
 {
 public:
     explicit LoginCredentialsDao(const QSqlDatabase &db);
+    LoginCredentialsDao(const LoginCredentialsDao &) = delete;
+    LoginCredentialsDao &operator=(const LoginCredentialsDao &) = delete;
 
     const QString &tableName() const { return m_tableName; }
 
@@ -28,7 +31,10 @@ public:
 
 private:
     Result<QList<LoginCredentialsModel>> _select(const QString &sql, const QVariantList &values) const;
+    // Whether a stored password is protected: a lost key file is then never replaced.
+    bool holdsProtectedPassword() const;
 
     QSqlDatabase m_db;
     QString m_tableName;
+    ProtectedValueSource m_protectedValues;
 };

@@ -1,6 +1,7 @@
 #include "SecretProtector.h"
 
 #include "core/log/Logger.h"
+#include "core/security/ProtectedValueSource.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -46,8 +47,9 @@ Result<QByteArray> decodePayload(const QString &stored)
 class KeyStore
 {
 public:
-    // A key is made only while no protected value is known to exist: a new key over stored
-    // values would make every one of them unreadable for good.
+    // A key is made only while no protected value exists: a new key over stored values would
+    // make every one of them unreadable for good. The stores are asked only when the file is
+    // missing.
     Result<QByteArray> key(bool mayCreate)
     {
         std::lock_guard lock(m_mutex);
@@ -56,7 +58,7 @@ public:
         if (sodium_init() < 0)
             return Result<QByteArray>::fail(QStringLiteral("the crypto library cannot start"));
         const QString path = SecretProtector::keyFilePath();
-        if (!QFile::exists(path) && (!mayCreate || m_valuesExist))
+        if (!QFile::exists(path) && (!mayCreate || m_valuesExist || ProtectedValueSource::anyHolds()))
             return Result<QByteArray>::fail(
                 QStringLiteral("the key file %1 is missing while protected passwords are stored").arg(path));
         Result<QByteArray> loaded = QFile::exists(path) ? read(path) : create(path);
@@ -132,14 +134,9 @@ bool SecretProtector::isProtected(const QString &stored)
     return stored.startsWith(kPrefix);
 }
 
-void SecretProtector::noteStoredValue(const QString &stored)
+bool SecretProtector::containsProtected(const QString &text)
 {
-#ifdef Q_OS_WIN
-    Q_UNUSED(stored)
-#else
-    if (isProtected(stored))
-        keyStore().noteValueExists();
-#endif
+    return text.contains(kPrefix);
 }
 
 #ifdef Q_OS_WIN
@@ -196,7 +193,7 @@ Result<QString> SecretProtector::unprotect(const QString &stored)
 {
     if (!isProtected(stored))
         return Result<QString>::ok(stored);
-    noteStoredValue(stored);
+    keyStore().noteValueExists();
     const Result<QByteArray> payload = decodePayload(stored);
     if (!payload)
         return failed(payload.error());

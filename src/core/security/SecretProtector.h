@@ -14,7 +14,8 @@ public:
     SecretProtector() = delete;
 
     // The protected form of the text; fails (logged) when no key can be had. The key is made
-    // here, and only while no protected value is known to exist.
+    // here, and only while no protected value exists: none read this run and none held by
+    // any ProtectedValueSource.
     static Result<QString> protect(const QString &plain);
 
     // The text of a protected value; an older plain value comes back unchanged. A damaged
@@ -22,10 +23,8 @@ public:
     static Result<QString> unprotect(const QString &stored);
 
     static bool isProtected(const QString &stored);
-
-    // A store tells of a stored value it has not unprotected (yet), so a lost key file is
-    // never replaced by a new key while that value exists.
-    static void noteStoredValue(const QString &stored);
+    // Whether a protected value appears anywhere in the text (a stored list holds them inside).
+    static bool containsProtected(const QString &text);
 
     // Where the key lives (not used on Windows).
     static QString keyFilePath();

@@ -141,9 +141,6 @@ void PlaceService::_loadPools()
 void PlaceService::initSetting()
 {
     _loadPools();
-    // The administrator password is read only when a command needs it; until then the key
-    // store must still know a value sealed under the current key exists.
-    SecretProtector::noteStoredValue(m_cache.get<QString>(PrefKeys::adminPasswordKey).value_or(QString()));
     m_triggerList = _loadList<TriggerModel>(PrefKeys::triggerSettingKey, QStringLiteral(u"触发器配置数据: "));
     _scheduleList = _loadList<ScheduleModel>(PrefKeys::scheduleSettingKey, QStringLiteral(u"调度器配置数据: "));
 
