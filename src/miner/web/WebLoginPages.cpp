@@ -5,8 +5,13 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryFile>
 #include <QTimer>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
 
 const QString WebLoginPages::fileNamePattern = QStringLiteral("varnel_tarsio_miner_Z48_XXXXXX.html");
 
@@ -56,4 +61,24 @@ void WebLoginPages::remove(const QString &path)
 {
     if (m_paths.removeOne(path))
         QFile::remove(path);
+}
+
+int WebLoginPages::removeLeftovers()
+{
+    // The page name of any run, the old fixed one included.
+    QString pattern = fileNamePattern;
+    pattern.replace(QStringLiteral("_XXXXXX"), QStringLiteral("*"));
+    const QDir folder(QDir::tempPath());
+    int removed = 0;
+    const QFileInfoList pages = folder.entryInfoList({pattern}, QDir::Files | QDir::Hidden | QDir::NoSymLinks);
+    for (const QFileInfo &page : pages) {
+#ifdef Q_OS_UNIX
+        // Another user's file in a shared folder is theirs to keep.
+        if (page.ownerId() != ::geteuid())
+            continue;
+#endif
+        if (QFile::remove(page.filePath()))
+            ++removed;
+    }
+    return removed;
 }

@@ -27,6 +27,10 @@ public:
     const QStringList &paths() const { return m_paths; }
     void removeAll();
 
+    // Removes the pages of this user that an earlier run could not remove (it was killed, or
+    // the machine went down); the number removed. Called once at start.
+    static int removeLeftovers();
+
 private:
     void remove(const QString &path);
 
