@@ -21,6 +21,7 @@ packages=(
     libsodium-dev
     fonts-noto-cjk
     xvfb
+    chromium
 )
 
 missing=()

@@ -297,8 +297,9 @@ private slots:
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QString page = QString::fromUtf8(file.readAll());
         file.close();
-        QVERIFY(page.contains(QStringLiteral("<form id=\"autoLoginForm\" action=\"http://127.160.0.1/dashboard.cgi\" "
-                                             "method=\"post\">")));
+        QVERIFY(page.contains(QStringLiteral("<form id=\"autoLoginForm\" action=\"")
+                              + HttpUrl::minerUrl(QStringLiteral("127.160.0.1"), QStringLiteral("/dashboard.cgi"))
+                              + QStringLiteral("\" method=\"post\">")));
         QVERIFY(page.contains(QStringLiteral("<input type=\"hidden\" name=\"username\" value=\"ad&quot;m&lt;in\">")));
         QVERIFY(page.contains(
             QStringLiteral("<input type=\"hidden\" name=\"password\" value=\"Adm1n&amp;Web&gt;&quot;160\">")));

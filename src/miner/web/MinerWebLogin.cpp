@@ -76,7 +76,7 @@ QString MinerWebLogin::tokenUrl(const QString &ip, const QString &token)
 
 QString MinerWebLogin::autoLoginPage(const QString &ip, const QString &userName, const QString &password)
 {
-    const QString action = (QStringLiteral("http://") + ip + QStringLiteral("/dashboard.cgi")).toHtmlEscaped();
+    const QString action = HttpUrl::minerUrl(ip, QStringLiteral("/dashboard.cgi")).toHtmlEscaped();
     return QStringLiteral("<!DOCTYPE html>\n"
                           "<html>\n"
                           "<head><meta charset=\"utf-8\"></head>\n"

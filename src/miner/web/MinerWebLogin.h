@@ -28,7 +28,8 @@ public:
     // "http://<ip>?auth=<token>".
     static QString tokenUrl(const QString &ip, const QString &token);
 
-    // The page that posts the administrator account to the miner's login form 50 ms after
-    // it has loaded; every value HTML-escaped.
+    // The page that posts the administrator account to the miner's login form
+    // ("/dashboard.cgi" on the miners' web port) 50 ms after it has loaded; every value
+    // HTML-escaped.
     static QString autoLoginPage(const QString &ip, const QString &userName, const QString &password);
 };

@@ -134,7 +134,7 @@ private slots:
         QFile page(url.toLocalFile());
         QVERIFY(page.open(QIODevice::ReadOnly));
         const QString html = QString::fromUtf8(page.readAll());
-        QVERIFY(html.contains(QStringLiteral("action=\"http://127.161.0.2/dashboard.cgi\"")));
+        QVERIFY(html.contains(QStringLiteral("action=\"") + HttpUrl::minerUrl(kOther, QStringLiteral("/dashboard.cgi")) + u'"'));
         QVERIFY(html.contains(QStringLiteral("name=\"username\" value=\"admin161\"")));
         QVERIFY(html.contains(QStringLiteral("name=\"password\" value=\"Adm1n-Web-161\"")));
 
