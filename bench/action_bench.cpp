@@ -1,11 +1,14 @@
 // Runs the LED-on quick action over a simulated farm of 2 000 miners (1 000 of each family,
 // every reply 20 ms late) through the fleet controller with 200 worker threads, and prints:
-//   action=led threads=200 wall_s=N ideal_s=N ratio=N cpu_s=N
+//   action=led threads=200 wall_s=N ideal_s=N ratio=N cpu_s=N stall_ms=N
 // wall_s runs from the button press to the result message. ideal_s is this design's floor on
-// that farm: the longest shard's miners, times the one command each, times 20 ms. The farm
-// runs in its own process (fake_farm), so its threads are not counted here.
+// that farm: the longest shard's miners, times the one command each, times 20 ms. stall_ms is
+// the longest gap of the UI event loop from the press to the result message beyond a 5 ms
+// tick, the press itself included. The farm runs in its own process (fake_farm), so its
+// threads are not counted here.
 #include "BenchFarm.h"
 #include "BenchView.h"
+#include "StallMeter.h"
 
 #include "core/db/MachineLogDao.h"
 #include "core/model/MachineLogModel.h"
@@ -86,13 +89,17 @@ int main(int argc, char *argv[])
         message = text;
         loop.quit();
     };
+    StallMeter stall;
     const double cpuBefore = cpuSeconds();
+    stall.start();
     QElapsedTimer wall;
     wall.start();
     controller.onSegmentPressed(QStringLiteral("1"));
+    stall.mark(); // the press itself
     if (message.isEmpty())
         loop.exec();
     const double wallS = double(wall.elapsed()) / 1000.0;
+    const double stallMs = stall.stop();
     const double cpuS = cpuSeconds() - cpuBefore;
 
     const int longestShard = static_cast<int>(std::ceil(double(n) / double(std::min(n, kThreads))));
@@ -100,7 +107,7 @@ int main(int argc, char *argv[])
     QTextStream out(stdout);
     out << "action=led threads=" << kThreads << " wall_s=" << QString::number(wallS, 'f', 2)
         << " ideal_s=" << QString::number(idealS, 'f', 2) << " ratio=" << QString::number(wallS / idealS, 'f', 2)
-        << " cpu_s=" << QString::number(cpuS, 'f', 2) << Qt::endl;
+        << " cpu_s=" << QString::number(cpuS, 'f', 2) << " stall_ms=" << QString::number(stallMs, 'f', 0) << Qt::endl;
     QTextStream(stderr) << "selected=" << controller.multipleMap().size() << " message=" << message.replace(u'\n', u' ')
                         << Qt::endl;
 

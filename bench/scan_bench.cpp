@@ -9,6 +9,7 @@
 // peak_rss_mb the process's peak resident memory so far. The farm runs in its own process
 // (fake_farm), so neither its memory nor its threads are counted here.
 #include "BenchFarm.h"
+#include "StallMeter.h"
 
 #include "core/db/ScanIpDao.h"
 #include "core/model/Place.h"
@@ -22,7 +23,6 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTextStream>
-#include <QTimer>
 
 #include <cmath>
 #include <cstdio>
@@ -52,32 +52,23 @@ Run scanOnce()
     controller.onInit();
     controller.onReady();
 
-    QElapsedTimer sinceTick;
-    qint64 longestGap = 0;
-    QTimer ticker;
-    ticker.setTimerType(Qt::PreciseTimer);
-    ticker.setInterval(5);
-    QObject::connect(&ticker, &QTimer::timeout, [&] {
-        longestGap = std::max(longestGap, sinceTick.restart());
-    });
-
+    StallMeter stall;
     QEventLoop loop;
     QObject::connect(&controller, &PcHomeController::isScanningChanged, &loop, [&](bool scanning) {
         if (!scanning)
             loop.quit();
     });
-    ticker.start();
-    sinceTick.start();
+    stall.start();
     QElapsedTimer wall;
     wall.start();
     controller.reScan();
-    longestGap = std::max(longestGap, sinceTick.restart()); // the preparation itself
+    stall.mark(); // the preparation itself
     if (controller.isScanning())
         loop.exec();
     const qint64 wallMs = wall.elapsed();
-    ticker.stop();
+    const double stallMs = stall.stop();
     controller.onClose();
-    return Run{double(wallMs) / 1000.0, double(std::max<qint64>(longestGap - ticker.interval(), 0))};
+    return Run{double(wallMs) / 1000.0, stallMs};
 }
 
 // The farm's addresses as the current farm's scan list, under one segment; false, with the

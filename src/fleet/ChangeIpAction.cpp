@@ -56,6 +56,9 @@ ChangeIpAction::ChangeIpAction(PcHomeController &controller, QuickActions &actio
         });
     }
     m_ledRun->setAcceptsKind2(true);
+    // A couple of hundred thread starts would hold the window for a moment.
+    m_ledRun->setStartsInBackground(true);
+    connect(m_ledRun, &FanOut::startFailed, this, &ChangeIpAction::_changeIpListenOver);
     connect(m_ledRun, &FanOut::resultsReceived, this,
             [this](quint64, const QVariant &payload) { _parseLedStatusResult(payload.toString()); });
     connect(m_ledRun, &FanOut::kind2Received, this, [this](quint64, const QVariant &payload) {

@@ -14,6 +14,9 @@ CommandRun::CommandRun(QObject *parent)
     : QObject(parent)
     , m_fanOut(new FanOut(this))
 {
+    // A couple of hundred thread starts would hold the window for a moment.
+    m_fanOut->setStartsInBackground(true);
+    connect(m_fanOut, &FanOut::startFailed, this, [this](quint64, const QString &error) { emit startFailed(error); });
     connect(m_fanOut, &FanOut::resultsReceived, this,
             [this](quint64, const QVariant &payload) { _parseResult(payload.toStringList()); });
     connect(m_fanOut, &FanOut::finished, this, [this](quint64) {

@@ -26,9 +26,10 @@ public:
     explicit CommandRun(QObject *parent = nullptr);
 
     // One worker per shard, each given `prototype` with its shard; made by `make`, command
-    // workers when none is given. True while the workers run; false when there was no shard
-    // (the run is over at once and reports nothing); an error when the workers could not
-    // start.
+    // workers when none is given. The threads start off the caller's thread, so the window
+    // goes on meanwhile. True while the workers run; false when there was no shard (the run
+    // is over at once and reports nothing); a worker that cannot start is reported by
+    // `startFailed`.
     Result<bool> start(const QList<QList<ScanIpModel>> &shards, const IsolateMultiMessageData &prototype,
                        const MakeWorker &make = {});
 
@@ -39,6 +40,8 @@ public:
 signals:
     // The last worker has finished and every worker of the run has been ended.
     void finished();
+    // A worker could not start (the error names it); the run has ended without results.
+    void startFailed(const QString &error);
 
 private:
     // Sorts one batch of worker results into the two lists.

@@ -6,7 +6,6 @@
 #include "core/service/PlaceService.h"
 #include "fleet/FleetUpdateIds.h"
 #include "fleet/PcHomeController.h"
-#include "fleet/PcTableDataSource.h"
 #include "miner/detail/MachineDetailRefresh.h"
 
 const QString MachineDetailAction::detailUpdateId = QStringLiteral("machine_detail_sheet_page");
@@ -69,9 +68,7 @@ QString MachineDetailAction::_store(const Result<MachineLogModel> &record, const
         return QString();
     }
     logger.i(QStringLiteral(u"新数据解析完毕 : ") + LogText::outside(record.value().toString()));
-    const Result<void> loaded = m_controller.dataSource()->loadPage(m_controller.pageIndex(), m_controller.rowsPerPage());
-    m_controller.reportPageLoad(loaded);
-    if (!loaded)
+    if (!m_controller.reloadPage(m_controller.pageIndex()))
         return QString();
     emit updated({detailUpdateId, FleetUpdateIds::dataTable, FleetUpdateIds::dataPager});
     return statistics;

@@ -96,6 +96,13 @@ PcHomeController::PcHomeController(QObject *parent)
     , m_changeIp(new ChangeIpAction(*this, *m_quickActions))
 {
     connect(m_upgrade, &UpgradeAction::updated, this, &PcHomeController::updated);
+    connect(m_upgrade, &UpgradeAction::upgradeEnded, this, &PcHomeController::workEnded);
+    connect(m_quickActions, &QuickActions::runEnded, this, &PcHomeController::workEnded);
+    connect(m_sendCommand, &SendCommandAction::runEnded, this, &PcHomeController::workEnded);
+    connect(this, &PcHomeController::isScanningChanged, this, [this](bool scanning) {
+        if (!scanning)
+            emit workEnded();
+    });
     m_quickActions->setOperation(QStringLiteral("9"), [this] { m_upgrade->_buildUpgradeDialog(); });
     connect(m_quickActions, &QuickActions::updated, this, &PcHomeController::updated);
     connect(m_machineDetail, &MachineDetailAction::updated, this, &PcHomeController::updated);
@@ -248,7 +255,7 @@ void PcHomeController::onInit()
     }
 
     m_dataSource->setColumnOrder(m_columnOrder);
-    reportPageLoad(m_dataSource->fetchInitialData(m_pageIndex, m_rowsPerPage));
+    reloadPage(m_pageIndex, {}, PageLog::Count);
 
     const std::optional<QString> storedColumns = cache.get<QString>(PrefKeys::customColumnKey);
     const bool columnsStored = cache.contains(PrefKeys::customColumnKey);
@@ -289,8 +296,8 @@ void PcHomeController::_initData()
 
 void PcHomeController::onClose()
 {
-    // The scan timer stops, and a monitor log ends with its controller; a scan still running
-    // goes on saving its results (the page's owner keeps this controller until it ends).
+    // The scan timer stops, and a monitor log ends with its controller; a scan or batch
+    // operation still running goes on to its end (the page keeps this controller until then).
     cancelScanTimer();
     m_monitorLog->onClose();
     m_view = nullptr;
@@ -305,6 +312,27 @@ void PcHomeController::onClose()
     m_monitorLog->setView(nullptr);
     m_changeIp->setView(nullptr);
     m_changeIp->end();
+}
+
+void PcHomeController::onReturn()
+{
+    cancelScanTimer();
+    startScanTimer();
+    reSelect();
+    _initData();
+    // The sheet of the operation still running: the upgrade's statuses, the sent command's
+    // replies, or the busy sheet of a command run, which its result message closes again.
+    if (m_upgrade->isUpgrading())
+        m_upgrade->_buildUpgradeDialog();
+    else if (m_sendCommand->isRunning())
+        m_sendCommand->_buildSendCommandDialog();
+    else if (m_quickActions->isReporting())
+        m_quickActions->_showDelayDialog();
+}
+
+bool PcHomeController::hasRunningWork() const
+{
+    return m_isScanning || m_quickActions->isRunning() || m_upgrade->isUpgrading() || m_sendCommand->isRunning();
 }
 
 void PcHomeController::createDirectoryIfNotExists(const QString &path)
@@ -501,10 +529,11 @@ void PcHomeController::onScanFarmCleaned(quint64 run, const QString &error)
         return;
     }
 
-    loadFirstPage();
+    // Emptied first, so no row ticked meanwhile stays ticked on the reloaded page.
     m_multipleMap.clear();
+    reloadPage(1);
     m_totalCount = countRecords();
-    emit updated({FleetUpdateIds::dataTable, FleetUpdateIds::dataPager});
+    emit updated({FleetUpdateIds::dataTable, FleetUpdateIds::dataPager, FleetUpdateIds::segmentButton});
 
     const int k = std::min(static_cast<int>(addresses.size()), PlaceService::defaultThreadCount());
     logger.i(QStringLiteral(u"自动扫描需要拆分为 ") + QString::number(k) + QStringLiteral(u" 个分片（线程）"));
@@ -585,10 +614,13 @@ void PcHomeController::onScanPageRead(quint64 run, const QList<MachineLogModel> 
     if (run != m_scanRun || !m_isScanning)
         return;
     --m_pageReadsPending;
-    if (error.isEmpty())
+    if (error.isEmpty()) {
+        // A scan shows page 1 as it saves.
+        m_pageIndex = 1;
         m_dataSource->showRecords(1, m_rowsPerPage, records);
-    else
+    } else {
         logger.i(QStringLiteral(u"入库失败 - ") + error);
+    }
     reSelect();
     emit updated({FleetUpdateIds::dataTable, FleetUpdateIds::dataPager});
     if (m_finishAfterPage && m_pageReadsPending == 0)
@@ -625,15 +657,6 @@ void PcHomeController::finishScan()
              + QStringLiteral(u"],共扫描到机器数:[") + QString::number(m_totalCount) + QLatin1Char(']'));
     emit updated({FleetUpdateIds::dataTable, FleetUpdateIds::dataPager});
     _endScan();
-}
-
-void PcHomeController::loadFirstPage()
-{
-    const Result<void> loaded = m_dataSource->loadPage(1, m_rowsPerPage);
-    if (!loaded)
-        logger.i(QStringLiteral(u"入库失败 - ") + loaded.error());
-    reportPageLoad(loaded);
-    reSelect();
 }
 
 // ---- columns ----
@@ -727,11 +750,22 @@ double PcHomeController::calculatePageCount() const
     return std::ceil(double(m_totalCount) / double(m_rowsPerPage));
 }
 
+bool PcHomeController::reloadPage(int page, const QString &search, PageLog log)
+{
+    const Result<void> loaded = log == PageLog::Count ? m_dataSource->fetchInitialData(page, m_rowsPerPage)
+                                                      : m_dataSource->loadPage(page, m_rowsPerPage, search);
+    // A page that could not be read leaves the rows, and so the page shown, as they were.
+    if (loaded)
+        m_pageIndex = page;
+    reportPageLoad(loaded);
+    reSelect();
+    return loaded.isOk();
+}
+
 void PcHomeController::onPageNavigationEnd(int index)
 {
     logger.i(QStringLiteral(u"跳转到了End  ") + QString::number(index + 1));
-    reportPageLoad(m_dataSource->loadPage(index + 1, m_rowsPerPage));
-    reSelect();
+    reloadPage(index + 1);
     emit updated({FleetUpdateIds::pcHome, FleetUpdateIds::dataTable, FleetUpdateIds::dataPager});
 }
 
@@ -741,8 +775,7 @@ void PcHomeController::changeRowsPerPage(std::optional<int> rows)
         return;
     m_rowsPerPage = *rows;
     m_pageIndex = 1;
-    reportPageLoad(m_dataSource->fetchInitialData(1, m_rowsPerPage));
-    reSelect();
+    reloadPage(1, {}, PageLog::Count);
     emit updated({FleetUpdateIds::pcHome, FleetUpdateIds::dataTable, FleetUpdateIds::dataPager});
 }
 
@@ -751,8 +784,7 @@ void PcHomeController::onSubmitted(const QString &text)
     logger.i(QStringLiteral(u"点击了搜索框的提交 ") + text);
     m_multipleMap.clear();
     m_pageIndex = 1;
-    reportPageLoad(m_dataSource->loadPage(1, m_rowsPerPage, text));
-    reSelect();
+    reloadPage(1, text);
     emit updated({FleetUpdateIds::pcHome, FleetUpdateIds::dataTable, FleetUpdateIds::dataPager});
 }
 
@@ -763,8 +795,7 @@ void PcHomeController::refreshDataSource()
     readTempUnit();
     // The current farm may have changed: the pager counts the farm now shown.
     m_totalCount = countRecords();
-    reportPageLoad(m_dataSource->fetchInitialData(m_pageIndex, m_rowsPerPage));
     m_multipleMap.clear();
-    reSelect();
+    reloadPage(m_pageIndex, {}, PageLog::Count);
     emit updated({FleetUpdateIds::pcHome, FleetUpdateIds::dataTable, FleetUpdateIds::dataPager});
 }

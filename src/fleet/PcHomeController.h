@@ -45,8 +45,10 @@ class WebLoginAction;
 // page (a FleetView) for alerts and sheets.
 //
 // Life cycle: the constructor sets the fields only; onInit() is the start-up work, onReady()
-// runs after the first frame, onClose() at removal (it stops the scan timer; a running scan
-// goes on and saves its results, see RetiredController).
+// runs after the first frame, onClose() at removal. Removal stops the scan timer only: a
+// running scan or batch operation goes on to its end and keeps its results (see
+// RetiredController), and a page that comes back meanwhile takes this controller back
+// (onReturn()).
 class PcHomeController : public QObject
 {
     Q_OBJECT
@@ -61,6 +63,12 @@ public:
     void onInit();
     void onReady();
     void onClose();
+    // A page shows this controller again after its removal, while its work still ran: the
+    // scan timer runs again, the page is rebuilt and shown the running operation's sheet.
+    void onReturn();
+
+    // Whether a scan or a batch operation of this controller still runs.
+    bool hasRunningWork() const;
 
     static void createDirectoryIfNotExists(const QString &path);
     // The local time as the auto-scan tick logs it: "yyyy-MM-dd hh:mm:ss" with 12-hour hours.
@@ -104,6 +112,16 @@ public:
     void changeRowsPerPage(std::optional<int> rows);
     void onSubmitted(const QString &text);
     void refreshDataSource();
+    // Every reload of the grid goes through here: page `page` (from 1) of `rowsPerPage` rows,
+    // with an optional address search, becomes the page shown and the one later reloads
+    // return to, and the selected rows on it are ticked again. PageLog::Count also logs the
+    // number of rows loaded. False when the page could not be read: the rows stay, the
+    // failure is logged and the operator told.
+    enum class PageLog {
+        Quiet,
+        Count,
+    };
+    bool reloadPage(int page, const QString &search = {}, PageLog log = PageLog::Quiet);
     // Tells the operator when the grid could not load its rows: once, until a load works again.
     void reportPageLoad(const Result<void> &loaded);
 
@@ -133,6 +151,8 @@ signals:
     // The update ids whose views must rebuild ("pc_home", "data_table", ...).
     void updated(const QStringList &ids);
     void isScanningChanged(bool scanning);
+    // A scan or a batch operation has ended; others may still run.
+    void workEnded();
 
 private:
     void _initData();
@@ -160,7 +180,6 @@ private:
     void _endScan();
     void setScanning(bool scanning);
     void alert(const QString &title, const QString &message);
-    void loadFirstPage();
     bool storePreference(const Result<void> &written);
     void readTempUnit();
     void cancelScanTimer();

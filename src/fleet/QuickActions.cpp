@@ -9,13 +9,13 @@
 #include "fleet/CommandRun.h"
 #include "fleet/FleetView.h"
 #include "fleet/PcHomeController.h"
-#include "fleet/PcTableDataSource.h"
 #include "fleet/TextFieldController.h"
 #include "miner/worker/FanOut.h"
 #include "miner/worker/ModeSwitchWorker.h"
 
 #include <QPointer>
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 
@@ -225,12 +225,33 @@ Result<bool> QuickActions::startRun(const QList<QList<ScanIpModel>> &shards, Iso
         delete run;
         return started;
     }
+    if (showSnackBar)
+        ++m_reportingRuns;
     connect(run, &CommandRun::finished, this, [this, run, showSnackBar] {
-        if (showSnackBar)
+        if (showSnackBar) {
+            --m_reportingRuns;
             showSnackMessage(run->successList(), run->failList());
+        }
         run->deleteLater();
+        emit runEnded();
+    });
+    connect(run, &CommandRun::startFailed, this, [this, run, showSnackBar](const QString &error) {
+        // No result follows: the busy sheet, or the operation's own, gives way to the reason.
+        if (showSnackBar) {
+            --m_reportingRuns;
+            closeBusySheet();
+            alert(QStringLiteral(u"错误"), error);
+        }
+        run->deleteLater();
+        emit runEnded();
     });
     return started;
+}
+
+bool QuickActions::isRunning() const
+{
+    const QList<CommandRun *> runs = findChildren<CommandRun *>(Qt::FindDirectChildrenOnly);
+    return std::any_of(runs.cbegin(), runs.cend(), [](const CommandRun *run) { return run->isRunning(); });
 }
 
 void QuickActions::showSnackMessage(const QStringList &successList, const QStringList &failList)
@@ -264,10 +285,10 @@ void QuickActions::showFailedList(const QStringList &failList)
     QString addresses = failList.join(QLatin1Char(','));
     if (failList.size() == 1)
         addresses += QLatin1Char(',');
-    m_controller.reportPageLoad(m_controller.dataSource()->loadPage(m_controller.pageIndex(), m_controller.rowsPerPage(), addresses));
-    m_controller.searchController()->setText(addresses);
+    // The failed machines are a search of their own: from its first page, none selected.
     m_controller.handleTableListCheckBox({}, m_controller.multipleMap().rows());
-    m_controller.reSelect();
+    m_controller.reloadPage(1, addresses);
+    m_controller.searchController()->setText(addresses);
     emit updated({FleetUpdateIds::dataTable, FleetUpdateIds::dataPager, FleetUpdateIds::homeSearch,
                   FleetUpdateIds::segmentButton});
 }

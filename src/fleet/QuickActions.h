@@ -64,8 +64,14 @@ public:
     // The devices of a pool change or mode switch: address, port, CPU and machine type.
     static QList<ScanIpModel> operationDevices(const QList<GridRow> &rows);
 
+    // Whether a run still goes on; of these, the runs that end with the result message.
+    bool isRunning() const;
+    bool isReporting() const { return m_reportingRuns > 0; }
+
 signals:
     void updated(const QStringList &ids);
+    // A run has ended, its results handled (or it could not start).
+    void runEnded();
 
 private:
     void _buildCommonCommandDialog(const QString &key);
@@ -79,4 +85,5 @@ private:
     PcHomeController &m_controller;
     FleetView *m_view = nullptr;
     QHash<QString, std::function<void()>> m_operations;
+    int m_reportingRuns = 0;
 };

@@ -5,10 +5,17 @@
 class PcHomeController;
 
 // A fleet controller taken off the screen (the window narrowed to the compact layout) while
-// its scan runs: it stays alive, unregistered and without a page, until the scan has ended
-// and saved its results, and only then goes.
+// a scan or batch operation of its own still runs: it stays alive, unregistered and without
+// a page, so that its work runs to its end and its results are saved and logged. Once all
+// of it has ended the controller goes; a fleet page that comes back before that takes it
+// back instead of starting another one beside it.
 namespace RetiredController {
 
-void keepUntilIdle(std::shared_ptr<PcHomeController> controller);
+// Keeps the controller while its work runs; one with nothing running goes at once.
+void keepWhileBusy(std::shared_ptr<PcHomeController> controller);
+// The kept controller, handed over to the caller; null when none is kept.
+std::shared_ptr<PcHomeController> takeBack();
+// Lets go of a kept controller now, at the end of the program, before the services go.
+void release();
 
 } // namespace RetiredController

@@ -14,6 +14,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
 
 const QString SendCommandAction::updateId = QStringLiteral("send_command_sheet");
@@ -87,6 +88,8 @@ void SendCommandAction::_multiCommandAction(const QList<QList<ScanIpModel>> &sha
 
     // Each send is a run of its own: a second send while one runs does not disturb it.
     auto *run = new FanOut(this);
+    // A couple of hundred thread starts would hold the window for a moment.
+    run->setStartsInBackground(true);
     connect(run, &FanOut::resultsReceived, this,
             [this](quint64, const QVariant &payload) { _parseCommandAndSave(payload.toStringList()); });
     connect(run, &FanOut::finished, this, [this, run](quint64) {
@@ -94,6 +97,15 @@ void SendCommandAction::_multiCommandAction(const QList<QList<ScanIpModel>> &sha
         logger.i(QStringLiteral(u"计算完毕 整体结束, 已经kill所有线程. 耗时: [") + QString::number(elapsed) + QLatin1Char(']'));
         setSending(false);
         run->deleteLater();
+        emit runEnded();
+    });
+    connect(run, &FanOut::startFailed, this, [this, run](quint64, const QString &error) {
+        // The error is logged where the start failed; the sheet's Send comes back.
+        if (m_view)
+            m_view->alert(QStringLiteral(u"错误"), error);
+        setSending(false);
+        run->deleteLater();
+        emit runEnded();
     });
     const Result<quint64> started = run->start(shards, [&prototype](const QList<ScanIpModel> &shard, const QString &name) {
         IsolateMultiMessageData data = prototype;
@@ -140,4 +152,10 @@ void SendCommandAction::setSending(bool sending)
         return;
     m_isSendingCommand = sending;
     emit isSendingCommandChanged(sending);
+}
+
+bool SendCommandAction::isRunning() const
+{
+    const QList<FanOut *> runs = findChildren<FanOut *>(Qt::FindDirectChildrenOnly);
+    return std::any_of(runs.cbegin(), runs.cend(), [](const FanOut *run) { return run->isRunning(); });
 }

@@ -34,6 +34,8 @@ public:
     // Reply per address, in the order of first arrival.
     const QList<KeyValueModel<QString>> &commandResults() const { return m_commandResults.entries(); }
     bool isSendingCommand() const { return m_isSendingCommand; }
+    // Whether the workers of a send still run.
+    bool isRunning() const;
     // The command field's message (a translation key), empty while the field is valid.
     const QString &commandError() const { return m_commandError; }
     // The selected machines' addresses, in the order of selection.
@@ -53,6 +55,8 @@ public:
 signals:
     void updated(const QStringList &ids);
     void isSendingCommandChanged(bool sending);
+    // A send has ended, its replies stored (or it could not start).
+    void runEnded();
 
 private:
     void _multiCommandAction(const QList<QList<ScanIpModel>> &shards);

@@ -48,12 +48,19 @@ UpgradeAction::UpgradeAction(PcHomeController &controller)
     , m_sendToController(new TextFieldController(this))
 {
     m_fanOut->setAcceptsKind2(true);
+    // A couple of hundred thread starts would hold the window for a moment.
+    m_fanOut->setStartsInBackground(true);
+    connect(m_fanOut, &FanOut::startFailed, this, [this](quint64, const QString &error) {
+        alert(kError, error);
+        emit upgradeEnded();
+    });
     connect(m_fanOut, &FanOut::kind2Received, this, [this](quint64, const QVariant &payload) { _upgradeBegin(payload.toString()); });
     connect(m_fanOut, &FanOut::resultsReceived, this,
             [this](quint64, const QVariant &payload) { _parseUpgradeResult(payload.toStringList()); });
     connect(m_fanOut, &FanOut::finished, this, [this](quint64) {
         const qint64 elapsed = QDateTime::currentMSecsSinceEpoch() - m_fanOut->startedAtMs();
         logger.i(QStringLiteral(u"计算完毕 整体结束, 已经kill所有线程. 耗时: [") + QString::number(elapsed) + QLatin1Char(']'));
+        emit upgradeEnded();
     });
 }
 

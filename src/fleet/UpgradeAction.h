@@ -73,6 +73,8 @@ public:
 
 signals:
     void updated(const QStringList &ids);
+    // A run has ended (or could not start).
+    void upgradeEnded();
 
 private:
     void load(const QString &path, const QString &name);

@@ -74,6 +74,30 @@ private slots:
         QCOMPARE(ipsOf(controller.multipleMap().rows()), (QStringList{"10.0.0.2", "10.0.0.4"}));
     }
 
+    // The page shown is the page reloads return to: a refresh on page 3 stays there, and a
+    // search starts again from page 1.
+    void reloadsStayOnThePageShown()
+    {
+        PcHomeController controller;
+        controller.onInit();
+        controller.onReady();
+        controller.changeRowsPerPage(2);
+        controller.onPageNavigationEnd(2);
+        QCOMPARE(controller.pageIndex(), 3);
+        QCOMPARE(ipsOf(controller.dataSource()->rows()), QStringList{"10.0.0.5"});
+
+        controller.refreshDataSource();
+        QCOMPARE(controller.pageIndex(), 3);
+        QCOMPARE(ipsOf(controller.dataSource()->rows()), QStringList{"10.0.0.5"});
+        QCOMPARE(controller.dataSource()->rows().first().value(u"sequence").toInt(), 5);
+
+        controller.onPageNavigationEnd(1);
+        QCOMPARE(controller.pageIndex(), 2);
+        controller.onSubmitted(QStringLiteral("10.0.0."));
+        QCOMPARE(controller.pageIndex(), 1);
+        QCOMPARE(ipsOf(controller.dataSource()->rows()), (QStringList{"10.0.0.1", "10.0.0.2"}));
+    }
+
     void selectionCopyHoldsTheBareAddress()
     {
         PcHomeController controller;

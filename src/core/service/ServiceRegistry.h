@@ -28,6 +28,13 @@ public:
     template<typename T>
     T *put(std::unique_ptr<T> object)
     {
+        return putBack(std::shared_ptr<T>(std::move(object)));
+    }
+
+    // The same for an object handed out by take() and registered again.
+    template<typename T>
+    T *putBack(std::shared_ptr<T> object)
+    {
         T *raw = object.get();
         const std::type_index type(typeid(T));
         Entry &entry = m_entries[type];

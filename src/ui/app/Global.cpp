@@ -7,6 +7,7 @@
 #include "core/service/DbService.h"
 #include "core/service/PlaceService.h"
 #include "core/service/ScheduleRunner.h"
+#include "fleet/RetiredController.h"
 #include "fleet/ScheduleRun.h"
 #include "core/service/ServiceRegistry.h"
 #include "ui/app/MainWindow.h"
@@ -80,5 +81,7 @@ void Global::init(MainWindow &window, std::function<void(bool)> done)
 
 void Global::free()
 {
+    // A fleet controller kept for its running work goes before the services it uses.
+    RetiredController::release();
     ServiceRegistry::instance().clear();
 }

@@ -66,6 +66,10 @@ void CustomDataPager::setFields(Fields fields)
 {
     m_delegate = fields.delegate;
     m_fields = std::move(fields);
+    if (m_fields.currentPage)
+        m_currentPage = *m_fields.currentPage;
+    if (m_fields.rowsPerPage)
+        _rowsPerPage = *m_fields.rowsPerPage;
     m_currentPage = std::clamp(m_currentPage, 0, pageCount() - 1);
     m_total->setText(QStringLiteral("Total: ") + QString::number(m_fields.totalCount));
     fillDropDown();

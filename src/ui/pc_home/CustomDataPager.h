@@ -22,7 +22,8 @@ class QToolButton;
 //       [c](std::optional<int> n) { c->changeRowsPerPage(n); }, [c](int i) { c->onPageNavigationEnd(i); }};
 //   auto *pager = new CustomDataPager(f);
 // and on every "data_pager" announcement call pager->setFields(f) again with the fresh count
-// and total: the chosen page size and the strip's current page survive.
+// and total: the chosen page size and the strip's current page survive, unless the fields
+// name the page and size shown.
 class CustomDataPager : public QWidget
 {
     Q_OBJECT
@@ -42,12 +43,17 @@ public:
         QList<int> availableRowsPerPage;
         std::function<void(std::optional<int>)> onRowsPerPageChanged;
         std::function<void(int)> onPageNavigationEnd; // the 0-based page index
+        // What the grid shows, when the page knows it: the 0-based page and the page size.
+        // The strip and the drop-down then follow it, also after reloads the operator did
+        // not ask for here; absent, they keep their own.
+        std::optional<int> currentPage;
+        std::optional<int> rowsPerPage;
     };
 
     explicit CustomDataPager(Fields fields, QWidget *parent = nullptr);
 
-    // New fields from the page's rebuild; the page size and the current page are kept
-    // (the page is pulled back when the count shrinks below it).
+    // New fields from the page's rebuild; the page size and the current page are kept unless
+    // the fields name them (the page is pulled back when the count shrinks below it).
     void setFields(Fields fields);
 
     PcTableDataSource *delegate() const { return m_delegate; }

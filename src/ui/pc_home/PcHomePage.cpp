@@ -91,12 +91,20 @@ PcHomePage::PcHomePage(QWidget *parent)
     setObjectName(QStringLiteral("fleetPage"));
     ServiceRegistry &registry = ServiceRegistry::instance();
     m_controller = registry.find<PcHomeController>();
+    bool returned = false;
     if (!m_controller) {
-        m_controller = registry.put(std::make_unique<PcHomeController>());
+        // A controller whose work went on while the window was narrow comes back with the page,
+        // so the page shows that work and no second run starts beside it.
+        if (std::shared_ptr<PcHomeController> kept = RetiredController::takeBack()) {
+            m_controller = registry.putBack(std::move(kept));
+            returned = true;
+        } else {
+            m_controller = registry.put(std::make_unique<PcHomeController>());
+        }
         m_registeredHere = true;
     }
     m_controller->setView(this);
-    if (m_registeredHere)
+    if (m_registeredHere && !returned)
         m_controller->onInit();
     PcHomeController *c = m_controller;
 
@@ -165,10 +173,7 @@ PcHomePage::PcHomePage(QWidget *parent)
     m_currentPlace->setFont(placeFont);
     pagerRow->addSpacing(20);
     pagerRow->addWidget(m_currentPlace, 1);
-    m_pager = new CustomDataPager(
-        {c->dataSource(), c->calculatePageCount(), c->totalCount(), {500, 1000, 2000},
-         [c](std::optional<int> n) { c->changeRowsPerPage(n); }, [c](int index) { c->onPageNavigationEnd(index); }},
-        this);
+    m_pager = new CustomDataPager(pagerFields(), this);
     m_pager->setObjectName(QStringLiteral("dataPager"));
     pagerRow->addWidget(m_pager, 2);
 
@@ -194,7 +199,9 @@ PcHomePage::PcHomePage(QWidget *parent)
     rebuildAll();
     onScanningChanged();
     // The ready step runs once the page has been laid out.
-    if (m_registeredHere)
+    if (returned)
+        QTimer::singleShot(0, c, &PcHomeController::onReturn);
+    else if (m_registeredHere)
         QTimer::singleShot(0, c, &PcHomeController::onReady);
 }
 
@@ -206,7 +213,7 @@ PcHomePage::~PcHomePage()
         // The grid and the pager let go of the data source before it goes.
         delete m_grid;
         delete m_pager;
-        RetiredController::keepUntilIdle(registry.take<PcHomeController>());
+        RetiredController::keepWhileBusy(registry.take<PcHomeController>());
     } else if (registry.find<PcHomeController>() == m_controller) {
         m_controller->setView(nullptr);
     }
@@ -257,12 +264,18 @@ void PcHomePage::rebuildTable()
     m_tableStack->setCurrentWidget(m_emptyState);
 }
 
-void PcHomePage::rebuildPager()
+CustomDataPager::Fields PcHomePage::pagerFields() const
 {
     PcHomeController *c = m_controller;
-    m_pager->setFields({c->dataSource(), c->calculatePageCount(), c->totalCount(), {500, 1000, 2000},
-                        [c](std::optional<int> n) { c->changeRowsPerPage(n); },
-                        [c](int index) { c->onPageNavigationEnd(index); }});
+    // The strip marks the page the grid shows, whoever reloaded it.
+    return {c->dataSource(), c->calculatePageCount(), c->totalCount(), {500, 1000, 2000},
+            [c](std::optional<int> n) { c->changeRowsPerPage(n); }, [c](int index) { c->onPageNavigationEnd(index); },
+            c->pageIndex() - 1, c->rowsPerPage()};
+}
+
+void PcHomePage::rebuildPager()
+{
+    m_pager->setFields(pagerFields());
 }
 
 void PcHomePage::rebuildProgress()
@@ -401,7 +414,9 @@ void PcHomePage::openSheet(const SheetRequest &request)
     options.bounds.minHeightShare = request.minHeightShare;
     options.bounds.maxHeightShare = request.maxHeightShare;
     options.owner = m_controller;
-    ModalSheet::show(this, builder, options);
+    ModalSheet *sheet = ModalSheet::show(this, builder, options);
+    // The sheets go with the page: a controller kept for its running work outlives it.
+    connect(this, &QObject::destroyed, sheet, &ModalSheet::close);
 }
 
 void PcHomePage::showSettingsCategory(int page, int category)

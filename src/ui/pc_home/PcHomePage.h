@@ -1,11 +1,11 @@
 #pragma once
 
 #include "fleet/FleetView.h"
+#include "ui/pc_home/CustomDataPager.h"
 
 #include <QPointer>
 #include <QWidget>
 
-class CustomDataPager;
 class FleetGrid;
 class FleetSelectionBar;
 class PcHomeController;
@@ -61,6 +61,7 @@ private:
     void rebuildAll();
     void rebuildTable();
     void rebuildPager();
+    CustomDataPager::Fields pagerFields() const;
     void rebuildProgress();
     void rebuildCurrentPlace();
     void rebuildPlaceTooltip();

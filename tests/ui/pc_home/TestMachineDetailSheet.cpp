@@ -10,6 +10,7 @@
 #include "fleet/PcHomeController.h"
 #include "fleet/PcTableDataSource.h"
 #include "miner/worker/FanOut.h"
+#include "ui/pc_home/CustomDataPager.h"
 #include "ui/pc_home/FleetGrid.h"
 #include "ui/pc_home/FleetGridView.h"
 #include "ui/pc_home/FleetSortModel.h"
@@ -19,13 +20,16 @@
 #include "ui/theme/AppTheme.h"
 
 #include <QAction>
+#include <QHeaderView>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
+#include <QToolButton>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -145,14 +149,9 @@ private slots:
         FakeMinerBehaviour silent;
         silent.answer = FakeMinerBehaviour::Answer::CloseAtOnce;
         m_farm.setBehaviour(0, silent);
-        QMenu *menu = rightClick(m_farm.address(0));
-        QVERIFY(menu);
-        menu->findChild<QAction *>(QStringLiteral("rowMenuItem0"))->trigger();
-        menu->close();
-        QPointer<ModalSheet> sheet;
-        QTRY_VERIFY((sheet = ModalSheet::top(m_page.get())));
-        auto *content = sheet->page()->findChild<MachineDetailContent *>();
-        QTRY_VERIFY(content && !content->isLoading());
+        MachineDetailContent *content = openDetail(m_farm.address(0));
+        QVERIFY(content);
+        QPointer<ModalSheet> sheet = ModalSheet::of(content);
         m_farm.clearJournals();
         QTest::mouseClick(content->button(), Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(!m_farm.journal(0).isEmpty() || m_farm.connectionCount(0) > 0, 10000);
@@ -165,7 +164,86 @@ private slots:
         sheet->close();
     }
 
+    // Rows ticked before a single-machine refresh are ticked after its reload, and only they
+    // are selected; the reload stays on the page the pager marks, page 3 here.
+    void refreshKeepsTheTicksAndThePage()
+    {
+        // 1 100 records that no miner answers for, then the maker's miner: three pages of
+        // 500, the miner's row the last of page 3.
+        FleetTestServices::clearTables();
+        const QString placeId = FleetTestServices::currentPlaceId();
+        QList<MachineLogModel> records;
+        for (int i = 0; i < 1100; ++i) {
+            records.append(FleetTestServices::machine(placeId, QStringLiteral("127.134.%1.%2").arg(10 + i / 200).arg(1 + i % 200),
+                                                      QStringLiteral("filler-%1").arg(i)));
+        }
+        records.append(FleetTestServices::machine(placeId, m_farm.address(0), QStringLiteral("stored-0")));
+        QVERIFY(FleetTestServices::db().machineDao().saveBatchMachineLog(records).isOk());
+        PcHomeController *controller = m_page->controller();
+        controller->refreshDataSource();
+        auto *pager = m_page->findChild<CustomDataPager *>();
+        QTRY_VERIFY(pager->findChild<QToolButton *>(QStringLiteral("pagerPage3")));
+        QTest::mouseClick(pager->findChild<QToolButton *>(QStringLiteral("pagerPage3")), Qt::LeftButton);
+        QCOMPARE(controller->pageIndex(), 3);
+        QTRY_COMPARE(m_page->grid()->sortModel()->rowCount(), 101);
+
+        QHeaderView *checks = m_page->grid()->frozenView()->verticalHeader();
+        for (int row : {0, 1}) {
+            QTest::mouseClick(checks->viewport(), Qt::LeftButton, {},
+                              QPoint(checks->width() / 2, checks->sectionViewportPosition(row) + checks->sectionSize(row) / 2));
+        }
+        const QStringList ticked = tickedAddresses();
+        QCOMPARE(ticked.size(), 2);
+        QCOMPARE(controller->multipleMap().addresses(), ticked);
+
+        MachineDetailContent *content = openDetail(m_farm.address(0));
+        QVERIFY(content);
+        QTest::mouseClick(content->button(), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!content->rawText().isEmpty(), 20000);
+        ModalSheet::of(content)->close();
+
+        QCOMPARE(controller->pageIndex(), 3);
+        QCOMPARE(pager->currentPage(), 2);
+        QVERIFY(pager->findChild<QToolButton *>(QStringLiteral("pagerPage3"))->isChecked());
+        QCOMPARE(m_page->grid()->sortModel()->rowCount(), 101);
+        QCOMPARE(tickedAddresses(), ticked);
+        QCOMPARE(controller->multipleMap().addresses(), ticked);
+    }
+
 private:
+    // The addresses of the rows the grid shows ticked, top to bottom.
+    QStringList tickedAddresses() const
+    {
+        FleetSortModel *model = m_page->grid()->sortModel();
+        const int ip = static_cast<int>(m_page->controller()->columnOrder().indexOf(QStringLiteral("ip")));
+        QList<int> rows;
+        for (const QModelIndex &index : m_page->grid()->frozenView()->selectionModel()->selectedRows())
+            rows.append(index.row());
+        std::sort(rows.begin(), rows.end());
+        QStringList addresses;
+        for (int row : rows)
+            addresses.append(model->index(row, ip).data().toString());
+        return addresses;
+    }
+
+    // Opens the detail sheet of that address through its row menu; the sheet's content once
+    // it has loaded, or null.
+    MachineDetailContent *openDetail(const QString &address)
+    {
+        QMenu *menu = rightClick(address);
+        if (!menu)
+            return nullptr;
+        menu->findChild<QAction *>(QStringLiteral("rowMenuItem0"))->trigger();
+        menu->close();
+        MachineDetailContent *content = nullptr;
+        const bool loaded = QTest::qWaitFor([&] {
+            ModalSheet *sheet = ModalSheet::top(m_page.get());
+            content = sheet ? sheet->page()->findChild<MachineDetailContent *>() : nullptr;
+            return content && !content->isLoading();
+        });
+        return loaded ? content : nullptr;
+    }
+
     // Right-clicks the grid row of that address and gives the menu that opened.
     QMenu *rightClick(const QString &address)
     {

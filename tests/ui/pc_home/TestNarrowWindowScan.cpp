@@ -1,31 +1,78 @@
 #include "ui/pc_home/PcHomePage.h"
 
+#include "AppLog.h"
 #include "fleet/FleetTestServices.h"
 #include "support/FakeFarm.h"
+#include "support/FirmwareReceiver.h"
 #include "core/db/MachineLogDao.h"
 #include "core/i18n/Translator.h"
+#include "core/security/AdminAccount.h"
 #include "core/service/DbService.h"
+#include "core/service/PlaceService.h"
 #include "core/service/ServiceRegistry.h"
 #include "core/util/Timeouts.h"
 #include "fleet/PcHomeController.h"
 #include "fleet/PcTableDataSource.h"
+#include "fleet/PoolChangeAction.h"
+#include "fleet/UpgradeAction.h"
 #include "miner/worker/FanOut.h"
 #include "ui/app/ResponsiveLayout.h"
+#include "ui/sheet/ModalSheet.h"
 
+#include <QAbstractButton>
+#include <QFile>
+#include <QLabel>
+#include <QMessageBox>
 #include <QPointer>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTextEdit>
+
+#include <algorithm>
 
 namespace {
+
+constexpr int kTarsio = 3;
 
 qsizetype storedRecords()
 {
     return FleetTestServices::db().machineDao().getMachineLogList(FleetTestServices::currentPlaceId(), 1, 100).valueOr({}).size();
 }
 
+QByteArray firmware(qsizetype size)
+{
+    QByteArray bytes(size, '\0');
+    for (qsizetype i = 0; i < size; ++i)
+        bytes[i] = static_cast<char>((i * 7 + i / 1300) % 251);
+    return bytes;
+}
+
+// Whether a line of the log holds both texts.
+bool logged(const QString &log, const QString &first, const QString &second)
+{
+    const QStringList lines = log.split(u'\n');
+    return std::any_of(lines.cbegin(), lines.cend(),
+                       [&](const QString &line) { return line.contains(first) && line.contains(second); });
+}
+
+// The page shown now, or null in the compact layout.
+PcHomePage *fleetPage(const ResponsiveLayout &window)
+{
+    return qobject_cast<PcHomePage *>(window.currentBody());
+}
+
+// The page of the sheet on top that holds a widget of that name, or null.
+QWidget *topSheetPage(const QWidget &window, const QString &name)
+{
+    ModalSheet *sheet = ModalSheet::top(&window);
+    return sheet ? sheet->page()->findChild<QWidget *>(name) : nullptr;
+}
+
 } // namespace
 
-// The window narrows to the compact layout while a scan runs: the fleet page and its
-// controller's registration go, the scan goes on and saves every answer.
+// The window narrows to the compact layout while a scan or a batch operation runs: the fleet
+// page and its controller's registration go, the work goes on to its end, saves and logs its
+// results; widened again meanwhile, the page shows that work and starts none beside it.
 class TestNarrowWindowScan : public QObject
 {
     Q_OBJECT
@@ -36,7 +83,9 @@ private slots:
         Timeouts::shortenForTests();
         QVERIFY(FleetTestServices::setUp());
         Translator::instance().setLanguage(QStringLiteral("en"));
-        QVERIFY2(m_farm.start({.tarsio = 3, .antminer = 2, .base = QStringLiteral("127.105.0.1")}), qPrintable(m_farm.error()));
+        QVERIFY(m_dir.isValid());
+        QVERIFY2(m_farm.start({.tarsio = kTarsio, .antminer = 2, .base = QStringLiteral("127.105.0.1")}), qPrintable(m_farm.error()));
+        FleetTestServices::places().changeThreadDelay(0.02);
     }
 
     void cleanupTestCase()
@@ -80,7 +129,177 @@ private slots:
         QTRY_COMPARE(page->controller()->totalCount(), qint64(m_farm.size()));
     }
 
+    // An upgrade of the maker's miners, by packets: the window narrows while it runs and
+    // widens again before it ends. The page comes back with the same controller and its
+    // statuses, refuses a second upgrade, and every miner takes the image once and reboots.
+    void upgradeOutlivesANarrowWindow()
+    {
+        FakeMinerBehaviour slow;
+        slow.delayMs = 40;
+        m_farm.setBehaviourAll(slow);
+        const QByteArray bytes = firmware(30 * 1300 + 77);
+        const QString path = m_dir.filePath(QStringLiteral("fw.tfw"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+        file.close();
+
+        ResponsiveLayout window([] { return new QWidget; }, [] { return new PcHomePage; });
+        QPointer<PcHomeController> controller = openWithMachines(window, kTarsio);
+        QVERIFY(controller);
+        UpgradeAction *upgrade = controller->upgradeAction();
+        upgrade->dragUploadFile(path, QStringLiteral("fw.tfw"));
+        QTRY_VERIFY(!upgrade->upgradeCommands().isEmpty());
+        const qsizetype packets = upgrade->upgradeCommands().size();
+        upgrade->doUpgrade();
+        confirm(window);
+        QTRY_VERIFY(!upgrade->upgradeStatus().isEmpty());
+
+        window.resize(500, 800);
+        QVERIFY(!fleetPage(window));
+        QVERIFY(!ServiceRegistry::instance().find<PcHomeController>());
+        QVERIFY(controller && upgrade->isUpgrading());
+        QVERIFY(!ModalSheet::top(&window));
+
+        window.resize(1200, 800);
+        QVERIFY(fleetPage(window));
+        QCOMPARE(fleetPage(window)->controller(), controller.data());
+        QWidget *sheet = nullptr;
+        QTRY_VERIFY((sheet = topSheetPage(window, QStringLiteral("upgrade_sheet_page"))));
+        QTRY_VERIFY(sheet->findChild<QTextEdit *>(QStringLiteral("upgradeResponse"))->toPlainText().contains(m_farm.address(0)));
+        QVERIFY(upgrade->isUpgrading());
+        upgrade->doUpgrade();
+        QMessageBox *refused = nullptr;
+        QTRY_VERIFY((refused = window.findChild<QMessageBox *>(QStringLiteral("fleetAlert"))));
+        QCOMPARE(refused->informativeText(), QStringLiteral(u"Processing instructions…"));
+        refused->close();
+
+        QTRY_VERIFY_WITH_TIMEOUT(!upgrade->isUpgrading(), 30000);
+        const QString log = AppLog::settled();
+        for (int i = 0; i < kTarsio; ++i) {
+            QCOMPARE(m_farm.state(i).received.imageSize, bytes.size());
+            QCOMPARE(m_farm.state(i).received.imageChecksum, FirmwareReceiver::checksum(bytes));
+            QCOMPARE(m_farm.state(i).reboots, 1);
+            QCOMPARE(m_farm.journal(i).count(QStringLiteral("ascset|0,upgrade,")), packets);
+            QVERIFY2(logged(log, QStringLiteral(u"解析更改后的返回值"), m_farm.address(i)), qPrintable(m_farm.address(i)));
+        }
+        QVERIFY(!sheet->findChild<QTextEdit *>(QStringLiteral("upgradeResponse"))->toPlainText().contains(UpgradeAction::upgradingNow));
+    }
+
+    // A pool change over both families: the window narrows while it runs. Kept narrow, the
+    // change ends there and logs its result, and the controller goes; widened before the end,
+    // the page shows the busy sheet and then the result. Each miner gets the three pools and
+    // the reboot once.
+    void poolChangeOutlivesANarrowWindow_data()
+    {
+        QTest::addColumn<bool>("widenedMidRun");
+        QTest::newRow("narrow to the end") << false;
+        QTest::newRow("widened before the end") << true;
+    }
+
+    void poolChangeOutlivesANarrowWindow()
+    {
+        QFETCH(bool, widenedMidRun);
+        FakeMinerBehaviour slow;
+        slow.delayMs = 150;
+        m_farm.setBehaviourAll(slow);
+        QVERIFY(AdminAccountStore::save({QStringLiteral("root"), QStringLiteral("s3cret")}).isOk());
+        PlaceService &places = FleetTestServices::places();
+        for (const PoolModel &pool : QList<PoolModel>(places.poolList()))
+            QVERIFY(places.delPool(pool).isOk());
+        PoolModel pool;
+        pool.id = QStringLiteral("pool-main");
+        pool.name = QStringLiteral("main");
+        pool.worker = QStringLiteral("w1");
+        pool.pool1 = QStringLiteral("stratum+tcp://127.0.0.1:3331");
+        pool.pool2 = QStringLiteral("stratum+tcp://127.0.0.1:3332");
+        pool.pool3 = QStringLiteral("stratum+tcp://127.0.0.1:3333");
+        pool.password = QStringLiteral("x");
+        QVERIFY(places.addPool(pool).isOk());
+
+        ResponsiveLayout window([] { return new QWidget; }, [] { return new PcHomePage; });
+        QPointer<PcHomeController> controller = openWithMachines(window, m_farm.size());
+        QVERIFY(controller);
+        controller->poolChangeAction()->selectPool(places.poolList().first());
+        controller->poolChangeAction()->changePool();
+        confirm(window);
+        QTRY_VERIFY(topSheetPage(window, QStringLiteral("common_command_sheet_page")));
+        QTRY_VERIFY(!m_farm.journal(0).isEmpty());
+
+        window.resize(500, 800);
+        QVERIFY(!fleetPage(window));
+        QVERIFY(controller);
+        QVERIFY(!ModalSheet::top(&window));
+        if (widenedMidRun) {
+            window.resize(1200, 800);
+            QCOMPARE(fleetPage(window)->controller(), controller.data());
+            QTRY_VERIFY(topSheetPage(window, QStringLiteral("common_command_sheet_page")));
+            QLabel *result = nullptr;
+            QTRY_VERIFY_WITH_TIMEOUT((result = window.findChild<QLabel *>(QStringLiteral("snackBarText"))), 30000);
+            QCOMPARE(result->text(), QStringLiteral("5 successful"));
+            QTRY_VERIFY(!ModalSheet::top(&window));
+        } else {
+            // Its work over, the controller taken off the screen goes.
+            QTRY_VERIFY_WITH_TIMEOUT(!controller, 30000);
+            QVERIFY(AppLog::settled().contains(QStringLiteral("5 successful")));
+            window.resize(1200, 800);
+            QVERIFY(!fleetPage(window)->controller()->hasRunningWork());
+            QTest::qWait(50);
+            QVERIFY(!ModalSheet::top(&window));
+        }
+
+        const QString log = AppLog::settled();
+        for (int i = 0; i < m_farm.size(); ++i) {
+            const QStringList journal = m_farm.journal(i);
+            QCOMPARE(journal.size(), 4);
+            QCOMPARE(journal.last(), i < kTarsio ? QStringLiteral("ascset|0,reboot,1") : QStringLiteral("{\"command\":\"restart\"}"));
+            for (int slot = 0; slot < 3; ++slot)
+                QCOMPARE(m_farm.state(i).pools.at(slot).url, slot == 0 ? *pool.pool1 : slot == 1 ? *pool.pool2 : *pool.pool3);
+            QVERIFY2(logged(log, QStringLiteral(u"解析更改后的返回值"), m_farm.address(i)), qPrintable(m_farm.address(i)));
+        }
+    }
+
 private:
+    // The fleet page on screen with one stored record per miner of the farm and the first
+    // `selected` of them selected; its controller.
+    PcHomeController *openWithMachines(ResponsiveLayout &window, int selected)
+    {
+        FleetTestServices::clearTables();
+        m_farm.clearJournals();
+        const QString placeId = FleetTestServices::currentPlaceId();
+        QList<MachineLogModel> records;
+        for (int i = 0; i < m_farm.size(); ++i) {
+            MachineLogModel record = FleetTestServices::machine(placeId, m_farm.address(i), QStringLiteral("dna-%1").arg(i));
+            record.machineType = i < kTarsio ? QStringLiteral("Tarsio") : QStringLiteral(u"蚂蚁矿机");
+            record.cpu = QStringLiteral("H6");
+            records.append(record);
+        }
+        if (!FleetTestServices::db().machineDao().saveBatchMachineLog(records).isOk())
+            return nullptr;
+        window.resize(1200, 800);
+        window.show();
+        if (!QTest::qWaitForWindowExposed(&window) || !fleetPage(window))
+            return nullptr;
+        PcHomeController *controller = fleetPage(window)->controller();
+        controller->refreshDataSource();
+        QList<GridRow> rows;
+        for (const GridRow &row : controller->dataSource()->rows()) {
+            const int index = static_cast<int>(m_farm.addresses().indexOf(GridRow::bareAddress(row.text(u"ip"))));
+            if (index >= 0 && index < selected)
+                rows.append(row);
+        }
+        controller->handleTableListCheckBox(rows, {});
+        return controller->multipleMap().size() == selected ? controller : nullptr;
+    }
+
+    // Answers the confirmation that is open with OK.
+    static void confirm(QWidget &window)
+    {
+        QMessageBox *box = nullptr;
+        QTRY_VERIFY((box = window.findChild<QMessageBox *>(QStringLiteral("confirmDialog"))) && box->isVisible());
+        QTest::mouseClick(box->findChild<QAbstractButton *>(QStringLiteral("confirmOk")), Qt::LeftButton);
+    }
+
+    QTemporaryDir m_dir;
     FakeFarm m_farm;
 };
 
