@@ -27,11 +27,14 @@ public:
     // Counts the time since the last tick as a gap; for a call that ran between two of them.
     void mark() { m_longestGap = std::max(m_longestGap, m_sinceTick.restart()); }
 
+    // The longest stall so far in milliseconds; measuring goes on.
+    double longestMs() const { return double(std::max<qint64>(m_longestGap - tickMs, 0)); }
+
     // Stops measuring; the longest stall in milliseconds.
     double stop()
     {
         m_ticker.stop();
-        return double(std::max<qint64>(m_longestGap - tickMs, 0));
+        return longestMs();
     }
 
 private:

@@ -1,11 +1,12 @@
 // Runs the LED-on quick action over a simulated farm of 2 000 miners (1 000 of each family,
 // every reply 20 ms late) through the fleet controller with 200 worker threads, and prints:
-//   action=led threads=200 wall_s=N ideal_s=N ratio=N cpu_s=N stall_ms=N
+//   action=led threads=200 wall_s=N ideal_s=N ratio=N cpu_s=N stall_ms=N run_stall_ms=N
 // wall_s runs from the button press to the result message. ideal_s is this design's floor on
 // that farm: the longest shard's miners, times the one command each, times 20 ms. stall_ms is
-// the longest gap of the UI event loop from the press to the result message beyond a 5 ms
-// tick, the press itself included. The farm runs in its own process (fake_farm), so its
-// threads are not counted here.
+// the longest gap of the UI event loop beyond a 5 ms tick while the action starts: from the
+// press, itself included, until every worker thread has been started; run_stall_ms the same
+// until the result message. The farm runs in its own process (fake_farm), so its threads are
+// not counted here.
 #include "BenchFarm.h"
 #include "BenchView.h"
 #include "StallMeter.h"
@@ -15,12 +16,14 @@
 #include "core/service/DbService.h"
 #include "core/service/PlaceService.h"
 #include "miner/worker/DescriptorTable.h"
+#include "miner/worker/WorkerStarter.h"
 #include "support/FakeFarm.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTextStream>
+#include <QTimer>
 
 #include <sys/resource.h>
 
@@ -96,10 +99,20 @@ int main(int argc, char *argv[])
     wall.start();
     controller.onSegmentPressed(QStringLiteral("1"));
     stall.mark(); // the press itself
+    double startStallMs = -1;
+    QTimer started;
+    started.setInterval(1);
+    QObject::connect(&started, &QTimer::timeout, [&] {
+        if (!WorkerStarter::isIdle())
+            return;
+        startStallMs = stall.longestMs();
+        started.stop();
+    });
+    started.start();
     if (message.isEmpty())
         loop.exec();
     const double wallS = double(wall.elapsed()) / 1000.0;
-    const double stallMs = stall.stop();
+    const double runStallMs = stall.stop();
     const double cpuS = cpuSeconds() - cpuBefore;
 
     const int longestShard = static_cast<int>(std::ceil(double(n) / double(std::min(n, kThreads))));
@@ -107,7 +120,8 @@ int main(int argc, char *argv[])
     QTextStream out(stdout);
     out << "action=led threads=" << kThreads << " wall_s=" << QString::number(wallS, 'f', 2)
         << " ideal_s=" << QString::number(idealS, 'f', 2) << " ratio=" << QString::number(wallS / idealS, 'f', 2)
-        << " cpu_s=" << QString::number(cpuS, 'f', 2) << " stall_ms=" << QString::number(stallMs, 'f', 0) << Qt::endl;
+        << " cpu_s=" << QString::number(cpuS, 'f', 2) << " stall_ms=" << QString::number(startStallMs, 'f', 0)
+        << " run_stall_ms=" << QString::number(runStallMs, 'f', 0) << Qt::endl;
     QTextStream(stderr) << "selected=" << controller.multipleMap().size() << " message=" << message.replace(u'\n', u' ')
                         << Qt::endl;
 

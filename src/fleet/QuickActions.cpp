@@ -14,6 +14,7 @@
 #include "miner/worker/ModeSwitchWorker.h"
 
 #include <QPointer>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <cmath>
@@ -184,8 +185,12 @@ void QuickActions::closeBusySheet()
 Result<bool> QuickActions::multiCommonAction(const QList<QList<ScanIpModel>> &devicesList, const QStringList &cmdList,
                                              bool showSnackBar)
 {
-    logger.i(QStringLiteral(u"multiCommonAction 开始执行 - devicesList = [") + printShards(devicesList)
-             + QStringLiteral(u"] cmdList = [") + cmdList.join(QStringLiteral(", ")) + QLatin1Char(']'));
+    // A couple of thousand devices make a line of a quarter of a megabyte, which would hold
+    // the window while it is written: it is made and written on a pool thread.
+    QThreadPool::globalInstance()->start([devicesList, commands = cmdList.join(QStringLiteral(", "))] {
+        logger.i(QStringLiteral(u"multiCommonAction 开始执行 - devicesList = [") + printShards(devicesList)
+                 + QStringLiteral(u"] cmdList = [") + commands + QLatin1Char(']'));
+    });
     IsolateMultiMessageData prototype;
     prototype.cmdList = cmdList;
     return startRun(devicesList, std::move(prototype), showSnackBar);

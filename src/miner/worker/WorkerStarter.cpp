@@ -63,6 +63,11 @@ void start(QList<IsolateWorker *> workers, std::shared_ptr<std::atomic_bool> can
     });
 }
 
+bool isIdle()
+{
+    return pendingJobs().isEmpty();
+}
+
 bool cancelAll(QDeadlineTimer deadline)
 {
     for (const std::shared_ptr<std::atomic_bool> &cancel : std::as_const(pendingJobs()))

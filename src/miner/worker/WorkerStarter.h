@@ -31,6 +31,10 @@ struct Outcome
 // loop). Call it on the spawner's thread.
 void start(QList<IsolateWorker *> workers, std::shared_ptr<std::atomic_bool> cancel, std::function<void(Outcome)> done);
 
+// Whether every job handed over has started its workers (or was cancelled) and its `done`
+// has run; on the spawner's thread.
+bool isIdle();
+
 // Cancels every job not done yet and waits for the starter thread, at most until `deadline`;
 // afterwards no job starts a thread any more. False when the starter did not become idle.
 bool cancelAll(QDeadlineTimer deadline);
