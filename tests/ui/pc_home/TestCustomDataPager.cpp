@@ -35,7 +35,7 @@ CustomDataPager::Fields fields(Reports &reports, double pageCount, qint64 total)
 {
     return {nullptr, pageCount, total, {500, 1000, 2000},
             [&reports](std::optional<int> rows) { reports.sizes.append(rows); },
-            [&reports](int index) { reports.pages.append(index); }};
+            [&reports](int index) { reports.pages.append(index); }, std::nullopt, std::nullopt};
 }
 
 void press(CustomDataPager &pager, const QString &name)
