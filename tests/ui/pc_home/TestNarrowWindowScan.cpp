@@ -85,7 +85,7 @@ private slots:
         Translator::instance().setLanguage(QStringLiteral("en"));
         QVERIFY(m_dir.isValid());
         QVERIFY2(m_farm.start({.tarsio = kTarsio, .antminer = 2, .base = QStringLiteral("127.105.0.1")}), qPrintable(m_farm.error()));
-        FleetTestServices::places().changeThreadDelay(0.02);
+        QVERIFY(FleetTestServices::places().changeThreadDelay(0.02));
     }
 
     void cleanupTestCase()
