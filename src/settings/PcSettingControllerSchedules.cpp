@@ -76,8 +76,14 @@ QString PcSettingController::validateScheduleCount(const QString &text)
     if (text.isEmpty())
         return requiredKey();
     const std::optional<double> number = DecimalText::read(text);
-    if (!number)
-        return QStringLiteral(u"请输入数字");
+    if (!number) {
+        // A numeral too large for a double ("1e309") is still a number, only no count.
+        bool ok = false;
+        if (const double value = text.toDouble(&ok); ok || !std::isinf(value))
+            return QStringLiteral(u"请输入数字");
+        logger.i(QStringLiteral(u"校验机器数量 格式出现异常: ") + QStringLiteral("%1 is out of range").arg(text));
+        return tooSmallKey;
+    }
     const double whole = std::floor(*number);
     // Checked before any cast: a count beyond the int range is no count of miners.
     if (whole > double(std::numeric_limits<int>::max())) {

@@ -93,6 +93,8 @@ void TestScheduleSettings::countValidation_data()
     QTest::newRow("negative") << "-3" << QStringLiteral(u"请大于1");
     QTest::newRow("beyond int") << "2147483648" << QStringLiteral(u"请大于1");
     QTest::newRow("huge") << "1e300" << QStringLiteral(u"请大于1");
+    QTest::newRow("beyond a double") << "1e309" << QStringLiteral(u"请大于1");
+    QTest::newRow("beyond a double, negative") << "-1e309" << QStringLiteral(u"请大于1");
     QTest::newRow("letters") << "abc" << QStringLiteral(u"请输入数字");
     QTest::newRow("infinity") << "inf" << QStringLiteral(u"请输入数字");
     QTest::newRow("not a number") << "nan" << QStringLiteral(u"请输入数字");

@@ -21,8 +21,7 @@ void ScheduleSetting::build(QVBoxLayout *content)
 {
     addDescription(content, QStringLiteral(u"创建调度描述"));
 
-    auto *add = new QPushButton(QIcon::fromTheme(QStringLiteral("list-add")), translated(QStringLiteral(u"新增")));
-    add->setObjectName(QStringLiteral("addSchedule"));
+    QPushButton *add = addButton(QStringLiteral("addSchedule"), QStringLiteral("add-circle-outline"));
     add->setFixedHeight(30);
     connect(add, &QPushButton::clicked, this, [this] {
         if (controller()->scheduleAddGuard())

@@ -75,8 +75,10 @@ ScheduleWidget::ScheduleWidget(PcSettingController *controller, QWidget *parent)
         chip->setChecked(true);
         chip->setProperty("dayKey", day.key);
         chip->setProperty("dayLabel", day.value);
-        chip->setMinimumSize(40, 40);
-        chip->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid palette(mid); border-radius: 8px; }"
+        // A 40 px box. Seven chips share the form's width: the buttons' usual side padding
+        // would leave no room for a day's label.
+        chip->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid palette(mid); border-radius: 8px; padding: 0 2px;"
+                                           " min-width: 38px; min-height: 38px; }"
                                            "QPushButton:checked { background: palette(highlight);"
                                            " color: palette(highlighted-text); }"));
         week->addWidget(chip);

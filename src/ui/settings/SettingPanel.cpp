@@ -34,9 +34,9 @@ SettingPanel::SettingPanel(PcSettingController *controller, const QString &updat
         connect(themes, &ThemeSwitcher::themeChanged, this, [this] { rebuild(); });
 }
 
-QPushButton *SettingPanel::addButton(const QString &objectName)
+QPushButton *SettingPanel::addButton(const QString &objectName, const QString &icon)
 {
-    auto *add = new QPushButton(AppIcons::icon(QStringLiteral("add"), AppTheme::currentScheme().onSurface, 18),
+    auto *add = new QPushButton(AppIcons::icon(icon, AppTheme::currentScheme().onSurface, 18),
                                 translated(QStringLiteral(u"新增")));
     add->setObjectName(objectName);
     return add;

@@ -33,8 +33,8 @@ protected:
     void addFarmHeader(QVBoxLayout *content, QPushButton *add);
     static void addDivider(QVBoxLayout *content);
     static QString translated(const QString &key);
-    // The panel's "Add New" button with the program's plus icon.
-    static QPushButton *addButton(const QString &objectName);
+    // The panel's "Add New" button with one of the program's icons (the plus by default).
+    static QPushButton *addButton(const QString &objectName, const QString &icon = QStringLiteral("add"));
 
 private:
     QComboBox *farmDropdown();
