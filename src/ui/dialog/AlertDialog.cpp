@@ -1,10 +1,24 @@
 #include "AlertDialog.h"
 
+#include "ui/dialog/ConfirmDialog.h"
 #include "ui/dialog/DialogBarrier.h"
 #include "ui/i18n/TranslationBinding.h"
 
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+
+#include <algorithm>
+
+namespace {
+
+// The longest line a message is given before it wraps, and the width an alert never goes below.
+constexpr int kLineWidth = 480;
+constexpr int kMinimumWidth = 320;
+// The box's room beside its texts: the grid's margins and the label's indent.
+constexpr int kSideRoom = 48;
+
+} // namespace
 
 QMessageBox *AlertDialog::makeBox(QWidget *context, const QString &objectName, const QString &title,
                                   const QString &message)
@@ -21,12 +35,25 @@ QMessageBox *AlertDialog::makeBox(QWidget *context, const QString &objectName, c
     return box;
 }
 
-void AlertDialog::open(QWidget *context, const QString &title, const QString &message, const QString &okLabel)
+void AlertDialog::fitWidth(QMessageBox *box, int minimum)
 {
-    QMessageBox *box = makeBox(context, QStringLiteral("alertDialog"), title, message);
+    const QFontMetrics metrics = box->fontMetrics();
+    int longest = 0;
+    for (const QString &text : {box->text(), box->informativeText()}) {
+        for (const QString &line : text.split(QLatin1Char('\n')))
+            longest = std::max(longest, metrics.horizontalAdvance(line));
+    }
+    ConfirmDialog::keepWidth(box, std::max({minimum, kMinimumWidth, std::min(longest, kLineWidth) + kSideRoom}));
+}
+
+void AlertDialog::open(QWidget *context, const QString &title, const QString &message, const QString &okLabel,
+                       const QString &objectName)
+{
+    QMessageBox *box = makeBox(context, objectName, title, message);
     QPushButton *ok = box->addButton(TranslationBinding::tr(okLabel), QMessageBox::AcceptRole);
     ok->setObjectName(QStringLiteral("alertOk"));
     box->setDefaultButton(ok);
     box->setEscapeButton(ok);
+    fitWidth(box);
     box->open();
 }

@@ -14,10 +14,13 @@ public:
     AlertDialog() = delete;
 
     static void open(QWidget *context, const QString &title, const QString &message,
-                     const QString &okLabel = QStringLiteral(u"确定"));
+                     const QString &okLabel = QStringLiteral(u"确定"), const QString &objectName = QStringLiteral("alertDialog"));
     // A plain-text box over the window, titled with the translation of `title`, that
     // deletes itself when closed, with the window dimmed behind it; the caller adds the
     // buttons and opens it.
     static QMessageBox *makeBox(QWidget *context, const QString &objectName, const QString &title,
                                 const QString &message);
+    // Widens the box, at least to `minimum`, so that its message takes one line up to a
+    // comfortable length and two lines up to twice that. Call it once the texts are set.
+    static void fitWidth(QMessageBox *box, int minimum = 0);
 };

@@ -22,7 +22,7 @@ void ConfirmDialog::open(QWidget *context, const QString &title, const QString &
     cancel->setObjectName(QStringLiteral("confirmCancel"));
     box->setDefaultButton(cancel);
     box->setEscapeButton(cancel);
-    keepWidth(box);
+    AlertDialog::fitWidth(box, minimumWidth);
     QObject::connect(box, &QMessageBox::finished, box, [box, ok, answer = std::move(answer)](int) {
         if (answer)
             answer(box->clickedButton() == ok);

@@ -6,7 +6,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPainter>
 #include <QPainterPath>
 #include <QProgressBar>
@@ -14,6 +13,8 @@
 #include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 #include "fleet/FleetUpdateIds.h"
 #include "core/log/Logger.h"
@@ -27,6 +28,7 @@
 #include "fleet/RowSelection.h"
 #include "settings/SettingUpdateIds.h"
 #include "ui/dialog/AdminAccountDialog.h"
+#include "ui/dialog/AlertDialog.h"
 #include "ui/dialog/ConfirmDialog.h"
 #include "ui/i18n/TranslationBinding.h"
 #include "ui/pc_home/ChangeIpSheetPage.h"
@@ -354,15 +356,7 @@ void PcHomePage::changeEvent(QEvent *event)
 
 void PcHomePage::alert(const QString &title, const QString &message)
 {
-    auto *box = new QMessageBox(window());
-    box->setObjectName(QStringLiteral("fleetAlert"));
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setTextFormat(Qt::PlainText);
-    box->setWindowTitle(TranslationBinding::tr(title));
-    box->setText(TranslationBinding::tr(title));
-    box->setInformativeText(TranslationBinding::tr(message));
-    box->addButton(QMessageBox::Ok);
-    box->open();
+    AlertDialog::open(this, title, TranslationBinding::tr(message), QStringLiteral(u"确定"), QStringLiteral("fleetAlert"));
 }
 
 void PcHomePage::confirm(const QString &title, const QString &message, const QString &okLabel,
@@ -503,7 +497,12 @@ void PcHomePage::showContextMenu(const QPointF &position, const QList<MenuItem> 
     auto *menu = new QMenu(this);
     menu->setObjectName(QStringLiteral("rowMenu"));
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->setStyleSheet(QStringLiteral("QMenu::item { min-height: %1px; }").arg(kMenuItemHeight));
+    // The style sheet sizes a menu item from its text and padding (a minimum height is not
+    // read for menu items): the padding makes up the item's height.
+    const int text = menu->fontMetrics().height();
+    const int top = std::max(0, (kMenuItemHeight - text) / 2);
+    const int bottom = std::max(0, kMenuItemHeight - text - top);
+    menu->setStyleSheet(QStringLiteral("QMenu::item { padding: %1px 24px %2px 16px; }").arg(top).arg(bottom));
     for (const MenuItem &item : items) {
         QAction *action = menu->addAction(TranslationBinding::tr(item.value));
         action->setObjectName(QStringLiteral("rowMenuItem") + item.key);

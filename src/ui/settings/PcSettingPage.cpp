@@ -13,6 +13,7 @@
 #include "core/service/ServiceRegistry.h"
 #include "settings/PcSettingController.h"
 #include "settings/SettingUpdateIds.h"
+#include "ui/dialog/AlertDialog.h"
 #include "ui/dialog/ConfirmDialog.h"
 #include "ui/i18n/TranslationBinding.h"
 #include "ui/loading/Loading.h"
@@ -140,7 +141,7 @@ void PcSettingPage::confirmDelete(const QString &messageKey, std::function<void(
     ok->setObjectName(QStringLiteral("ok"));
     ok->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::currentScheme().errorText.name()));
     box->setDefaultButton(cancel);
-    ConfirmDialog::keepWidth(box);
+    AlertDialog::fitWidth(box, ConfirmDialog::minimumWidth);
     QPointer<QPushButton> okGuard(ok);
     QPointer<QMessageBox> boxGuard(box);
     connect(box, &QMessageBox::finished, box, [boxGuard, okGuard, answer = std::move(answer)] {
@@ -153,14 +154,7 @@ void PcSettingPage::confirmDelete(const QString &messageKey, std::function<void(
 
 void PcSettingPage::alert(const QString &titleKey, const QString &message)
 {
-    auto *box = new QMessageBox(window());
-    box->setObjectName(QStringLiteral("settingAlert"));
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setWindowTitle(TranslationBinding::tr(titleKey));
-    box->setText(message);
-    box->setTextFormat(Qt::PlainText);
-    box->addButton(QMessageBox::Ok);
-    box->open();
+    AlertDialog::open(this, titleKey, message, QStringLiteral(u"确定"), QStringLiteral("settingAlert"));
 }
 
 void PcSettingPage::showLoading()

@@ -26,6 +26,7 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
@@ -362,6 +363,47 @@ private slots:
         QVERIFY(m_page->grid()->isVisibleTo(stack));
         QVERIFY(m_page->grid()->isVisible());
         QVERIFY(!m_page->findChild<QWidget *>(QStringLiteral("scanProgress"))->isVisible());
+    }
+
+    // The fleet page's alerts name their button "确定" as the operations give it, in the
+    // interface language, and are wide enough for their message on one line.
+    void alertsSayOkInTheirLanguage_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("shownTitle");
+        QTest::addColumn<QString>("shownMessage");
+        QTest::addColumn<QString>("ok");
+        QTest::newRow("no IP data") << "zh" << QStringLiteral(u"提示") << QStringLiteral(u"无IP数据") << QStringLiteral(u"提示")
+                                    << QStringLiteral(u"无IP数据") << QStringLiteral(u"确定");
+        QTest::newRow("no pool") << "zh" << QStringLiteral(u"错误") << QStringLiteral(u"请选择矿池") << QStringLiteral(u"错误")
+                                 << QStringLiteral(u"请选择矿池") << QStringLiteral(u"确定");
+        QTest::newRow("no pool, English") << "en" << QStringLiteral(u"错误") << QStringLiteral(u"请选择矿池") << "Error"
+                                          << "Please select a mining pool" << "Ok";
+    }
+
+    void alertsSayOkInTheirLanguage()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, title);
+        QFETCH(QString, message);
+        openPage({});
+        Translator::instance().setLanguage(language);
+        static_cast<FleetView *>(m_page.get())->alert(title, message);
+        QMessageBox *box = nullptr;
+        QTRY_VERIFY((box = m_page->findChild<QMessageBox *>(QStringLiteral("fleetAlert"))) && box->isVisible());
+        QTEST(box->windowTitle(), "shownTitle");
+        QTEST(box->informativeText(), "shownMessage");
+        QPushButton *ok = box->findChild<QPushButton *>(QStringLiteral("alertOk"));
+        QVERIFY(ok);
+        QTEST(ok->text(), "ok");
+        auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel"));
+        QVERIFY(label);
+        QVERIFY2(label->width() >= label->fontMetrics().horizontalAdvance(box->informativeText()),
+                 qPrintable(QStringLiteral("%1 px").arg(label->width())));
+        box->close();
+        Translator::instance().setLanguage(QStringLiteral("en"));
     }
 
 private:

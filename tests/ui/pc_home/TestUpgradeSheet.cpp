@@ -320,7 +320,7 @@ private:
         QMessageBox *alert = nullptr;
         QTRY_VERIFY((alert = m_window->findChild<QMessageBox *>(QStringLiteral("fleetAlert"))) && alert->isVisible());
         QCOMPARE(alert->informativeText(), message);
-        QTest::mouseClick(alert->button(QMessageBox::Ok), Qt::LeftButton);
+        QTest::mouseClick(alert->findChild<QPushButton *>(QStringLiteral("alertOk")), Qt::LeftButton);
         QTRY_VERIFY(!m_window->findChild<QMessageBox *>(QStringLiteral("fleetAlert")));
     }
 

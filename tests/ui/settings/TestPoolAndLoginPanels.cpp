@@ -246,7 +246,7 @@ void TestPoolAndLoginPanels::loginCredentialsPanelRoad()
     pressSave();
     QMessageBox *alert = nullptr;
     QTRY_VERIFY((alert = m_root->findChild<QMessageBox *>(QStringLiteral("settingAlert"))));
-    QCOMPARE(alert->text(), QStringLiteral("The machine type already exists"));
+    QCOMPARE(alert->informativeText(), QStringLiteral("The machine type already exists"));
     QVERIFY(ModalSheet::top(m_root.get())->findChild<SettingTextField *>(QStringLiteral("username"))->message().isEmpty());
     alert->close();
     ModalSheet::closeTop(m_root.get());
