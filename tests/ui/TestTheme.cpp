@@ -11,6 +11,7 @@
 
 #include <QCheckBox>
 #include <QFrame>
+#include <QPushButton>
 #include <QRadioButton>
 
 #include <algorithm>
@@ -217,6 +218,46 @@ private slots:
         // Text stays readable on the page in both.
         QVERIFY(light.onSurface.lightnessF() < 0.3 && light.surface.lightnessF() > 0.8);
         QVERIFY(dark.onSurface.lightnessF() > 0.7 && dark.surface.lightnessF() < 0.2);
+    }
+
+    // The buttons that end a form stand out from their sheet (3:1) and their text from the
+    // button (4.5:1), in both themes, as the program's style sheet draws them.
+    void formButtonsStandOutAndReadWell_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<QString>("name");
+        for (const bool dark : {false, true}) {
+            for (const char *name : {"monitorLogSave", "upgradeButton", "switchModeSave", "changePoolSave", "changeIpSave",
+                                     "adminSave", "save", "sendButton"})
+                QTest::addRow("%s %s", dark ? "dark" : "light", name) << dark << QString::fromLatin1(name);
+        }
+    }
+
+    void formButtonsStandOutAndReadWell()
+    {
+        QFETCH(bool, dark);
+        QFETCH(QString, name);
+        ThemeSwitcher switcher(dark ? ConfigService::ThemeMode::Dark : ConfigService::ThemeMode::Light);
+        switcher.apply();
+        const ColorScheme &s = switcher.theme().scheme;
+        QWidget sheet;
+        sheet.setStyleSheet(QStringLiteral("QWidget#sheet { background: %1; }").arg(s.dialog.name()));
+        sheet.setObjectName(QStringLiteral("sheet"));
+        auto *button = new QPushButton(QStringLiteral("Save"), &sheet);
+        button->setObjectName(name);
+        button->adjustSize();
+        sheet.resize(button->width() + 20, button->height() + 20);
+        button->move(10, 10);
+        const QImage image = sheet.grab().toImage();
+        const QColor fill = image.pixelColor(10 + 10, 10 + button->height() / 2);
+        QVERIFY2(contrast(fill, s.dialog) >= 3.0, qPrintable(QStringLiteral("%1 on %2").arg(fill.name(), s.dialog.name())));
+        double strongest = 0;
+        // Inside the rounded ends, where only the fill and the text are drawn.
+        for (int y = 10 + 4; y < 10 + button->height() - 4; ++y) {
+            for (int x = 10 + 16; x < 10 + button->width() - 16; ++x)
+                strongest = std::max(strongest, contrast(image.pixelColor(x, y), fill));
+        }
+        QVERIFY2(strongest >= 4.5, qPrintable(QStringLiteral("text on %1: %2").arg(fill.name()).arg(strongest)));
     }
 
     void switchingTheThemeChangesTheColoursInForce()

@@ -76,7 +76,6 @@ MachineDetailContent::MachineDetailContent(PcHomeController *controller, qint64 
     m_fields->horizontalHeader()->resizeSection(0, kNameWidth);
     m_fields->horizontalHeader()->setStretchLastSection(true);
     m_fields->verticalHeader()->setDefaultSectionSize(m_fields->fontMetrics().height() + 2 * kRowPadding);
-    m_fields->setContentsMargins(kSide, 0, kSide, 0);
     m_fields->setStyleSheet(QStringLiteral("QTableWidget { background: transparent; }"));
     connect(m_fields, &QTableWidget::cellClicked, this, &MachineDetailContent::onFieldClicked);
     m_stack->insertWidget(PageFields, m_fields);
@@ -86,9 +85,11 @@ MachineDetailContent::MachineDetailContent(PcHomeController *controller, qint64 
     m_raw->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     m_raw->setFrameShape(QFrame::NoFrame);
     m_raw->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_raw->setContentsMargins(kSide, 0, kSide, 0);
     m_raw->setStyleSheet(QStringLiteral("QPlainTextEdit { background: transparent; }"));
     m_stack->insertWidget(PageRaw, m_raw);
+    // A scrolling view's own contents margins do not move its viewport: the pages sit in
+    // the stack's margins instead.
+    m_stack->setContentsMargins(kSide, 0, kSide, 0);
     layout->addWidget(m_stack, 1);
 
     auto *bar = new QHBoxLayout;

@@ -56,6 +56,8 @@ QWidget *MonitorLogSheetPage::build(PcHomeController *controller)
     layout->addStretch(1);
 
     auto *actions = new QWidget;
+    // The Save button stands in the middle of the bar.
+    actions->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     auto *row = new QHBoxLayout(actions);
     row->setContentsMargins(16, 0, 16, 16);
     row->addStretch(1);

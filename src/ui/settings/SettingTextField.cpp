@@ -57,6 +57,8 @@ SettingTextField::SettingTextField(TextFieldController *text, const QString &lab
     m_label->setTextFormat(Qt::PlainText);
     m_label->setBuddy(input);
     layout->addWidget(m_label);
+    // A field named by a label of its sheet has none of its own, and no empty line for it.
+    m_label->setVisible(!labelKey.isEmpty());
     layout->addWidget(input);
     m_message->setObjectName(QStringLiteral("message"));
     m_message->setTextFormat(Qt::PlainText);

@@ -7,6 +7,8 @@ ModalSheetTitle::ModalSheetTitle(const QString &text, Qt::Alignment textAlign, Q
     setTextFormat(Qt::PlainText);
     setText(text);
     setAlignment(textAlign | Qt::AlignVCenter);
+    // A long title in a narrow sheet goes on a second line rather than being cut.
+    setWordWrap(true);
     setContentsMargins(horizontalPadding, 0, horizontalPadding, 0);
     QFont f = font();
     f.setPixelSize(pixelSize);

@@ -2,7 +2,8 @@
 
 #include <QLabel>
 
-// A sheet's title: bold, in the small-headline size, aligned to the start.
+// A sheet's title: bold, in the small-headline size, aligned to the start; wrapped when
+// the sheet is too narrow for it.
 class ModalSheetTitle : public QLabel
 {
     Q_OBJECT

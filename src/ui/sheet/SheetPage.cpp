@@ -55,8 +55,11 @@ SheetPage::SheetPage(Parts parts, QWidget *parent)
         m_actionBar->setObjectName(QStringLiteral("sheetActionBar"));
         auto *bar = new QHBoxLayout(m_actionBar);
         bar->setContentsMargins(actionBarPadding, actionBarPadding, actionBarPadding, actionBarPadding);
-        bar->addStretch(1);
-        bar->addWidget(parts.actionBar);
+        // Controls sit at the end; a bar that spreads over the width places its own.
+        const bool spreads = parts.actionBar->sizePolicy().expandingDirections().testFlag(Qt::Horizontal);
+        if (!spreads)
+            bar->addStretch(1);
+        bar->addWidget(parts.actionBar, spreads ? 1 : 0);
         layout->addWidget(m_actionBar);
     }
 }

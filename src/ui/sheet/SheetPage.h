@@ -21,7 +21,9 @@ public:
         QString titleKey;             // translation key of the title
         std::function<void()> onClosed; // the owner's close operation; none closes the sheet
         QWidget *body = nullptr;
-        QWidget *actionBar = nullptr; // optional: controls aligned to the end, the action last
+        // Optional: controls aligned to the end, the action last; a bar with a horizontally
+        // expanding size policy takes the whole width and places its controls itself.
+        QWidget *actionBar = nullptr;
         bool topBar = true;           // the busy sheet has none
     };
 

@@ -109,6 +109,8 @@ private slots:
         for (QAction *action : menu->actions())
             labels.append(action->text());
         QCOMPARE(labels, (QStringList{"Detail", "Export Log", "Open with default browser"}));
+        for (QAction *action : menu->actions())
+            QCOMPARE(menu->actionGeometry(action).height(), 48);
         menu->findChild<QAction *>(QStringLiteral("rowMenuItem0"))->trigger();
         menu->close();
 
@@ -120,6 +122,10 @@ private slots:
         auto *fields = content->findChild<QTableWidget *>(QStringLiteral("detailFields"));
         QVERIFY(fields && fields->isVisible());
         QCOMPARE(fields->rowCount(), 118);
+        // The list stands 20 px from each side of the sheet's body.
+        const QPoint left = fields->viewport()->mapTo(content, QPoint(0, 0));
+        QCOMPARE(left.x(), 20);
+        QCOMPARE(content->width() - (left.x() + fields->viewport()->width()), 20);
         // The names in the theme's readable blue (a lighter one on the dark theme).
         QCOMPARE(fields->item(0, 0)->foreground().color(), AppColors::detailKeyColor(AppTheme::currentScheme()));
         QCOMPARE(shownValue(fields, QStringLiteral("ver")), QStringLiteral(": stored-version"));
