@@ -7,7 +7,12 @@
 #include "core/service/DbService.h"
 #include "core/service/PlaceService.h"
 #include "core/service/ServiceRegistry.h"
+#include "core/model/ScheduleModel.h"
+#include "fleet/ChangeIpAction.h"
+#include "fleet/MonitorLogAction.h"
 #include "fleet/PcHomeController.h"
+#include "fleet/TextFieldController.h"
+#include "fleet/UpgradeAction.h"
 #include "fleet/PcNavigatorController.h"
 #include "fleet/PcTableDataSource.h"
 #include "ui/pc_home/FleetGrid.h"
@@ -23,8 +28,14 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPointer>
+#include <QFile>
+#include <QMessageBox>
+#include <QScopeGuard>
 #include <QStackedWidget>
 #include <QTableWidget>
+#include <QTemporaryDir>
+
+#include <functional>
 
 namespace {
 
@@ -231,7 +242,181 @@ private slots:
         QVERIFY(accessible(grid->selectAllBox())->state().checked);
     }
 
+    // Walking the fleet table and ticking rows, then a reload under those ticks (what a
+    // rescan does to the table): every event the views send names a cell their interface has.
+    void walkingTheFleetTableAfterAReloadWarnsOfNothing()
+    {
+        auto *page = m_window->findChild<PcHomePage *>();
+        seedFleet(4);
+        QTRY_COMPARE(page->controller()->dataSource()->rows().size(), 4);
+        static QStringList warnings;
+        warnings.clear();
+        const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &text) {
+            if (text.contains(QLatin1String("accessible")))
+                warnings.append(text);
+        });
+        const auto walk = [page] {
+            for (FleetGridView *view : {page->grid()->frozenView(), page->grid()->mainView()}) {
+                QAccessibleInterface *table = accessible(view);
+                for (int i = 0; i < table->childCount(); ++i) {
+                    QAccessibleInterface *cell = table->child(i);
+                    QVERIFY(cell);
+                    (void)cell->text(QAccessible::Name);
+                }
+            }
+        };
+        walk();
+        QAccessibleTableInterface *frozen = accessible(page->grid()->frozenView())->tableInterface();
+        for (int row = 1; row < 4; ++row)
+            frozen->cellAt(row, 0)->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+        seedFleet(6);
+        QTRY_COMPARE(page->controller()->dataSource()->rows().size(), 6);
+        walk();
+        page->grid()->mainView()->setCurrentIndex(page->grid()->mainView()->model()->index(5, 3));
+        qInstallMessageHandler(previous);
+        QCOMPARE(warnings, QStringList());
+    }
+
+    // The controls that show only an icon or hold their text in labels of their own carry
+    // a name in the interface language, and their action does what a click does.
+    void namedControlsActAsAClick_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("change-IP stop") << "changeIpStop" << "en" << "Stop";
+        QTest::newRow("change-IP stop, Chinese") << "changeIpStop" << "zh" << QStringLiteral(u"停止");
+        QTest::newRow("change-IP cell") << "changeIpCell" << "en" << "127.162.1.2";
+        QTest::newRow("drop zone clear") << "removeUploadFile" << "en" << "Remove file";
+        QTest::newRow("drop zone clear, Chinese") << "removeUploadFile" << "zh" << QStringLiteral(u"移除文件");
+        QTest::newRow("stop log") << "stopMonitorLog" << "en" << "0% Stop Log";
+        QTest::newRow("stop log, Chinese") << "stopMonitorLog" << "zh" << QStringLiteral(u"0% 停止日志");
+        QTest::newRow("schedule switch") << "enableSchedule" << "en" << "Enable";
+        QTest::newRow("schedule switch, Chinese") << "enableSchedule" << "zh" << QStringLiteral(u"启用");
+        QTest::newRow("schedule delete") << "deleteSchedule" << "en" << "Delete";
+        QTest::newRow("schedule delete, Chinese") << "deleteSchedule" << "zh" << QStringLiteral(u"删除");
+    }
+
+    void namedControlsActAsAClick()
+    {
+        QFETCH(QString, control);
+        QFETCH(QString, language);
+        QFETCH(QString, name);
+        Translator::instance().setLanguage(language);
+        auto *page = m_window->findChild<PcHomePage *>();
+        PcHomeController *fleet = page->controller();
+        PlaceService *places = ServiceRegistry::instance().find<PlaceService>();
+        const auto cleanUp = qScopeGuard([this, fleet, places] {
+            fleet->monitorLogAction()->stopMonitorLog();
+            for (const ScheduleModel &schedule : places->scheduleList())
+                places->delSchedule(schedule);
+            if (ModalSheet *open = ModalSheet::top(m_window.get()))
+                open->close();
+            Translator::instance().setLanguage(QStringLiteral("en"));
+        });
+        seedFleet(2);
+        QTRY_COMPARE(fleet->dataSource()->rows().size(), 2);
+        QAccessibleTableInterface *frozen = accessible(page->grid()->frozenView())->tableInterface();
+        for (int row = 0; row < 2; ++row) {
+            if (!frozen->cellAt(row, 0)->state().checked)
+                frozen->cellAt(row, 0)->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+        }
+        QTRY_COMPARE(fleet->multipleMap().size(), 2);
+
+        QPointer<QWidget> widget;
+        std::function<bool()> done;
+        if (control.startsWith(QLatin1String("changeIp"))) {
+            fleet->onSegmentPressed(QStringLiteral("4"));
+            QTRY_VERIFY(ModalSheet::top(m_window.get()));
+            fleet->changeIpAction()->targetIpController()->setText(QStringLiteral("127.162.2.1-2"));
+            fleet->changeIpAction()->changeIpListenStart();
+            QVERIFY(fleet->changeIpAction()->isListening());
+            if (control == u"changeIpCell") {
+                auto *grid = ModalSheet::top(m_window.get())->findChild<QWidget *>(QStringLiteral("changeIpGrid"));
+                QTRY_VERIFY(grid);
+                QCOMPARE(accessible(grid)->tableInterface()->cellAt(1, 1)->text(QAccessible::Name), name);
+                fleet->changeIpAction()->changeIpListenStop();
+                return;
+            }
+            QTRY_VERIFY((widget = ModalSheet::top(m_window.get())->findChild<QWidget *>(control)) && widget->isVisible());
+            done = [fleet] { return !fleet->changeIpAction()->isListening(); };
+        } else if (control == u"removeUploadFile") {
+            QFile firmware(m_files.filePath(QStringLiteral("a.tfw")));
+            QVERIFY(firmware.open(QIODevice::WriteOnly) && firmware.write(QByteArray(64, 'x')) == 64);
+            firmware.close();
+            fleet->onSegmentPressed(QStringLiteral("9"));
+            QTRY_VERIFY(ModalSheet::top(m_window.get()));
+            fleet->upgradeAction()->dragUploadFile(firmware.fileName(), QStringLiteral("a.tfw"));
+            QTRY_VERIFY((widget = ModalSheet::top(m_window.get())->findChild<QWidget *>(control)) && widget->isVisible());
+            done = [fleet] { return fleet->upgradeAction()->upgradeFileName().isEmpty(); };
+        } else if (control == u"stopMonitorLog") {
+            fleet->monitorLogAction()->changeMonitoringCycle(QStringLiteral("1"));
+            fleet->monitorLogAction()->frequencyController()->setText(QStringLiteral("3600"));
+            fleet->monitorLogAction()->triggerMonitorLog();
+            QVERIFY(fleet->monitorLogAction()->isMonitoring());
+            act(m_window->findChild<QAbstractButton *>(QStringLiteral("railDestination1")), QAccessibleActionInterface::toggleAction());
+            auto *settings = m_shell->findChild<PcSettingPage *>();
+            QTRY_VERIFY(settings);
+            act(settings->findChild<QAbstractButton *>(QStringLiteral("category0")), QAccessibleActionInterface::toggleAction());
+            QTRY_VERIFY((widget = settings->findChild<QWidget *>(control)) && widget->isVisible());
+            done = [fleet] { return !fleet->monitorLogAction()->isMonitoring(); };
+        } else {
+            ScheduleModel schedule;
+            schedule.id = QStringLiteral("a11yschedule");
+            schedule.placeId = places->currentPlaceId();
+            schedule.action = QStringLiteral("1");
+            schedule.time = QStringLiteral("03:00");
+            schedule.repeat = QStringList{QStringLiteral("1")};
+            schedule.count = 1;
+            schedule.enable = true;
+            schedule.scheduleCode = QStringLiteral("0 3 * * 1");
+            places->addSchedule(schedule);
+            act(m_window->findChild<QAbstractButton *>(QStringLiteral("railDestination1")), QAccessibleActionInterface::toggleAction());
+            auto *settings = m_shell->findChild<PcSettingPage *>();
+            QTRY_VERIFY(settings);
+            // Another category first: choosing the schedules builds their table afresh.
+            act(settings->findChild<QAbstractButton *>(QStringLiteral("category0")), QAccessibleActionInterface::toggleAction());
+            act(settings->findChild<QAbstractButton *>(QStringLiteral("category5")), QAccessibleActionInterface::toggleAction());
+            auto *panels = settings->findChild<QStackedWidget *>(QStringLiteral("panels"));
+            QTRY_VERIFY((widget = panels->currentWidget()->findChild<QWidget *>(control)) && widget->isVisible());
+            if (control == u"enableSchedule")
+                done = [places] { return !places->scheduleList().first().enable.value_or(true); };
+            else
+                done = [this] { return m_window->findChild<QWidget *>(QStringLiteral("confirmDelete")) != nullptr; };
+        }
+        QAccessibleInterface *iface = accessible(widget);
+        QCOMPARE(iface->text(QAccessible::Name), name);
+        QVERIFY(iface->actionInterface());
+        const QStringList actions = iface->actionInterface()->actionNames();
+        const QString action = actions.contains(QAccessibleActionInterface::toggleAction()) ? QAccessibleActionInterface::toggleAction()
+                                                                                           : QAccessibleActionInterface::pressAction();
+        QVERIFY2(actions.contains(action), qPrintable(actions.join(u',')));
+        iface->actionInterface()->doAction(action);
+        QTRY_VERIFY(done());
+        if (auto *confirm = m_window->findChild<QMessageBox *>(QStringLiteral("confirmDelete")))
+            confirm->reject();
+    }
+
 private:
+    // `count` records of the current farm, on loopback addresses nothing answers (the
+    // change-IP sheet asks them), shown in the table.
+    void seedFleet(int count)
+    {
+        const QString place = ServiceRegistry::instance().find<PlaceService>()->currentPlaceId();
+        QList<MachineLogModel> records;
+        for (int i = 1; i <= count; ++i) {
+            MachineLogModel record;
+            record.placeId = place;
+            record.ip = QStringLiteral("127.162.1.%1").arg(i);
+            record.dna = QStringLiteral("seed%1").arg(i);
+            records.append(record);
+        }
+        auto &dao = ServiceRegistry::instance().find<DbService>()->machineDao();
+        QVERIFY(dao.cleanMachineLog(place).isOk());
+        QVERIFY(dao.saveBatchMachineLog(records).isOk());
+        m_window->findChild<PcHomePage *>()->controller()->refreshDataSource();
+    }
+
     void openSettings(int category, const QString &addButton)
     {
         if (ModalSheet *open = ModalSheet::top(m_window.get()))
@@ -252,6 +437,7 @@ private:
 
     std::unique_ptr<MainWindow> m_window;
     PcNavigatorPage *m_shell = nullptr;
+    QTemporaryDir m_files;
 };
 
 QTEST_MAIN(TestAccessibility)

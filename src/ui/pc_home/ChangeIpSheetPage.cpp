@@ -171,6 +171,10 @@ QWidget *buildGrid(ChangeIpAction *action, QWidget *parent)
                 if (c == 1)
                     cell->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
                 table->setCellWidget(r, c, cell);
+                // The label draws the text; the item names the cell for assistive technology.
+                auto *item = new QTableWidgetItem;
+                item->setData(Qt::AccessibleTextRole, texts.at(c));
+                table->setItem(r, c, item);
             }
         }
     };
@@ -228,6 +232,8 @@ QWidget *buildButtons(ChangeIpAction *action, QWidget *parent)
     TranslationBinding::bind(row, [listen, stop, stopLabel, save] {
         listen->setText(TranslationBinding::tr(QStringLiteral(u"开始监听")));
         stopLabel->setText(TranslationBinding::tr(QStringLiteral(u"停止")));
+        // The text is a label inside the button: the button itself carries it for assistive technology.
+        stop->setAccessibleName(stopLabel->text());
         stop->setMinimumWidth(stopLabel->sizeHint().width() + 16 + 26);
         save->setText(TranslationBinding::tr(QStringLiteral(u"保存")));
     });

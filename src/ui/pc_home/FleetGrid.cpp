@@ -26,13 +26,6 @@ constexpr int kSuppressMs = 300;
 // Room beside a header's text for the sort arrow.
 constexpr int kHeaderExtra = 24;
 
-// The row's CPU text; none when the record has none.
-std::optional<QString> cpuOf(const GridRow &row)
-{
-    const QVariant cpu = row.value(u"cpu");
-    return cpu.isNull() ? std::nullopt : std::optional<QString>(cpu.toString());
-}
-
 // The page's tick box: the grid sets its state from the selection, a click only asks for
 // select-all or clear.
 class SelectAllBox : public QCheckBox
@@ -366,7 +359,7 @@ void FleetGrid::onRightClick(int proxyRow, const QPoint &globalPosition)
     logger.i(QStringLiteral(u"右键cpu = ") + LogText::outside(row.text(u"cpu")));
     logger.i(QStringLiteral(u"右键type = ") + LogText::outside(row.text(u"type")));
     suppressSelectionBriefly();
-    m_controller->showContextMenu(QPointF(globalPosition), row.id(), GridRow::bareAddress(row.text(u"ip")), cpuOf(row));
+    m_controller->showContextMenu(QPointF(globalPosition), row.id(), GridRow::bareAddress(row.text(u"ip")), row.optionalText(u"cpu"));
 }
 
 void FleetGrid::onDoubleClick(int proxyRow)
@@ -378,5 +371,5 @@ void FleetGrid::onDoubleClick(int proxyRow)
     logger.i(QStringLiteral(u"双击行 IP = ") + LogText::outside(GridRow::bareAddress(row.text(u"ip"))) + QStringLiteral(" CPU = ")
              + LogText::outside(row.text(u"cpu")) + QStringLiteral(" model = ") + LogText::outside(row.text(u"type")));
     suppressSelectionBriefly();
-    m_controller->openMinerByGoogle(GridRow::bareAddress(row.text(u"ip")), cpuOf(row));
+    m_controller->openMinerByGoogle(GridRow::bareAddress(row.text(u"ip")), row.optionalText(u"cpu"));
 }

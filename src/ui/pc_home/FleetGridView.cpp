@@ -107,3 +107,34 @@ void FleetGridView::keyPressEvent(QKeyEvent *event)
     }
     QTableView::keyPressEvent(event);
 }
+
+void FleetGridView::announce(QAccessible::Event type, const QModelIndex &index)
+{
+    if (!index.isValid())
+        return;
+    auto *table = dynamic_cast<FleetGridAccessible *>(QAccessible::queryAccessibleInterface(this));
+    const qsizetype column = table ? table->shownColumns().indexOf(index.column()) : -1;
+    // A cell of a column this view does not show has no interface here.
+    if (column < 0)
+        return;
+    QAccessibleEvent event(this, type);
+    event.setChild(index.row() * table->columnCount() + static_cast<int>(column));
+    QAccessible::updateAccessibility(&event);
+}
+
+void FleetGridView::currentChanged(const QModelIndex &current, const QModelIndex &previous)
+{
+    if (QAccessible::isActive())
+        announce(QAccessible::Focus, current);
+    // QTableView's own would announce the cell in its numbering.
+    QAbstractItemView::currentChanged(current, previous);
+}
+
+void FleetGridView::selectionChanged(const QItemSelection &selected, const QItemSelection &deselected)
+{
+    if (QAccessible::isActive()) {
+        announce(QAccessible::SelectionAdd, selected.indexes().value(0));
+        announce(QAccessible::SelectionRemove, deselected.indexes().value(0));
+    }
+    QAbstractItemView::selectionChanged(selected, deselected);
+}

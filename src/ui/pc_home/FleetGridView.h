@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAccessible>
 #include <QPoint>
 #include <QTableView>
 
@@ -35,10 +36,17 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void leaveEvent(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    // The table view numbers the cells of its accessibility events as its own interface
+    // does (header row and column included, every model column); this view's interface
+    // counts the cells it shows, so the events are sent here in that numbering.
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+    void selectionChanged(const QItemSelection &selected, const QItemSelection &deselected) override;
 
 private:
     std::function<bool()> m_selectionAllowed;
     int m_pressedRow = -1;
     bool m_pressedRowWasSelected = false;
     int m_hoveredRow = -1;
+
+    void announce(QAccessible::Event type, const QModelIndex &index);
 };

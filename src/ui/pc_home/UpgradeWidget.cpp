@@ -1,5 +1,6 @@
 #include "UpgradeWidget.h"
 
+#include "core/i18n/Translator.h"
 #include "fleet/PcHomeController.h"
 #include "fleet/TextFieldController.h"
 #include "fleet/UpgradeAction.h"
@@ -201,6 +202,9 @@ void UpgradeWidget::retranslate()
     m_title->setText(TranslationBinding::tr(QStringLiteral(u"机器升级描述")));
     m_upload->setText(TranslationBinding::tr(QStringLiteral(u"上传或拖拽")));
     m_upgrade->setText(TranslationBinding::tr(QStringLiteral(u"升级")));
+    // The clear button shows only its cross.
+    m_remove->setAccessibleName(Translator::instance().inLanguage(QStringLiteral(u"移除文件"), QStringLiteral("Remove file")));
+    m_remove->setToolTip(m_remove->accessibleName());
     m_responseTitle->setText(TranslationBinding::tr(QStringLiteral(u"响应")) + QStringLiteral(" : \n"));
     rebuildUploadButton();
     rebuildSendToInput();

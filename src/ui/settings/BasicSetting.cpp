@@ -132,6 +132,8 @@ void BasicSetting::build(QVBoxLayout *content)
         stopText->setTextFormat(Qt::PlainText);
         stopLayout->addWidget(progress);
         stopLayout->addWidget(stopText);
+        // Its texts are labels inside it: the button carries them for assistive technology.
+        stop->setAccessibleName(progress->text() + QLatin1Char(' ') + stopText->text());
         connect(stop, &QPushButton::clicked, this, [c] { c->stopMonitorLog(); });
         monitorRow->addWidget(stop);
     }

@@ -6,7 +6,9 @@
 #include <QTableWidget>
 #include <QToolButton>
 
+#include "core/i18n/Translator.h"
 #include "settings/SettingListModel.h"
+#include "ui/i18n/TranslationBinding.h"
 #include "ui/settings/ColumnRatio.h"
 #include "ui/settings/SettingSwitch.h"
 #include "ui/theme/AppIcons.h"
@@ -51,7 +53,7 @@ QToolButton *SettingTable::deleteButton(const QString &objectName, QWidget *pare
     auto *button = new QToolButton(parent);
     button->setObjectName(objectName);
     button->setIcon(AppIcons::icon(QStringLiteral("close"), AppTheme::currentScheme().error, 18));
-    button->setAccessibleName(QStringLiteral("Delete"));
+    button->setAccessibleName(Translator::instance().inLanguage(QStringLiteral(u"删除"), QStringLiteral("Delete")));
     button->setToolTip(button->accessibleName());
     button->setAutoRaise(true);
     button->setCursor(Qt::PointingHandCursor);
@@ -67,6 +69,7 @@ void SettingTable::setSwitchAndDelete(QTableWidget *table, int row, int column, 
     auto *toggle = new SettingSwitch(actions);
     toggle->setObjectName(QStringLiteral("enable") + kind);
     toggle->setChecked(enabled);
+    toggle->setAccessibleName(TranslationBinding::tr(QStringLiteral(u"启用")));
     QObject::connect(toggle, &SettingSwitch::toggled, actions, onSwitch);
     QToolButton *remove = deleteButton(QStringLiteral("delete") + kind, actions);
     remove->setFixedSize(25, 25);
