@@ -6,6 +6,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
@@ -41,6 +43,8 @@ private slots:
 
     void addGuardRefuses_data();
     void addGuardRefuses();
+    void weekdayChipsShowTheirWholeLabel_data();
+    void weekdayChipsShowTheirWholeLabel();
     void addScheduleThroughThePanel();
     void countMessages_data();
     void countMessages();
@@ -120,25 +124,73 @@ void TestSchedulePanel::addGuardRefuses_data()
 {
     QTest::addColumn<bool>("autoScan");
     QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("ok");
+    QTest::newRow("auto scan off, Chinese") << false << QStringLiteral(u"请确保已开启自动扫描功能,否则无法设置该功能")
+                                            << "zh" << QStringLiteral(u"提示") << QStringLiteral(u"确定");
     QTest::newRow("auto scan off") << false
-                                   << "Please make sure that the auto scanning function is turned on";
+                                   << "Please make sure that the auto scanning function is turned on" << "" << "" << "";
     QTest::newRow("no fresh record") << true
-                                     << "Please rescan to get the latest status of the machine and then try to set up again";
+                                     << "Please rescan to get the latest status of the machine and then try to set up again" << ""
+                                     << "" << "";
 }
 
 void TestSchedulePanel::addGuardRefuses()
 {
     QFETCH(bool, autoScan);
     QFETCH(QString, message);
+    QFETCH(QString, language);
+    QFETCH(QString, title);
+    QFETCH(QString, ok);
+    if (!language.isEmpty())
+        ConfigService::to()->onLocaleUpdate(language);
     QVERIFY(places()->updateScanLoop(autoScan));
     openSchedules();
     QTest::mouseClick(m_root->findChild<QPushButton *>(QStringLiteral("addSchedule")), Qt::LeftButton);
     QMessageBox *alert = nullptr;
     QTRY_VERIFY((alert = m_root->findChild<QMessageBox *>(QStringLiteral("settingAlert"))));
-    QCOMPARE(alert->text(), message);
-    QCOMPARE(alert->windowTitle(), QStringLiteral("Tips"));
+    QCOMPARE(alert->informativeText(), message);
+    QCOMPARE(alert->windowTitle(), title.isEmpty() ? QStringLiteral("Tips") : title);
+    QCOMPARE(alert->findChild<QPushButton *>(QStringLiteral("alertOk"))->text(), ok.isEmpty() ? QStringLiteral("Ok") : ok);
     QVERIFY(!ModalSheet::top(m_root.get()));
     alert->close();
+    ConfigService::to()->onLocaleUpdate(QStringLiteral("en"));
+}
+
+// Seven chips share the form's width: each day's label fits inside its chip, in both
+// languages, at the sheet's own font.
+void TestSchedulePanel::weekdayChipsShowTheirWholeLabel_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QStringList>("labels");
+    QTest::newRow("English") << "en" << QStringList{"Mon", "Tues", "Wed", "Thur", "Fri", "Sat", "Sun"};
+    QTest::newRow("Chinese") << "zh"
+                             << QStringList{QStringLiteral(u"周一"), QStringLiteral(u"周二"), QStringLiteral(u"周三"), QStringLiteral(u"周四"),
+                                            QStringLiteral(u"周五"), QStringLiteral(u"周六"), QStringLiteral(u"周日")};
+}
+
+void TestSchedulePanel::weekdayChipsShowTheirWholeLabel()
+{
+    QFETCH(QString, language);
+    QFETCH(QStringList, labels);
+    ConfigService::to()->onLocaleUpdate(language);
+    places()->updateScanLoop(true);
+    storeFreshRecord();
+    ModalSheet *sheet = openSheet();
+    QVERIFY(sheet);
+    for (int day = 1; day <= 7; ++day) {
+        auto *chip = sheet->findChild<QPushButton *>(QStringLiteral("weekChip%1").arg(day));
+        QVERIFY(chip);
+        QCOMPARE(chip->text(), labels.at(day - 1));
+        QStyleOptionButton option;
+        option.initFrom(chip);
+        option.text = chip->text();
+        const QRect room = chip->style()->subElementRect(QStyle::SE_PushButtonContents, &option, chip);
+        const int needed = chip->fontMetrics().horizontalAdvance(chip->text());
+        QVERIFY2(needed <= room.width(), qPrintable(QStringLiteral("%1: %2 px in %3 px").arg(chip->text()).arg(needed).arg(room.width())));
+    }
+    ConfigService::to()->onLocaleUpdate(QStringLiteral("en"));
 }
 
 void TestSchedulePanel::addScheduleThroughThePanel()
