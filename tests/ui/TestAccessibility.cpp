@@ -308,8 +308,10 @@ private slots:
         PlaceService *places = ServiceRegistry::instance().find<PlaceService>();
         const auto cleanUp = qScopeGuard([this, fleet, places] {
             fleet->monitorLogAction()->stopMonitorLog();
-            for (const ScheduleModel &schedule : places->scheduleList())
-                places->delSchedule(schedule);
+            for (const ScheduleModel &schedule : places->scheduleList()) {
+                if (!places->delSchedule(schedule))
+                    qWarning("the test's schedule could not be deleted");
+            }
             if (ModalSheet *open = ModalSheet::top(m_window.get()))
                 open->close();
             Translator::instance().setLanguage(QStringLiteral("en"));
@@ -370,7 +372,7 @@ private slots:
             schedule.count = 1;
             schedule.enable = true;
             schedule.scheduleCode = QStringLiteral("0 3 * * 1");
-            places->addSchedule(schedule);
+            QVERIFY(places->addSchedule(schedule));
             act(m_window->findChild<QAbstractButton *>(QStringLiteral("railDestination1")), QAccessibleActionInterface::toggleAction());
             auto *settings = m_shell->findChild<PcSettingPage *>();
             QTRY_VERIFY(settings);

@@ -175,7 +175,7 @@ void TestSchedulePanel::weekdayChipsShowTheirWholeLabel()
     QFETCH(QString, language);
     QFETCH(QStringList, labels);
     ConfigService::to()->onLocaleUpdate(language);
-    places()->updateScanLoop(true);
+    QVERIFY(places()->updateScanLoop(true));
     storeFreshRecord();
     ModalSheet *sheet = openSheet();
     QVERIFY(sheet);
