@@ -3,8 +3,7 @@
 #include "core/cache/Preferences.h"
 #include "core/log/Logger.h"
 #include "core/log/OperatorAlerts.h"
-#include "core/security/ProtectedValueSource.h"
-#include "core/security/SecretProtector.h"
+#include "core/util/ProtectedValueSource.h"
 
 #include <QCoreApplication>
 #include <QSettings>
@@ -124,7 +123,7 @@ bool HiCache::holdsProtectedValue() const
     for (const QString &key : m_prefs->allKeys()) {
         // A value with a comma that lost its quotes reads as a list: each part is looked at.
         for (const QString &text : m_prefs->value(key).toStringList()) {
-            if (SecretProtector::containsProtected(text))
+            if (ProtectedValueSource::containsProtected(text))
                 return true;
         }
     }

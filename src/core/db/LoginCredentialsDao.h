@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/model/LoginCredentialsModel.h"
-#include "core/security/ProtectedValueSource.h"
+#include "core/util/ProtectedValueSource.h"
 #include "core/util/Result.h"
 
 #include <QList>

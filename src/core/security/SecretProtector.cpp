@@ -1,7 +1,7 @@
 #include "SecretProtector.h"
 
 #include "core/log/Logger.h"
-#include "core/security/ProtectedValueSource.h"
+#include "core/util/ProtectedValueSource.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -20,11 +20,7 @@
 
 namespace {
 
-#ifdef Q_OS_WIN
-const QString kPrefix = QStringLiteral("dpapi1:");
-#else
-const QString kPrefix = QStringLiteral("sbox1:");
-#endif
+const QString kPrefix = ProtectedValueSource::prefix();
 
 Result<QString> failed(const QString &error)
 {
@@ -136,7 +132,7 @@ bool SecretProtector::isProtected(const QString &stored)
 
 bool SecretProtector::containsProtected(const QString &text)
 {
-    return text.contains(kPrefix);
+    return ProtectedValueSource::containsProtected(text);
 }
 
 #ifdef Q_OS_WIN

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include <functional>
 
 // A store that may hold protected values (the preferences, the login table). Before a new
@@ -16,6 +18,10 @@ public:
 
     // True when any living source holds a protected value.
     static bool anyHolds();
+    // The mark every protected value starts with; it lives here so the stores below the
+    // protector can recognise a protected value without needing the protector itself.
+    static QString prefix();
+    static bool containsProtected(const QString &text);
 
 private:
     std::function<bool()> m_holdsProtectedValue;

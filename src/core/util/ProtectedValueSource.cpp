@@ -1,6 +1,7 @@
 #include "ProtectedValueSource.h"
 
 #include <QList>
+#include <QtGlobal>
 
 #include <mutex>
 
@@ -33,6 +34,20 @@ ProtectedValueSource::~ProtectedValueSource()
 {
     std::lock_guard lock(sources().mutex);
     sources().living.removeOne(this);
+}
+
+QString ProtectedValueSource::prefix()
+{
+#ifdef Q_OS_WIN
+    return QStringLiteral("dpapi1:");
+#else
+    return QStringLiteral("sbox1:");
+#endif
+}
+
+bool ProtectedValueSource::containsProtected(const QString &text)
+{
+    return text.contains(prefix());
 }
 
 bool ProtectedValueSource::anyHolds()
