@@ -148,3 +148,16 @@ std::optional<Place> PcSettingController::shownPlace() const
     }
     return std::nullopt;
 }
+
+void PcSettingController::_reportDeletion(bool deleted, const QString &error, const QString &logLine, const QString &zhWhat,
+                                          const QString &enWhat)
+{
+    if (deleted) {
+        if (m_view)
+            m_view->showSuccess(0);
+        return;
+    }
+    logger.i(logLine + error);
+    if (m_view)
+        m_view->alert(QStringLiteral(u"错误"), PcSettingShared::notDeletedMessage(zhWhat, enWhat, error));
+}

@@ -241,6 +241,9 @@ private:
     bool _storePool(const QString &operation, const QString &id, Result<void> (PlaceService::*store)(const PoolModel &));
     std::optional<QString> _getPoolSettingName(int index) const;
     QString _shownPlaceId() const;
+    // The end of a deletion: the success mark, or the failure logged under logLine and shown
+    // with the store's reason.
+    void _reportDeletion(bool deleted, const QString &error, const QString &logLine, const QString &zhWhat, const QString &enWhat);
     bool _readLoginCredentials();
     void _loadLoginCredentialsSettings();
     void _clearTempPlace();

@@ -193,15 +193,8 @@ void PcSettingController::doDelSchedule(const ScheduleModel &schedule)
             const Result<void> deleted = places->delSchedule(schedule);
             self->m_tempScheduleList = places->getScheduleListByPlaceId(self->_shownPlaceId());
             self->update({SettingUpdateIds::scheduleSetting});
-            if (!deleted) {
-                logger.i(QStringLiteral(u"doDelSchedule - 删除调度器出现异常 ") + deleted.error());
-                if (self->m_view)
-                    self->m_view->alert(QStringLiteral(u"错误"),
-                                        PcSettingShared::notDeletedMessage(QStringLiteral(u"调度器"),
-                                                                           QStringLiteral("The schedule"), deleted.error()));
-            } else if (self->m_view) {
-                self->m_view->showSuccess(0);
-            }
+            self->_reportDeletion(bool(deleted), deleted.error(), QStringLiteral(u"doDelSchedule - 删除调度器出现异常 "),
+                                  QStringLiteral(u"调度器"), QStringLiteral("The schedule"));
         } else {
             logger.i(QStringLiteral(u"doDelSchedule - 删除调度器出现异常 ") + QStringLiteral("no farm service"));
         }

@@ -181,14 +181,8 @@ void PcSettingController::_delNetworkSegment(const QString &placeId, const QStri
         return;
     const QString farmId = placeId.isEmpty() ? places->currentPlaceId() : placeId;
     const Result<bool> deleted = places->delNetworkSegment(placeId, segment);
-    if (!deleted) {
-        logger.i(QStringLiteral(u"doDelSegment - 删除网段出现异常 ") + deleted.error());
-        if (m_view)
-            m_view->alert(QStringLiteral(u"错误"),
-                          PcSettingShared::notDeletedMessage(QStringLiteral(u"网段"), QStringLiteral("The segment"), deleted.error()));
-    } else if (m_view) {
-        m_view->showSuccess(0);
-    }
+    _reportDeletion(bool(deleted), deleted.error(), QStringLiteral(u"doDelSegment - 删除网段出现异常 "),
+                    QStringLiteral(u"网段"), QStringLiteral("The segment"));
     if (m_tempSegmentList)
         m_tempSegmentList = places->getSegmentListByPlaceId(farmId);
     update({SettingUpdateIds::scanIpSetting});

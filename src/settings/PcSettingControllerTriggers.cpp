@@ -183,15 +183,8 @@ void PcSettingController::doDelTrigger(const TriggerModel &trigger)
             const Result<void> deleted = places->delTrigger(trigger);
             self->m_tempTriggerList = places->getTriggerListByPlaceId(self->_shownPlaceId());
             self->update({SettingUpdateIds::warningSetting});
-            if (!deleted) {
-                logger.i(QStringLiteral(u"doDelTrigger - 删除触发器出现异常 ") + deleted.error());
-                if (self->m_view)
-                    self->m_view->alert(QStringLiteral(u"错误"),
-                                        PcSettingShared::notDeletedMessage(QStringLiteral(u"触发器"),
-                                                                           QStringLiteral("The trigger"), deleted.error()));
-            } else if (self->m_view) {
-                self->m_view->showSuccess(0);
-            }
+            self->_reportDeletion(bool(deleted), deleted.error(), QStringLiteral(u"doDelTrigger - 删除触发器出现异常 "),
+                                  QStringLiteral(u"触发器"), QStringLiteral("The trigger"));
         } else {
             logger.i(QStringLiteral(u"doDelTrigger - 删除触发器出现异常 ") + QStringLiteral("no farm service"));
         }
