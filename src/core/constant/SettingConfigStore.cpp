@@ -2,11 +2,12 @@
 
 #include <optional>
 
-#include <QStringList>
 #include <QUuid>
 
 #include "core/cache/HiCache.h"
 #include "core/cache/PrefKeys.h"
+#include "core/cache/UnreadablePreference.h"
+#include "core/log/OperatorAlerts.h"
 #include "core/log/Logger.h"
 #include "core/model/JsonMembers.h"
 #include "core/model/RecordPrinter.h"
@@ -14,7 +15,13 @@
 const QString SettingConfigStore::backupKey = QStringLiteral("setting_key_backup");
 
 SettingConfigStore::SettingConfigStore(HiCache &cache)
+    : SettingConfigStore(cache, OperatorAlerts::instance())
+{
+}
+
+SettingConfigStore::SettingConfigStore(HiCache &cache, OperatorAlerts &alerts)
     : m_cache(cache)
+    , m_alerts(alerts)
 {
 }
 
@@ -36,20 +43,19 @@ AppSettingModel SettingConfigStore::load()
 {
     const std::optional<QString> stored = m_cache.get<QString>(PrefKeys::settingKey);
     if (!stored) {
-        // Present but not a text: the store holds a list under the key.
-        if (const std::optional<QStringList> list = m_cache.get<QStringList>(PrefKeys::settingKey))
-            return _replaceUnreadable(list->join(QLatin1Char(',')),
-                                      QStringLiteral("the stored value is not a text"));
+        // Present but not a text: a hand edit lost the text's quotes.
+        if (m_cache.contains(PrefKeys::settingKey))
+            return _replaceUnreadable(QStringLiteral("the stored value is not a text"));
         return _storeDefault();
     }
 
     logger.i(QStringLiteral(u"初始化AppSettingModel ") + *stored);
     const nlohmann::ordered_json json = JsonMembers::parse(*stored);
     if (json.is_discarded())
-        return _replaceUnreadable(*stored, QStringLiteral("not valid JSON"));
+        return _replaceUnreadable(QStringLiteral("not valid JSON"));
     Result<AppSettingModel> document = AppSettingModel::decode(json);
     if (!document)
-        return _replaceUnreadable(*stored, document.error());
+        return _replaceUnreadable(document.error());
     return std::move(document).value();
 }
 
@@ -60,12 +66,13 @@ Result<void> SettingConfigStore::save(const AppSettingModel &document)
     return m_cache.setString(PrefKeys::settingKey, JsonMembers::dump(json));
 }
 
-AppSettingModel SettingConfigStore::_replaceUnreadable(const QString &storedText, const QString &error)
+AppSettingModel SettingConfigStore::_replaceUnreadable(const QString &error)
 {
     logger.i(QStringLiteral(u"[getSettingConfig] 读取设定出现异常 - ") + error
              + QStringLiteral(u", 已备份到 ") + backupKey);
-    // Without a copy aside the stored text is left as it is, so nothing is lost.
-    if (const Result<void> kept = m_cache.setString(backupKey, storedText); !kept) {
+    // Without a copy aside the stored value is left as it is, so nothing is lost.
+    if (const Result<void> kept = UnreadablePreference::keepAside(m_cache, PrefKeys::settingKey, backupKey, error, m_alerts);
+        !kept) {
         logger.i(QStringLiteral(u"[getSettingConfig] 备份设定失败 - ") + kept.error());
         return defaultDocument();
     }

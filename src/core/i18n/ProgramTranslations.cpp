@@ -8,6 +8,12 @@ const std::vector<TranslationTable::Entry> &ProgramTranslations::entries()
         {u"固件文件不是普通文件", u"The firmware file is not a regular file", u"固件文件不是普通文件"},
         {u"固件文件无法读取", u"The firmware file cannot be read", u"固件文件无法读取"},
         {u"固件文件过大", u"The firmware file is larger than @size MB", u"固件文件大于 @size MB"},
+        // A stored setting that cannot be read (the start-up alert).
+        {u"已保存的设置无法读取", u"A stored setting cannot be read; it is kept under @backup and the default is used: @reason",
+         u"已保存的设置无法读取, 已备份到 @backup, 现使用默认设置: @reason"},
+        {u"已保存的设置无法读取也无法备份",
+         u"The stored setting @key cannot be read and could not be kept aside; it is left as it is and the default is used: @reason",
+         u"已保存的设置 @key 无法读取, 也无法备份, 已保持原样, 现使用默认设置: @reason"},
     };
     return table;
 }

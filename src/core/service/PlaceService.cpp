@@ -2,6 +2,7 @@
 
 #include "core/cache/HiCache.h"
 #include "core/cache/PrefKeys.h"
+#include "core/cache/UnreadablePreference.h"
 #include "core/constant/HiConstant.h"
 #include "core/constant/FarmSettingsDocument.h"
 #include "core/db/ScanIpDao.h"
@@ -97,11 +98,8 @@ QList<T> PlaceService::_readStoredList(const QString &key)
     const QString backupKey = backupKeyOf(key);
     logger.i(QStringLiteral(u"[initSetting] 读取") + key + QStringLiteral(u"出现异常 - ") + list.error()
              + QStringLiteral(u", 已备份到 ") + backupKey);
-    OperatorAlerts::instance().raiseOnce(QStringLiteral("unreadable ") + key,
-                                         QStringLiteral(u"已保存的设置无法读取, 已备份到 ") + backupKey
-                                             + QStringLiteral(": ") + list.error());
     // Without a copy aside the value stays where it is, so nothing is lost.
-    if (_stored(m_cache.setString(backupKey, m_cache.rawText(key))))
+    if (_stored(UnreadablePreference::keepAside(m_cache, key, backupKey, list.error(), OperatorAlerts::instance())))
         _stored(m_cache.remove(key));
     return {};
 }

@@ -1,3 +1,5 @@
+#include <QDir>
+#include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -7,6 +9,8 @@
 #include "core/cache/HiCache.h"
 #include "core/cache/PrefKeys.h"
 #include "core/constant/SettingConfigStore.h"
+#include "core/i18n/Translator.h"
+#include "core/log/OperatorAlerts.h"
 
 class TestSettingConfigStore : public QObject
 {
@@ -35,6 +39,7 @@ private slots:
 
     void cleanup()
     {
+        Translator::instance().setLanguage(QStringLiteral("en"));
         m_cache.reset();
         m_dir.reset();
     }
@@ -84,27 +89,88 @@ private slots:
     void unreadableDocumentIsKeptAndReplaced_data()
     {
         QTest::addColumn<QString>("stored");
-        QTest::newRow("malformed JSON") << R"({"usageModel":0,)";
-        QTest::newRow("not an object") << R"(["My Farm"])";
-        QTest::newRow("member of the wrong kind") << R"({"usageModel":"0","placeList":[]})";
-        QTest::newRow("farm of the wrong kind") << R"({"usageModel":0,"placeList":[{"id":7}]})";
-        QTest::newRow("empty text") << "";
+        // Written into the file by hand without the text's quotes, so it reads as a list.
+        QTest::addColumn<bool>("quotesLost");
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("alertStart");
+
+        const QString english = QStringLiteral(
+            "A stored setting cannot be read; it is kept under setting_key_backup and the default is used: ");
+        const QString chinese = QStringLiteral(u"已保存的设置无法读取, 已备份到 setting_key_backup, 现使用默认设置: ");
+        QTest::newRow("half a JSON text") << R"({"usageModel":0,"placeList":[{"id":"a1",)" << false << "en"
+                                          << english + QStringLiteral("not valid JSON");
+        QTest::newRow("half a JSON text, Chinese") << R"({"usageModel":0,)" << false << "zh"
+                                                   << chinese + QStringLiteral("not valid JSON");
+        QTest::newRow("a list: quotes lost in a hand edit") << R"({"usageModel":0,"placeList":[]})" << true << "en"
+                                                            << english + QStringLiteral("the stored value is not a text");
+        QTest::newRow("a list, Chinese") << R"({"usageModel":1,"fieldList":[]})" << true << "zh"
+                                         << chinese + QStringLiteral("the stored value is not a text");
+        QTest::newRow("not an object") << R"(["My Farm"])" << false << "en" << english;
+        QTest::newRow("member of the wrong kind") << R"({"usageModel":"0","placeList":[]})" << false << "en" << english;
+        QTest::newRow("farm of the wrong kind") << R"({"usageModel":0,"placeList":[{"id":7}]})" << false << "zh" << chinese;
+        QTest::newRow("empty text") << "" << false << "en" << english;
     }
 
     void unreadableDocumentIsKeptAndReplaced()
     {
         QFETCH(QString, stored);
-        QVERIFY(m_cache->setString(PrefKeys::settingKey, stored));
+        QFETCH(bool, quotesLost);
+        QFETCH(QString, language);
+        QFETCH(QString, alertStart);
+        // Neighbours of the document, which its replacement must leave as they are.
+        const QString pools = QStringLiteral(R"([{"id":"p1","name":"main"}])");
+        QVERIFY(m_cache->setString(PrefKeys::poolSettingKey, pools));
+        QVERIFY(m_cache->setInt(PrefKeys::threadCountIntervalKey, 50));
+        if (quotesLost) {
+            m_cache.reset();
+            QFile ini(fileName());
+            QVERIFY(ini.open(QIODevice::Append));
+            QString unquoted = stored;
+            unquoted.replace(QLatin1Char('"'), QStringLiteral("\\\""));
+            ini.write(QStringLiteral("setting_key_=%1\n").arg(unquoted).toUtf8());
+        } else {
+            QVERIFY(m_cache->setString(PrefKeys::settingKey, stored));
+        }
         restart();
+        QCOMPARE(m_cache->get<QString>(PrefKeys::settingKey).has_value(), !quotesLost);
+        Translator::instance().setLanguage(language);
 
-        const AppSettingModel document = SettingConfigStore(*m_cache).load();
+        OperatorAlerts alerts;
+        const AppSettingModel document = SettingConfigStore(*m_cache, alerts).load();
         QCOMPARE(document.placeList->size(), 1);
         QCOMPARE(document.placeList->first().placeName, QStringLiteral("My Farm"));
         QCOMPARE(m_cache->get<QString>(SettingConfigStore::backupKey), stored);
+        const QStringList raised = alerts.takePending();
+        QCOMPARE(raised.size(), 1);
+        QVERIFY2(raised.first().startsWith(alertStart), qPrintable(raised.first()));
 
         restart();
-        QCOMPARE(SettingConfigStore(*m_cache).load(), document);
+        QCOMPARE(SettingConfigStore(*m_cache, alerts).load(), document);
         QCOMPARE(m_cache->get<QString>(SettingConfigStore::backupKey), stored);
+        QVERIFY(alerts.takePending().isEmpty());
+        QCOMPARE(m_cache->get<QString>(PrefKeys::poolSettingKey), pools);
+        QCOMPARE(m_cache->get<int>(PrefKeys::threadCountIntervalKey), 50);
+    }
+
+    // Without a copy aside nothing replaces the stored text, and the alert says so.
+    void unreadableDocumentThatCannotBeKeptAsideStays()
+    {
+        const QString stored = QStringLiteral(R"({"usageModel":0,)");
+        QVERIFY(m_cache->setString(PrefKeys::settingKey, stored));
+        restart();
+        // A folder in the file's place stops every write, even the superuser's.
+        QVERIFY(QFile::remove(fileName()));
+        QVERIFY(QDir().mkdir(fileName()));
+
+        OperatorAlerts alerts;
+        const AppSettingModel document = SettingConfigStore(*m_cache, alerts).load();
+        QCOMPARE(document.placeList->first().placeName, QStringLiteral("My Farm"));
+        QCOMPARE(m_cache->get<QString>(PrefKeys::settingKey), stored);
+        QVERIFY(!m_cache->contains(SettingConfigStore::backupKey));
+        QCOMPARE(alerts.takePending(),
+                 QStringList{QStringLiteral("The stored setting setting_key_ cannot be read and could not be kept "
+                                            "aside; it is left as it is and the default is used: not valid JSON")});
+        QVERIFY(QDir(fileName()).removeRecursively());
     }
 
     void documentWithAbsentListsIsKept()
