@@ -1,9 +1,8 @@
 #include "OperatorAlertBox.h"
 
-#include "core/i18n/Translator.h"
 #include "core/log/OperatorAlerts.h"
+#include "ui/dialog/AlertDialog.h"
 
-#include <QMessageBox>
 #include <QWidget>
 
 OperatorAlertBox::OperatorAlertBox(QWidget *window)
@@ -18,10 +17,5 @@ OperatorAlertBox::OperatorAlertBox(QWidget *window)
 
 void OperatorAlertBox::show(const QString &message)
 {
-    auto *box = new QMessageBox(QMessageBox::Warning, Translator::instance().translate(QStringLiteral(u"错误")), message,
-                                QMessageBox::Ok, m_window);
-    box->setObjectName(QStringLiteral("operatorAlert"));
-    box->setTextFormat(Qt::PlainText);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->open();
+    AlertDialog::open(m_window, QStringLiteral(u"错误"), message, QStringLiteral(u"确定"), QStringLiteral("operatorAlert"));
 }
