@@ -4,6 +4,7 @@
 #include "miner/net/Ipv4Address.h"
 #include "miner/net/ReplyLimit.h"
 #include "miner/net/SocketEnd.h"
+#include "miner/net/TcpLog.h"
 
 #include <QTcpSocket>
 
@@ -38,8 +39,7 @@ void TcpRequest::start(Handler handler)
     m_phase = Phase::Connecting;
     const auto address = Ipv4Address::parse(m_ip);
     if (!address || m_port < 1 || m_port > 65535) {
-        const QString reason = address ? QStringLiteral("Invalid port: %1").arg(m_port)
-                                       : QStringLiteral("Not an IPv4 address: %1").arg(m_ip);
+        const QString reason = address ? TcpLog::invalidPort(m_port) : TcpLog::notIpv4(m_ip);
         // Deferred so the caller never sees its handler run inside start().
         QTimer::singleShot(0, this, [this, reason] { failConnect(reason); });
         return;
@@ -100,10 +100,7 @@ bool TcpRequest::take(const QByteArray &bytes)
 {
     m_received += bytes.size();
     if (m_received > ReplyLimit::maxReplyBytes) {
-        logger.i(QStringLiteral(u"TCP 错误: 回复过大, 已放弃 (ip=%1, 已收到 %2 字节, 上限 %3 字节)")
-                     .arg(m_ip)
-                     .arg(m_received)
-                     .arg(ReplyLimit::maxReplyBytes));
+        logger.i(TcpLog::replyTooLarge(m_ip, m_received));
         finish(std::nullopt);
         return false;
     }
@@ -126,7 +123,7 @@ void TcpRequest::onErrorOccurred(QAbstractSocket::SocketError error)
         return;
     }
     // Once connected, the connection's own listener sees the error.
-    logger.i(QStringLiteral(u"TCP 错误: 网络异常 -> ") + text);
+    logger.i(TcpLog::networkError(text));
     finish(std::nullopt);
 }
 
@@ -134,14 +131,14 @@ void TcpRequest::onTimer()
 {
     switch (m_phase) {
     case Phase::Connecting:
-        logger.i(QStringLiteral(u"TCP 错误: 连接超时 (timeout=%1 ms)").arg(m_connectTimeout));
+        logger.i(TcpLog::connectTimedOut(m_connectTimeout));
         finish(std::nullopt);
         break;
     case Phase::Writing:
-        failConnect(QStringLiteral("Socket operation timed out"));
+        failConnect(TcpLog::writeTimedOut());
         break;
     case Phase::Reading:
-        logger.i(QStringLiteral(u"TCP 错误: 读取超时 (respTimeout=%1 ms)").arg(m_respTimeout));
+        logger.i(TcpLog::readTimedOut(m_respTimeout));
         finish(std::nullopt);
         break;
     case Phase::Idle:
@@ -159,12 +156,12 @@ void TcpRequest::endOfStream()
         return;
     }
     if (m_end && m_end->wasReset()) {
-        logger.i(QStringLiteral(u"TCP 错误: 连接被重置, 回复不完整 (ip=%1, 已收到 %2 字节)").arg(m_ip).arg(m_received));
+        logger.i(TcpLog::resetMidReply(m_ip, m_received));
         finish(std::nullopt);
         return;
     }
     if (m_buffer.isEmpty()) {
-        logger.i(QStringLiteral(u"TCP 警告: 连接关闭，但未收到任何数据"));
+        logger.i(TcpLog::closedWithoutData());
         finish(std::nullopt);
         return;
     }
@@ -178,7 +175,7 @@ void TcpRequest::failConnect(const QString &reason)
     if (m_phase == Phase::Done) {
         return;
     }
-    logger.i(QStringLiteral(u"TCP 错误: 连接失败或超时 (timeout=%1 ms) -> ").arg(m_connectTimeout) + reason);
+    logger.i(TcpLog::connectFailed(m_connectTimeout, reason));
     finish(std::nullopt);
 }
 

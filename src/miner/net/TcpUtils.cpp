@@ -2,15 +2,14 @@
 
 #include "core/log/Logger.h"
 #include "core/util/Timeouts.h"
+#include "miner/net/BlockingTcpExchange.h"
 #include "miner/net/TcpLog.h"
 #include "miner/net/TcpRequest.h"
 #include "miner/net/TcpRetryRequest.h"
 
 #include <QDeadlineTimer>
-#include <QEventLoop>
 #include <QPointer>
 #include <QThread>
-#include <QTimer>
 
 #include <algorithm>
 
@@ -43,27 +42,7 @@ TcpUtils::Reply TcpUtils::sendTcpRequest(const QString &ip, int port, const QStr
     if (stopRequested()) {
         return std::nullopt;
     }
-    Reply result;
-    bool done = false;
-    QEventLoop loop;
-    TcpRequest request(ip, port, command, respTimeout, connectTimeout);
-    QTimer stopWatch;
-    stopWatch.setInterval(std::max(1, Timeouts::current().interruptSliceMs));
-    QObject::connect(&stopWatch, &QTimer::timeout, &request, [&request] {
-        if (stopRequested()) {
-            request.abort();
-        }
-    });
-    request.start([&](const Reply &reply) {
-        result = reply;
-        done = true;
-        loop.quit();
-    });
-    stopWatch.start();
-    if (!done) {
-        loop.exec();
-    }
-    return result;
+    return BlockingTcpExchange(ip, port, command, respTimeout, connectTimeout).run();
 }
 
 TcpUtils::Reply TcpUtils::retryTcpRequest(const QString &ip, int port, const QString &command, int respTimeout, int connectTimeout,

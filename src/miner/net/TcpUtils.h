@@ -15,9 +15,9 @@ class QObject;
 // Addresses are IPv4 literals with decimal octets; a host name is never resolved.
 //
 // Two forms:
-// - blocking, for worker threads: waits with its own event loop, and ends promptly (no text)
-//   once the calling QThread is asked to stop (QThread::requestInterruption()). Never call it
-//   on the UI thread.
+// - blocking, for worker threads: a plain socket of the platform and short waits, no event
+//   loop, so one request costs a few system calls; it ends promptly (no text) once the calling
+//   QThread is asked to stop (QThread::requestInterruption()). Never call it on the UI thread.
 // - asynchronous, for the UI thread: returns at once and calls `done` later on the caller's
 //   thread, unless `context` was destroyed first (then the request is dropped silently).
 class TcpUtils

@@ -11,6 +11,11 @@
 #include <QThread>
 #include <QTimer>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <optional>
 
@@ -21,6 +26,41 @@ namespace {
 // This executable's block of loopback addresses (see tests/support/README.md).
 const QString kMinerAddress = QStringLiteral("127.1.0.10");
 const QString kCommand = QStringLiteral("{\"command\":\"stats\",\"new_api\":true}");
+// Where a connect is never answered (see DeafListener).
+const QString kDeafAddress = QStringLiteral("127.1.0.11");
+
+// A listener whose accept queue is full: the kernel drops the next connect's handshake, so
+// that connect waits as one to an address that never answers does.
+class DeafListener
+{
+public:
+    DeafListener()
+    {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(4028);
+        inet_pton(AF_INET, qPrintable(kDeafAddress), &address.sin_addr);
+        m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
+        const int reuse = 1;
+        ::setsockopt(m_listener, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);
+        const auto *peer = reinterpret_cast<const sockaddr *>(&address);
+        // A backlog of 0 holds one connection that nobody accepts; the filler takes it.
+        m_ready = ::bind(m_listener, peer, sizeof address) == 0 && ::listen(m_listener, 0) == 0;
+        m_filler = ::socket(AF_INET, SOCK_STREAM, 0);
+        m_ready = m_ready && ::connect(m_filler, peer, sizeof address) == 0;
+    }
+    ~DeafListener()
+    {
+        ::close(m_filler);
+        ::close(m_listener);
+    }
+    bool isReady() const { return m_ready; }
+
+private:
+    int m_listener = -1;
+    int m_filler = -1;
+    bool m_ready = false;
+};
 
 QByteArray logFile()
 {
@@ -118,7 +158,11 @@ private slots:
         refuse.answer = FakeMinerBehaviour::Answer::Refuse;
         QTest::newRow("nothing listening shows the connect time-out")
             << refuse << kMinerAddress << false << false << "" << 0
-            << QStringList{QStringLiteral(u"TCP 错误: 连接失败或超时 (timeout=%1 ms) -> ").arg(connectMs)};
+            << QStringList{QStringLiteral(u"TCP 错误: 连接失败或超时 (timeout=%1 ms) -> Connection refused\n").arg(connectMs)};
+
+        QTest::newRow("connect never answered ends at its time-out")
+            << FakeMinerBehaviour() << kDeafAddress << false << false << "" << 0
+            << QStringList{QStringLiteral(u"TCP 错误: 连接超时 (timeout=%1 ms)\n").arg(connectMs)};
 
         QTest::newRow("host name is never looked up")
             << FakeMinerBehaviour() << "localhost" << false << false << "" << 0
@@ -156,6 +200,8 @@ private slots:
         QFETCH(QStringList, logs);
 
         m_farm.setBehaviour(0, behaviour);
+        const DeafListener deaf;
+        QVERIFY(deaf.isReady());
         const int connectionsBefore = m_farm.connectionCount(0);
         const qsizetype mark = logFile().size();
         const Timeouts &t = Timeouts::current();
@@ -329,20 +375,27 @@ private slots:
         QVERIFY2(best - kReplyMs <= 50, qPrintable(QString::number(best)));
     }
 
-    // A stop request ends a long wait long before its time-out: the reply and the retry gap.
+    // A stop request ends a long wait long before its time-out: the connect, the reply and the
+    // retry gap.
     void stopRequestEndsTheWait_data()
     {
         QTest::addColumn<bool>("retry");
-        QTest::newRow("waiting for a reply") << false;
-        QTest::newRow("waiting between tries") << true;
+        QTest::addColumn<QString>("ip");
+        QTest::newRow("waiting for a connect") << false << kDeafAddress;
+        QTest::newRow("waiting for a reply") << false << kMinerAddress;
+        QTest::newRow("waiting between tries") << true << kMinerAddress;
     }
 
     void stopRequestEndsTheWait()
     {
         QFETCH(bool, retry);
+        QFETCH(QString, ip);
         FakeMinerBehaviour behaviour;
         behaviour.answer = retry ? FakeMinerBehaviour::Answer::CloseAtOnce : FakeMinerBehaviour::Answer::Never;
         m_farm.setBehaviour(0, behaviour);
+        const DeafListener deaf;
+        QVERIFY(deaf.isReady());
+        const qsizetype mark = logFile().size();
 
         Timeouts longGap = Timeouts::current();
         const Timeouts saved = longGap;
@@ -351,12 +404,13 @@ private slots:
 
         std::optional<TcpUtils::Reply> result;
         QThread *thread = QThread::create([&] {
-            result = retry ? TcpUtils::retryTcpRequest(kMinerAddress, 4028, kCommand, 60000, 60000)
-                           : TcpUtils::sendTcpRequest(kMinerAddress, 4028, kCommand, 60000, 60000);
+            result = retry ? TcpUtils::retryTcpRequest(ip, 4028, kCommand, 60000, 60000)
+                           : TcpUtils::sendTcpRequest(ip, 4028, kCommand, 60000, 60000);
         });
         thread->start();
-        QTRY_COMPARE(m_farm.connectionCount(0) > 0, true);
-        QTest::qWait(50);
+        if (ip == kMinerAddress)
+            QTRY_COMPARE(m_farm.connectionCount(0) > 0, true);
+        QTest::qWait(100);
         thread->requestInterruption();
         const bool ended = thread->wait(10000);
         Timeouts::replace(saved);
@@ -364,6 +418,8 @@ private slots:
         delete thread;
         QVERIFY(result.has_value());
         QVERIFY(!result->has_value());
+        // Stopped, not failed: no line says the miner failed.
+        QVERIFY2(!logSince(mark).contains(QStringLiteral(u"TCP 错误")), qPrintable(logSince(mark)));
     }
 
 private:

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+class NativeSocket;
+class QDeadlineTimer;
+
+// One command exchange on a worker thread, over a plain socket of the platform: connect,
+// write, read until the miner closes, each step bounded by its time-out. It waits in short
+// slices and ends at once, with no text and no log line, when the calling QThread is asked to
+// stop. The log lines are the asynchronous form's.
+class BlockingTcpExchange
+{
+public:
+    using Reply = std::optional<QString>;
+
+    BlockingTcpExchange(const QString &ip, int port, const QString &command, int respTimeout, int connectTimeout);
+
+    Reply run();
+
+private:
+    enum class Wait {
+        Ready,
+        TimedOut,
+        Stopped,
+    };
+
+    // False when the request is over (logged) before its reply can be read.
+    bool connect(NativeSocket &socket);
+    bool write(NativeSocket &socket);
+    Reply read(NativeSocket &socket);
+    Wait wait(NativeSocket &socket, bool writable, const QDeadlineTimer &deadline) const;
+    void failConnect(const QString &reason) const;
+
+    const QString &m_ip;
+    const int m_port;
+    const QString &m_command;
+    const int m_respTimeout;
+    const int m_connectTimeout;
+};
