@@ -38,11 +38,6 @@ BenchFarm::~BenchFarm()
     }
 }
 
-bool BenchFarm::addFarm(int tarsioCount, int antminerCount, const QString &firstAddress)
-{
-    return addFarm(tarsioCount, antminerCount, delayMs, firstAddress);
-}
-
 bool BenchFarm::addFarm(int tarsioCount, int antminerCount, int replyDelayMs, const QString &firstAddress)
 {
     auto farm = std::make_unique<QProcess>();
@@ -96,6 +91,14 @@ double BenchFarm::peakRssMb()
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return double(usage.ru_maxrss) / 1024.0; // kilobytes on Linux
+}
+
+double BenchFarm::cpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval &time) { return double(time.tv_sec) + double(time.tv_usec) / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
 bool BenchFarm::startFarm(const char *benchName, const Shape &shape)

@@ -51,21 +51,21 @@ public:
     // Starts the farm and opens the services; false, with the reason on stderr, when either fails.
     bool start(const BenchHome &home, const char *benchName);
     bool start(const BenchHome &home, const char *benchName, const Shape &shape);
-    // One more simulated farm process, from `firstAddress` on, with the same 20 ms replies.
-    bool addFarm(int tarsioCount, int antminerCount, const QString &firstAddress);
+    // One more simulated farm process, from `firstAddress` on, with replies `replyDelayMs` late.
+    bool addFarm(int tarsioCount, int antminerCount, int replyDelayMs, const QString &firstAddress);
 
     // Stores a machine record of the current farm for each miner of `shape`, the maker's
     // first; false, with the reason on stderr, when the save fails.
     bool storeMachines(const Shape &shape) const;
     // The benchmark process's peak resident memory so far, in megabytes.
     static double peakRssMb();
+    // User and system time of the whole benchmark process so far.
+    static double cpuSeconds();
 
     DbService &db() const { return *m_db; }
     PlaceService &places() const { return *m_places; }
 
 private:
-    bool addFarm(int tarsioCount, int antminerCount, int replyDelayMs, const QString &firstAddress);
-
     const char *m_benchName = "";
     std::vector<std::unique_ptr<QProcess>> m_farms;
     DbService *m_db = nullptr;

@@ -1,11 +1,12 @@
 // Runs the LED-on quick action over a simulated farm of 2 000 miners (1 000 of each family,
 // every reply 20 ms late) through the fleet controller with 200 worker threads, and prints:
-//   action=led threads=200 wall_s=N ideal_s=N ratio=N cpu_s=N stall_ms=N run_stall_ms=N
+//   action=led threads=200 wall_s=N ideal_s=N ratio=N cpu_s=N cpu_us_per_request=N stall_ms=N run_stall_ms=N
 // wall_s runs from the button press to the result message. ideal_s is this design's floor on
 // that farm: the longest shard's miners, times the one command each, times 20 ms. stall_ms is
 // the longest gap of the UI event loop beyond a 5 ms tick while the action starts: from the
 // press, itself included, until every worker thread has been started; run_stall_ms the same
-// until the result message. The farm runs in its own process (fake_farm), so its threads are
+// until the result message. cpu_s is the process's CPU time from the press to the result
+// message, cpu_us_per_request that over the one command each miner is sent. The farm runs in its own process (fake_farm), so its threads are
 // not counted here.
 #include "BenchFarm.h"
 #include "BenchView.h"
@@ -25,8 +26,6 @@
 #include <QTextStream>
 #include <QTimer>
 
-#include <sys/resource.h>
-
 #include <cmath>
 #include <cstdio>
 
@@ -37,15 +36,6 @@ constexpr int kAntminer = BenchFarm::antminer;
 constexpr int kDelayMs = BenchFarm::delayMs;
 constexpr int kThreads = 200;
 const QString kBase = BenchFarm::base();
-
-// User and system time of the whole process so far.
-double cpuSeconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    const auto seconds = [](const timeval &time) { return double(time.tv_sec) + double(time.tv_usec) / 1e6; };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
 
 } // namespace
 
@@ -93,7 +83,7 @@ int main(int argc, char *argv[])
         loop.quit();
     };
     StallMeter stall;
-    const double cpuBefore = cpuSeconds();
+    const double cpuBefore = BenchFarm::cpuSeconds();
     stall.start();
     QElapsedTimer wall;
     wall.start();
@@ -113,14 +103,15 @@ int main(int argc, char *argv[])
         loop.exec();
     const double wallS = double(wall.elapsed()) / 1000.0;
     const double runStallMs = stall.stop();
-    const double cpuS = cpuSeconds() - cpuBefore;
+    const double cpuS = BenchFarm::cpuSeconds() - cpuBefore;
 
     const int longestShard = static_cast<int>(std::ceil(double(n) / double(std::min(n, kThreads))));
     const double idealS = longestShard * kDelayMs / 1000.0;
     QTextStream out(stdout);
     out << "action=led threads=" << kThreads << " wall_s=" << QString::number(wallS, 'f', 2)
         << " ideal_s=" << QString::number(idealS, 'f', 2) << " ratio=" << QString::number(wallS / idealS, 'f', 2)
-        << " cpu_s=" << QString::number(cpuS, 'f', 2) << " stall_ms=" << QString::number(startStallMs, 'f', 0)
+        << " cpu_s=" << QString::number(cpuS, 'f', 2) << " cpu_us_per_request=" << QString::number(cpuS * 1e6 / n, 'f', 0)
+        << " stall_ms=" << QString::number(startStallMs, 'f', 0)
         << " run_stall_ms=" << QString::number(runStallMs, 'f', 0) << Qt::endl;
     QTextStream(stderr) << "selected=" << controller.multipleMap().size() << " message=" << message.replace(u'\n', u' ')
                         << Qt::endl;

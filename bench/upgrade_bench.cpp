@@ -1,13 +1,18 @@
 // Upgrades a simulated farm of 200 of the maker's miners with a 64 MB firmware file through
 // the fleet controller's upgrade operation with 200 worker threads, and prints:
-//   action=upgrade miners=200 size_mb=64 wall_s=N peak_rss_mb=N
-// wall_s runs from Upgrade to the last worker's end; peak_rss_mb is this process's peak
-// resident memory, file reading included. Every miner answers at once; the farm runs in
-// its own process (fake_farm), so its threads and memory are not counted here. On stderr:
+//   action=upgrade miners=200 size_mb=64 wall_s=N floor_wall_s=N vs_floor=N peak_rss_mb=N cpu_us_per_request=N
+// wall_s runs from Upgrade to the last worker's end; floor_wall_s is the plain client's
+// upgrade of the same miners with the same packets and reboot, run after it in the same
+// process (see client_floor), and vs_floor the one over the other; peak_rss_mb is this
+// process's peak resident memory during the program's upgrade, file reading included;
+// cpu_us_per_request the process's CPU time of the upgrade over the commands it sends. Every
+// miner answers at once; the farm runs in its own process (fake_farm), so its threads and
+// memory are not counted here. On stderr:
 // how many miners took the image whole, the packet text's size and the memory bound of
 // 2.5 times the packet text plus 150 MB. `--miners N` and `--size-mb N` change the run.
 #include "BenchFarm.h"
 #include "BenchView.h"
+#include "UpgradeFloor.h"
 
 #include "core/service/PlaceService.h"
 #include "fleet/PcHomeController.h"
@@ -19,7 +24,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QFile>
 #include <QTextStream>
 #include <QTimer>
 
@@ -28,22 +32,6 @@
 namespace {
 
 constexpr int kThreads = 200;
-
-// Written in 1 MB pieces, so the benchmark's own memory holds no copy of the file.
-bool writeFirmware(const QString &path, int sizeMb)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    QByteArray piece(1024 * 1024, '\0');
-    for (int mb = 0; mb < sizeMb; ++mb) {
-        for (qsizetype i = 0; i < piece.size(); ++i)
-            piece[i] = static_cast<char>((i * 31 + mb * 7 + i / 4096) % 256);
-        if (file.write(piece) != piece.size())
-            return false;
-    }
-    return true;
-}
 
 } // namespace
 
@@ -79,7 +67,7 @@ int main(int argc, char *argv[])
     if (!farm.storeMachines(shape))
         return 1;
     const QString path = QDir(home.path()).filePath(QStringLiteral("bench.tfw"));
-    if (!writeFirmware(path, sizeMb)) {
+    if (!UpgradeFloor::writeFirmware(path, sizeMb)) {
         std::fprintf(stderr, "upgrade_bench: the firmware file could not be written\n");
         return 1;
     }
@@ -107,11 +95,15 @@ int main(int argc, char *argv[])
         return 1;
     }
 
+    const double cpuBefore = BenchFarm::cpuSeconds();
     QElapsedTimer wall;
     wall.start();
     upgrade->doUpgrade();
     loop.exec();
     const double wallS = double(wall.elapsed()) / 1000.0;
+    const double cpuS = BenchFarm::cpuSeconds() - cpuBefore;
+    const double peakRssMb = BenchFarm::peakRssMb();
+    const qsizetype requests = qsizetype(miners) * upgrade->upgradeCommands().size() + miners;
 
     const QString whole = QStringLiteral("upgrade image of %1 bytes").arg(qint64(sizeMb) * 1024 * 1024);
     int intact = 0;
@@ -119,11 +111,16 @@ int main(int argc, char *argv[])
         intact += status.value.contains(whole) ? 1 : 0;
     const double packetTextMb = double(upgrade->upgradeCommands().textSize()) / (1024.0 * 1024.0);
 
+    const std::optional<PlainClient::Run> floor = UpgradeFloor::run(path, BenchFarm::base(), miners, kThreads);
+    if (!floor)
+        return 1;
     QTextStream out(stdout);
     out << "action=upgrade miners=" << miners << " size_mb=" << sizeMb << " wall_s=" << QString::number(wallS, 'f', 1)
-        << " peak_rss_mb=" << QString::number(BenchFarm::peakRssMb(), 'f', 0) << Qt::endl;
+        << " floor_wall_s=" << QString::number(floor->wallS, 'f', 1) << " vs_floor=" << QString::number(wallS / floor->wallS, 'f', 2)
+        << " peak_rss_mb=" << QString::number(peakRssMb, 'f', 0)
+        << " cpu_us_per_request=" << QString::number(cpuS * 1e6 / double(requests), 'f', 0) << Qt::endl;
     QTextStream(stderr) << "intact=" << intact << '/' << miners << " load_s=" << QString::number(loadS, 'f', 1)
-                        << " packets=" << upgrade->upgradeCommands().size() << " packet_text_mb="
+                        << " floor_failed=" << floor->failed << " packets=" << upgrade->upgradeCommands().size() << " packet_text_mb="
                         << QString::number(packetTextMb, 'f', 0) << " bound_mb=" << QString::number(2.5 * packetTextMb + 150, 'f', 0)
                         << Qt::endl;
 
