@@ -1,6 +1,8 @@
 #include "ShellFixture.h"
 
+#include "core/i18n/Translator.h"
 #include "ui/app/AppRoot.h"
+#include "ui/dialog/AdminAccountDialog.h"
 #include "ui/loading/Loading.h"
 #include "ui/loading/LoadingOverlay.h"
 #include "ui/sheet/ModalSheet.h"
@@ -9,6 +11,7 @@
 #include "ui/sheet/SheetPage.h"
 
 #include <QAbstractButton>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -287,6 +290,39 @@ private slots:
         const QRect shown(save->mapTo(sheet->panel(), QPoint(0, 0)), save->size());
         QVERIFY(sheet->panel()->rect().contains(shown));
         QVERIFY(save->height() >= save->sizeHint().height());
+    }
+
+    // The administrator-account dialog's long title is drawn whole at the dialog's own size,
+    // on as many lines as it needs, in both languages.
+    void longTitleIsDrawnWhole_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("English") << "en" << "Miner administrator account";
+        QTest::newRow("Chinese") << "zh" << QStringLiteral(u"矿机管理员账户");
+    }
+
+    void longTitleIsDrawnWhole()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, title);
+        Translator::instance().setLanguage(language);
+        auto window = ShellFixture::openWindow(1400, 900);
+        QVERIFY(window);
+        AdminAccountDialog::open(window.get(), [](std::optional<AdminAccount>) {});
+        ModalSheet *sheet = nullptr;
+        QTRY_VERIFY((sheet = ModalSheet::top(window.get())) && settled(sheet));
+        auto *label = sheet->findChild<ModalSheetTitle *>();
+        QVERIFY(label);
+        QCOMPARE(label->text(), title);
+        const QRect room = label->contentsRect();
+        const QRect needed = QFontMetrics(label->font()).boundingRect(room, int(label->alignment()) | Qt::TextWordWrap, title);
+        QVERIFY2(room.contains(needed), qPrintable(QStringLiteral("%1 px by %2 px in %3 px by %4 px")
+                                                       .arg(needed.width()).arg(needed.height()).arg(room.width()).arg(room.height())));
+        // And the label itself stands whole on the sheet.
+        const QRect shown(label->mapTo(sheet->panel(), QPoint(0, 0)), label->size());
+        QVERIFY(sheet->panel()->rect().contains(shown));
+        Translator::instance().setLanguage(QStringLiteral("en"));
     }
 
     void titleIsPlainText()
