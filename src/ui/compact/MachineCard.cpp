@@ -2,6 +2,7 @@
 
 #include "core/constant/HiConstant.h"
 #include "ui/compact/CompactText.h"
+#include "ui/compact/MenuItemAccessible.h"
 #include "ui/compact/TapRow.h"
 #include "ui/compact/TranslateAnimationWidget.h"
 #include "ui/i18n/TranslationBinding.h"
@@ -9,6 +10,7 @@
 #include "ui/theme/AppTheme.h"
 #include "ui/theme/ThemeBinding.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QContextMenuEvent>
 #include <QFrame>
@@ -115,9 +117,17 @@ void MachineCard::openMenu(const QPoint &globalPosition)
     auto *menu = new QMenu(this);
     menu->setObjectName(QStringLiteral("cardMenu"));
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    // The Chinese texts as written: this menu is not translated.
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(&MenuItemAccessible::factory);
+        return true;
+    }();
+    Q_UNUSED(factoryInstalled);
+    // The Chinese texts as written: this menu is not translated. Assistive technology reads
+    // the items in the interface language.
     for (const HiConstant::Option &action : HiConstant::buttonListTxt()) {
         QAction *item = menu->addAction(action.value);
+        item->setObjectName(QStringLiteral("cardMenu_") + action.key);
+        item->setProperty(MenuItemAccessible::accessibleNameProperty, TranslationBinding::tr(action.value));
         const QString key = action.key;
         connect(item, &QAction::triggered, this, [this, key] { emit menuChosen(key, m_record); });
     }

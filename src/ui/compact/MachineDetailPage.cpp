@@ -6,6 +6,7 @@
 #include "ui/app/Navigator.h"
 #include "ui/compact/CompactText.h"
 #include "ui/dialog/AlertDialog.h"
+#include "ui/grid/GridView.h"
 #include "ui/i18n/CustomMaterialLocalizations.h"
 #include "ui/i18n/TranslationBinding.h"
 #include "ui/theme/AppColors.h"
@@ -18,7 +19,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QStandardItemModel>
 #include <QToolButton>
 
 namespace {
@@ -31,7 +32,8 @@ constexpr int kInset = 15;
 MachineDetailPage::MachineDetailPage(MachineLogModel machineLog, QWidget *parent)
     : QWidget(parent)
     , m_controller(new MachineDetailController(std::move(machineLog), this))
-    , m_fields(new QTableWidget(this))
+    , m_fields(new GridView(this))
+    , m_fieldModel(new QStandardItemModel(0, 2, this))
     , m_refresh(new QPushButton(this))
     , m_originLog(new QPlainTextEdit(this))
 {
@@ -61,7 +63,9 @@ MachineDetailPage::MachineDetailPage(MachineLogModel machineLog, QWidget *parent
     barRow->addWidget(title, 1);
 
     m_fields->setObjectName(QStringLiteral("detailFields"));
-    m_fields->setColumnCount(2);
+    m_fields->setModel(m_fieldModel);
+    // Assistive technology presses a value as a tap does.
+    m_fields->setPressesCells(true);
     m_fields->horizontalHeader()->hide();
     m_fields->verticalHeader()->hide();
     m_fields->setShowGrid(false);
@@ -72,9 +76,9 @@ MachineDetailPage::MachineDetailPage(MachineLogModel machineLog, QWidget *parent
     m_fields->setTextElideMode(Qt::ElideRight);
     m_fields->setColumnWidth(0, kKeyWidth);
     m_fields->horizontalHeader()->setStretchLastSection(true);
-    connect(m_fields, &QTableWidget::cellClicked, this, [this](int row, int column) {
-        if (column == 1)
-            showContent(row);
+    connect(m_fields, &QTableView::clicked, this, [this](const QModelIndex &index) {
+        if (index.column() == 1)
+            showContent(index.row());
     });
 
     m_refresh->setObjectName(QStringLiteral("refreshButton"));
@@ -118,14 +122,14 @@ MachineDetailPage::~MachineDetailPage()
 void MachineDetailPage::showState()
 {
     const QList<MachineDetailController::Row> &rows = m_controller->machineMap();
-    m_fields->setRowCount(int(rows.size()));
+    m_fieldModel->setRowCount(int(rows.size()));
     const QColor keyColour = AppColors::detailKeyColor(AppTheme::currentScheme());
     for (int row = 0; row < rows.size(); ++row) {
-        auto *key = new QTableWidgetItem(rows.at(row).key);
+        auto *key = new QStandardItem(rows.at(row).key);
         key->setForeground(keyColour);
-        m_fields->setItem(row, 0, key);
+        m_fieldModel->setItem(row, 0, key);
         const QString &display = rows.at(row).display;
-        m_fields->setItem(row, 1, new QTableWidgetItem(display.isEmpty() ? QString() : QStringLiteral(": ") + display));
+        m_fieldModel->setItem(row, 1, new QStandardItem(display.isEmpty() ? QString() : QStringLiteral(": ") + display));
     }
     m_refresh->setEnabled(m_controller->canRefresh());
     m_originLog->setPlainText(m_controller->originLog());

@@ -4,10 +4,11 @@
 
 #include <QWidget>
 
+class GridView;
 class MachineDetailController;
 class QPlainTextEdit;
 class QPushButton;
-class QTableWidget;
+class QStandardItemModel;
 
 // One stored machine record field by field, pushed over the compact shell. The refresh
 // button asks the miner for fresh statistics and shows them with the raw reply.
@@ -20,14 +21,15 @@ public:
     ~MachineDetailPage() override;
 
     MachineDetailController *controller() const { return m_controller; }
-    QTableWidget *fieldList() const { return m_fields; }
+    GridView *fieldList() const { return m_fields; }
 
 private:
     void showState();
     void showContent(int row);
 
     MachineDetailController *m_controller;
-    QTableWidget *m_fields;
+    GridView *m_fields;
+    QStandardItemModel *m_fieldModel;
     QPushButton *m_refresh;
     QPlainTextEdit *m_originLog;
 };

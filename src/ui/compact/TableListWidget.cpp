@@ -19,23 +19,12 @@
 
 namespace {
 
-// Opens up what the table needs of a view: content widths.
-class GridView : public QTableView
-{
-public:
-    using QTableView::QTableView;
-    using QTableView::sizeHintForColumn;
-};
-
-GridView *asGrid(QTableView *view)
-{
-    return static_cast<GridView *>(view);
-}
-
-QTableView *makeView(QWidget *parent, const QString &name)
+GridView *makeView(QWidget *parent, const QString &name)
 {
     auto *view = new GridView(parent);
     view->setObjectName(name);
+    // Assistive technology presses a cell as a tap does.
+    view->setPressesCells(true);
     view->setShowGrid(false);
     view->setSortingEnabled(false);
     view->setWordWrap(false);
@@ -164,8 +153,8 @@ void TableListWidget::autoSizeColumns()
 {
     const QList<CompactColumns::Column> &columns = CompactColumns::all();
     for (int column = 0; column < columns.size(); ++column) {
-        QTableView *view = column < CompactColumns::frozenCount ? m_frozen : m_main;
-        const int content = qMax(asGrid(view)->sizeHintForColumn(column), view->horizontalHeader()->sectionSizeHint(column));
+        GridView *view = column < CompactColumns::frozenCount ? m_frozen : m_main;
+        const int content = qMax(view->contentWidth(column), view->horizontalHeader()->sectionSizeHint(column));
         view->setColumnWidth(column, qMax(content, columns.at(column).minimumWidth));
     }
     updateFrozenWidth();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/model/MachineLogModel.h"
+#include "ui/grid/GridView.h"
 
 #include <QItemSelection>
 #include <QPointer>
@@ -9,7 +10,6 @@
 class HomeViewModel;
 class LoadMoreBar;
 class MachineLogDataSource;
-class QTableView;
 
 // The table view of the compact home: the home list in eighteen columns, "id" and "ip"
 // frozen at the left while the others scroll. Rows are selected only in multi-select mode;
@@ -26,8 +26,8 @@ public:
     TableListWidget(bool isMultipleChoice, const QString &searchContent, QWidget *parent = nullptr);
 
     MachineLogDataSource *dataSource() const { return m_dataSource; }
-    QTableView *frozenView() const { return m_frozen; }
-    QTableView *mainView() const { return m_main; }
+    GridView *frozenView() const { return m_frozen; }
+    GridView *mainView() const { return m_main; }
     LoadMoreBar *loadMoreBar() const { return m_loadMoreBar; }
 
     // Selection on or off; turned on, the machines ticked in the home view model are selected.
@@ -63,8 +63,8 @@ private:
 
     QPointer<HomeViewModel> m_home;
     MachineLogDataSource *m_dataSource;
-    QTableView *m_frozen;
-    QTableView *m_main;
+    GridView *m_frozen;
+    GridView *m_main;
     LoadMoreBar *m_loadMoreBar;
     QString _searchContent;
     bool m_isMultipleChoice = false;

@@ -1,12 +1,12 @@
-#include "FleetGridAccessible.h"
+#include "GridAccessible.h"
 
-#include "ui/pc_home/FleetGridCellAccessible.h"
-#include "ui/pc_home/FleetGridView.h"
+#include "ui/grid/GridCellAccessible.h"
+#include "ui/grid/GridView.h"
 
 #include <QHeaderView>
 #include <QItemSelectionModel>
 
-FleetGridAccessible::FleetGridAccessible(FleetGridView *view)
+GridAccessible::GridAccessible(GridView *view)
     : QAccessibleWidget(view, QAccessible::Table)
 {
     // A reload or a sort moves the rows under the cells: they are made again when asked for.
@@ -17,19 +17,21 @@ FleetGridAccessible::FleetGridAccessible(FleetGridView *view)
     }
 }
 
-QAccessibleInterface *FleetGridAccessible::factory(const QString &className, QObject *object)
+QAccessibleInterface *GridAccessible::factory(const QString &className, QObject *object)
 {
-    if (className == QLatin1String("FleetGridView") && object && object->isWidgetType())
-        return new FleetGridAccessible(static_cast<FleetGridView *>(object));
+    // Asked once for each class the object's own derives from, its own first.
+    auto *view = qobject_cast<GridView *>(object);
+    if (view && className == QLatin1String(object->metaObject()->className()))
+        return new GridAccessible(view);
     return nullptr;
 }
 
-FleetGridView *FleetGridAccessible::view() const
+GridView *GridAccessible::view() const
 {
-    return static_cast<FleetGridView *>(widget());
+    return static_cast<GridView *>(widget());
 }
 
-QList<int> FleetGridAccessible::shownColumns() const
+QList<int> GridAccessible::shownColumns() const
 {
     QList<int> columns;
     const QHeaderView *header = view()->horizontalHeader();
@@ -41,22 +43,22 @@ QList<int> FleetGridAccessible::shownColumns() const
     return columns;
 }
 
-int FleetGridAccessible::columnCount() const
+int GridAccessible::columnCount() const
 {
     return static_cast<int>(shownColumns().size());
 }
 
-int FleetGridAccessible::rowCount() const
+int GridAccessible::rowCount() const
 {
     return view()->model() ? view()->model()->rowCount() : 0;
 }
 
-int FleetGridAccessible::childCount() const
+int GridAccessible::childCount() const
 {
     return rowCount() * columnCount();
 }
 
-QAccessibleInterface *FleetGridAccessible::cellAt(int row, int column) const
+QAccessibleInterface *GridAccessible::cellAt(int row, int column) const
 {
     const QList<int> columns = shownColumns();
     if (!view()->model() || row < 0 || row >= rowCount() || column < 0 || column >= columns.size())
@@ -66,12 +68,12 @@ QAccessibleInterface *FleetGridAccessible::cellAt(int row, int column) const
         if (QAccessibleInterface *cell = QAccessible::accessibleInterface(found.value()))
             return cell;
     }
-    auto *cell = new FleetGridCellAccessible(view(), index);
+    auto *cell = new GridCellAccessible(view(), index);
     m_cells.insert(index, QAccessible::registerAccessibleInterface(cell));
     return cell;
 }
 
-QAccessibleInterface *FleetGridAccessible::child(int index) const
+QAccessibleInterface *GridAccessible::child(int index) const
 {
     const int columns = columnCount();
     if (columns == 0 || index < 0)
@@ -79,7 +81,7 @@ QAccessibleInterface *FleetGridAccessible::child(int index) const
     return cellAt(index / columns, index % columns);
 }
 
-int FleetGridAccessible::indexOfChild(const QAccessibleInterface *child) const
+int GridAccessible::indexOfChild(const QAccessibleInterface *child) const
 {
     const QAccessibleTableCellInterface *cell = child ? const_cast<QAccessibleInterface *>(child)->tableCellInterface() : nullptr;
     if (!cell || child->parent() != this)
@@ -87,7 +89,7 @@ int FleetGridAccessible::indexOfChild(const QAccessibleInterface *child) const
     return cell->rowIndex() * columnCount() + cell->columnIndex();
 }
 
-QAccessibleInterface *FleetGridAccessible::childAt(int x, int y) const
+QAccessibleInterface *GridAccessible::childAt(int x, int y) const
 {
     const QPoint point = view()->viewport()->mapFromGlobal(QPoint(x, y));
     const QModelIndex index = view()->indexAt(point);
@@ -97,14 +99,14 @@ QAccessibleInterface *FleetGridAccessible::childAt(int x, int y) const
     return column < 0 ? nullptr : cellAt(index.row(), static_cast<int>(column));
 }
 
-void *FleetGridAccessible::interface_cast(QAccessible::InterfaceType type)
+void *GridAccessible::interface_cast(QAccessible::InterfaceType type)
 {
     if (type == QAccessible::TableInterface)
         return static_cast<QAccessibleTableInterface *>(this);
     return QAccessibleWidget::interface_cast(type);
 }
 
-QString FleetGridAccessible::columnDescription(int column) const
+QString GridAccessible::columnDescription(int column) const
 {
     const QList<int> columns = shownColumns();
     if (!view()->model() || column < 0 || column >= columns.size())
@@ -112,17 +114,17 @@ QString FleetGridAccessible::columnDescription(int column) const
     return view()->model()->headerData(columns.at(column), Qt::Horizontal).toString();
 }
 
-QString FleetGridAccessible::rowDescription(int row) const
+QString GridAccessible::rowDescription(int row) const
 {
     return QString::number(row + 1);
 }
 
-bool FleetGridAccessible::isRowSelected(int row) const
+bool GridAccessible::isRowSelected(int row) const
 {
     return view()->selectionModel() && view()->selectionModel()->isRowSelected(row, {});
 }
 
-QList<int> FleetGridAccessible::selectedRows() const
+QList<int> GridAccessible::selectedRows() const
 {
     QList<int> rows;
     if (!view()->selectionModel())
@@ -133,17 +135,17 @@ QList<int> FleetGridAccessible::selectedRows() const
     return rows;
 }
 
-int FleetGridAccessible::selectedRowCount() const
+int GridAccessible::selectedRowCount() const
 {
     return static_cast<int>(selectedRows().size());
 }
 
-int FleetGridAccessible::selectedCellCount() const
+int GridAccessible::selectedCellCount() const
 {
     return selectedRowCount() * columnCount();
 }
 
-QList<QAccessibleInterface *> FleetGridAccessible::selectedCells() const
+QList<QAccessibleInterface *> GridAccessible::selectedCells() const
 {
     QList<QAccessibleInterface *> cells;
     const int columns = columnCount();
@@ -154,7 +156,7 @@ QList<QAccessibleInterface *> FleetGridAccessible::selectedCells() const
     return cells;
 }
 
-bool FleetGridAccessible::selectRow(int row)
+bool GridAccessible::selectRow(int row)
 {
     if (!view()->model() || !view()->selectionModel() || !view()->selectionAllowed() || row < 0 || row >= rowCount())
         return false;
@@ -162,7 +164,7 @@ bool FleetGridAccessible::selectRow(int row)
     return true;
 }
 
-bool FleetGridAccessible::unselectRow(int row)
+bool GridAccessible::unselectRow(int row)
 {
     if (!view()->model() || !view()->selectionModel() || !view()->selectionAllowed() || row < 0 || row >= rowCount())
         return false;
@@ -170,13 +172,13 @@ bool FleetGridAccessible::unselectRow(int row)
     return true;
 }
 
-void FleetGridAccessible::modelChange(QAccessibleTableModelChangeEvent *)
+void GridAccessible::modelChange(QAccessibleTableModelChangeEvent *)
 {
     // Cells are made again when asked for; the old ones would point at moved indexes.
     forgetCells();
 }
 
-void FleetGridAccessible::forgetCells() const
+void GridAccessible::forgetCells() const
 {
     for (const QAccessible::Id id : std::as_const(m_cells))
         QAccessible::deleteAccessibleInterface(id);

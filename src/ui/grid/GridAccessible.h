@@ -4,16 +4,16 @@
 #include <QHash>
 #include <QPersistentModelIndex>
 
-class FleetGridView;
+class GridView;
 
-// What assistive technology sees of one view of the fleet grid: a table of the columns that
-// view shows, in their on-screen order (the columns the other view shows, or the chooser
-// hides, are not there), each cell with its text and the row's selection; the row's tick is
-// a check state of its first cell, toggled by the cell's action.
-class FleetGridAccessible : public QAccessibleWidget, public QAccessibleTableInterface
+// What assistive technology sees of a grid view: a table of the columns that view shows, in
+// their on-screen order (the columns a frozen or scrolled twin shows, or a chooser hides, are
+// not there), each cell with its text and the row's selection; a row's tick is a check state
+// of its first cell, toggled by the cell's action.
+class GridAccessible : public QAccessibleWidget, public QAccessibleTableInterface
 {
 public:
-    explicit FleetGridAccessible(FleetGridView *view);
+    explicit GridAccessible(GridView *view);
 
     // For QAccessible::installFactory.
     static QAccessibleInterface *factory(const QString &className, QObject *object);
@@ -46,7 +46,7 @@ public:
     bool unselectColumn(int) override { return false; }
     void modelChange(QAccessibleTableModelChangeEvent *event) override;
 
-    FleetGridView *view() const;
+    GridView *view() const;
     // Model columns in on-screen order, hidden ones left out.
     QList<int> shownColumns() const;
 

@@ -1,39 +1,39 @@
-#include "FleetGridCellAccessible.h"
+#include "GridCellAccessible.h"
 
-#include "ui/pc_home/FleetGridAccessible.h"
-#include "ui/pc_home/FleetGridView.h"
+#include "ui/grid/GridAccessible.h"
+#include "ui/grid/GridView.h"
 
 #include <QItemSelectionModel>
 #include <QWidget>
 #include <QWindow>
 
-FleetGridCellAccessible::FleetGridCellAccessible(FleetGridView *view, const QModelIndex &index)
+GridCellAccessible::GridCellAccessible(GridView *view, const QModelIndex &index)
     : m_view(view)
     , m_index(index)
 {
 }
 
-bool FleetGridCellAccessible::isValid() const
+bool GridCellAccessible::isValid() const
 {
     return m_view && m_index.isValid();
 }
 
-QWindow *FleetGridCellAccessible::window() const
+QWindow *GridCellAccessible::window() const
 {
     return m_view ? m_view->window()->windowHandle() : nullptr;
 }
 
-QAccessibleInterface *FleetGridCellAccessible::parent() const
+QAccessibleInterface *GridCellAccessible::parent() const
 {
     return m_view ? QAccessible::queryAccessibleInterface(m_view.data()) : nullptr;
 }
 
-QAccessibleInterface *FleetGridCellAccessible::table() const
+QAccessibleInterface *GridCellAccessible::table() const
 {
     return parent();
 }
 
-QString FleetGridCellAccessible::text(QAccessible::Text type) const
+QString GridCellAccessible::text(QAccessible::Text type) const
 {
     if (!isValid())
         return {};
@@ -48,7 +48,7 @@ QString FleetGridCellAccessible::text(QAccessible::Text type) const
     }
 }
 
-QRect FleetGridCellAccessible::rect() const
+QRect GridCellAccessible::rect() const
 {
     if (!isValid())
         return {};
@@ -56,20 +56,20 @@ QRect FleetGridCellAccessible::rect() const
     return QRect(m_view->viewport()->mapToGlobal(cell.topLeft()), cell.size());
 }
 
-bool FleetGridCellAccessible::isSelected() const
+bool GridCellAccessible::isSelected() const
 {
     return isValid() && m_view->selectionModel() && m_view->selectionModel()->isRowSelected(m_index.row(), {});
 }
 
-QAccessible::State FleetGridCellAccessible::state() const
+QAccessible::State GridCellAccessible::state() const
 {
     QAccessible::State state;
     if (!isValid()) {
         state.invalid = true;
         return state;
     }
-    state.selectable = true;
-    state.multiSelectable = true;
+    state.selectable = m_view->selectionMode() != QAbstractItemView::NoSelection;
+    state.multiSelectable = state.selectable;
     state.selected = isSelected();
     if (m_index.flags() & Qt::ItemIsUserCheckable) {
         state.checkable = true;
@@ -80,7 +80,7 @@ QAccessible::State FleetGridCellAccessible::state() const
     return state;
 }
 
-void *FleetGridCellAccessible::interface_cast(QAccessible::InterfaceType type)
+void *GridCellAccessible::interface_cast(QAccessible::InterfaceType type)
 {
     if (type == QAccessible::TableCellInterface)
         return static_cast<QAccessibleTableCellInterface *>(this);
@@ -89,28 +89,37 @@ void *FleetGridCellAccessible::interface_cast(QAccessible::InterfaceType type)
     return nullptr;
 }
 
-int FleetGridCellAccessible::columnIndex() const
+int GridCellAccessible::columnIndex() const
 {
-    auto *grid = static_cast<FleetGridAccessible *>(parent());
+    auto *grid = static_cast<GridAccessible *>(parent());
     return grid && isValid() ? static_cast<int>(grid->shownColumns().indexOf(m_index.column())) : -1;
 }
 
-int FleetGridCellAccessible::rowIndex() const
+int GridCellAccessible::rowIndex() const
 {
     return isValid() ? m_index.row() : -1;
 }
 
-QStringList FleetGridCellAccessible::actionNames() const
+QStringList GridCellAccessible::actionNames() const
 {
-    return {toggleAction()};
+    QStringList names;
+    if (!isValid())
+        return names;
+    if (m_view->selectionMode() != QAbstractItemView::NoSelection)
+        names.append(toggleAction());
+    if (m_view->pressesCells())
+        names.append(pressAction());
+    return names;
 }
 
-void FleetGridCellAccessible::doAction(const QString &actionName)
+void GridCellAccessible::doAction(const QString &actionName)
 {
-    auto *grid = static_cast<FleetGridAccessible *>(parent());
-    if (actionName != toggleAction() || !grid)
+    auto *grid = static_cast<GridAccessible *>(parent());
+    if (!grid || !actionNames().contains(actionName))
         return;
-    if (isSelected())
+    if (actionName == pressAction())
+        m_view->pressCell(m_index);
+    else if (isSelected())
         grid->unselectRow(m_index.row());
     else
         grid->selectRow(m_index.row());

@@ -4,18 +4,19 @@
 #include <QPersistentModelIndex>
 #include <QPointer>
 
-class FleetGridAccessible;
-class FleetGridView;
+class GridAccessible;
+class GridView;
 
-// One cell of a fleet grid view for assistive technology: its text, its row's selection,
-// the row's tick on the cell that carries it, and a toggle action that ticks or unticks
-// the row.
-class FleetGridCellAccessible : public QAccessibleInterface,
+// One cell of a grid view for assistive technology: its text, its row's selection, the
+// row's tick on the cell that carries it, a toggle action that ticks or unticks the row
+// while rows may be selected, and in a view that presses its cells a press that does what a
+// click on the cell does.
+class GridCellAccessible : public QAccessibleInterface,
                                 public QAccessibleTableCellInterface,
                                 public QAccessibleActionInterface
 {
 public:
-    FleetGridCellAccessible(FleetGridView *view, const QModelIndex &index);
+    GridCellAccessible(GridView *view, const QModelIndex &index);
 
     bool isValid() const override;
     QObject *object() const override { return nullptr; }
@@ -46,6 +47,6 @@ public:
     QStringList keyBindingsForAction(const QString &) const override { return {}; }
 
 private:
-    QPointer<FleetGridView> m_view;
+    QPointer<GridView> m_view;
     QPersistentModelIndex m_index;
 };

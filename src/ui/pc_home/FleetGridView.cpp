@@ -1,24 +1,16 @@
 #include "FleetGridView.h"
 
-#include <QAccessible>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
 
-#include "ui/pc_home/FleetGridAccessible.h"
 #include "ui/pc_home/FleetRowDelegate.h"
 
 FleetGridView::FleetGridView(QWidget *parent)
-    : QTableView(parent)
+    : GridView(parent)
 {
-    // Assistive technology sees the columns this view shows, not every column of the model.
-    static const bool factoryInstalled = [] {
-        QAccessible::installFactory(&FleetGridAccessible::factory);
-        return true;
-    }();
-    Q_UNUSED(factoryInstalled);
     setSelectionMode(QAbstractItemView::MultiSelection);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -47,7 +39,7 @@ QItemSelectionModel::SelectionFlags FleetGridView::selectionCommand(const QModel
 {
     if (!selectionAllowed())
         return QItemSelectionModel::NoUpdate;
-    return QTableView::selectionCommand(index, event);
+    return GridView::selectionCommand(index, event);
 }
 
 void FleetGridView::mousePressEvent(QMouseEvent *event)
@@ -60,14 +52,14 @@ void FleetGridView::mousePressEvent(QMouseEvent *event)
     }
     m_pressedRow = index.isValid() ? index.row() : -1;
     m_pressedRowWasSelected = index.isValid() && selectionModel() && selectionModel()->isRowSelected(index.row(), {});
-    QTableView::mousePressEvent(event);
+    GridView::mousePressEvent(event);
 }
 
 void FleetGridView::mouseDoubleClickEvent(QMouseEvent *event)
 {
     const QModelIndex index = indexAt(event->position().toPoint());
     if (event->button() != Qt::LeftButton || !index.isValid()) {
-        QTableView::mouseDoubleClickEvent(event);
+        GridView::mouseDoubleClickEvent(event);
         return;
     }
     // The first click of the double click toggled the row; a double click leaves the
@@ -89,14 +81,14 @@ void FleetGridView::mouseMoveEvent(QMouseEvent *event)
         setHoveredRow(row);
         emit hoveredRowChanged(row);
     }
-    QTableView::mouseMoveEvent(event);
+    GridView::mouseMoveEvent(event);
 }
 
 void FleetGridView::leaveEvent(QEvent *event)
 {
     setHoveredRow(-1);
     emit hoveredRowChanged(-1);
-    QTableView::leaveEvent(event);
+    GridView::leaveEvent(event);
 }
 
 void FleetGridView::keyPressEvent(QKeyEvent *event)
@@ -105,36 +97,5 @@ void FleetGridView::keyPressEvent(QKeyEvent *event)
         QGuiApplication::clipboard()->setText(currentIndex().data().toString());
         return;
     }
-    QTableView::keyPressEvent(event);
-}
-
-void FleetGridView::announce(QAccessible::Event type, const QModelIndex &index)
-{
-    if (!index.isValid())
-        return;
-    auto *table = dynamic_cast<FleetGridAccessible *>(QAccessible::queryAccessibleInterface(this));
-    const qsizetype column = table ? table->shownColumns().indexOf(index.column()) : -1;
-    // A cell of a column this view does not show has no interface here.
-    if (column < 0)
-        return;
-    QAccessibleEvent event(this, type);
-    event.setChild(index.row() * table->columnCount() + static_cast<int>(column));
-    QAccessible::updateAccessibility(&event);
-}
-
-void FleetGridView::currentChanged(const QModelIndex &current, const QModelIndex &previous)
-{
-    if (QAccessible::isActive())
-        announce(QAccessible::Focus, current);
-    // QTableView's own would announce the cell in its numbering.
-    QAbstractItemView::currentChanged(current, previous);
-}
-
-void FleetGridView::selectionChanged(const QItemSelection &selected, const QItemSelection &deselected)
-{
-    if (QAccessible::isActive()) {
-        announce(QAccessible::SelectionAdd, selected.indexes().value(0));
-        announce(QAccessible::SelectionRemove, deselected.indexes().value(0));
-    }
-    QAbstractItemView::selectionChanged(selected, deselected);
+    GridView::keyPressEvent(event);
 }

@@ -1,27 +1,21 @@
 #pragma once
 
-#include <QAccessible>
-#include <QPoint>
-#include <QTableView>
+#include "ui/grid/GridView.h"
 
-#include <functional>
+#include <QPoint>
 
 // One of the two views of the fleet grid (the frozen columns and the scrolling ones). Rows
 // toggle their selection by a click; a right click and a double click report the row and
 // never change the selection; every selection change first asks `selectionAllowed`. The
 // copy key copies the current cell's text.
-class FleetGridView : public QTableView
+class FleetGridView : public GridView
 {
     Q_OBJECT
 
 public:
     explicit FleetGridView(QWidget *parent = nullptr);
 
-    void setSelectionAllowed(std::function<bool()> allowed) { m_selectionAllowed = std::move(allowed); }
-    bool selectionAllowed() const { return !m_selectionAllowed || m_selectionAllowed(); }
     int hoveredRow() const { return m_hoveredRow; }
-    // The widest cell of the column among the rows in view.
-    int contentWidth(int column) const { return sizeHintForColumn(column); }
     void setHoveredRow(int row);
 
 signals:
@@ -36,17 +30,9 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void leaveEvent(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
-    // The table view numbers the cells of its accessibility events as its own interface
-    // does (header row and column included, every model column); this view's interface
-    // counts the cells it shows, so the events are sent here in that numbering.
-    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
-    void selectionChanged(const QItemSelection &selected, const QItemSelection &deselected) override;
 
 private:
-    std::function<bool()> m_selectionAllowed;
     int m_pressedRow = -1;
     bool m_pressedRowWasSelected = false;
     int m_hoveredRow = -1;
-
-    void announce(QAccessible::Event type, const QModelIndex &index);
 };

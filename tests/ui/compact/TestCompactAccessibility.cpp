@@ -1,5 +1,7 @@
 #include "ui/ShellFixture.h"
 
+#include "AppLog.h"
+
 #include "compact/CompactTestData.h"
 #include "compact/HomeViewModel.h"
 #include "compact/MainViewModel.h"
@@ -18,6 +20,7 @@
 #include "ui/compact/MiningPlaceConfigPage.h"
 #include "ui/compact/ScanNetworkConfigPage.h"
 #include "ui/compact/SettingPage.h"
+#include "ui/compact/TableListWidget.h"
 #include "ui/compact/TapRow.h"
 #include "ui/compact/TextInputDialog.h"
 #include "ui/theme/AppStyle.h"
@@ -25,8 +28,11 @@
 
 #include <QAbstractButton>
 #include <QAccessible>
+#include <QAction>
+#include <QContextMenuEvent>
 #include <QFrame>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -77,6 +83,12 @@ MainViewModel *shell()
 Navigator *navigator()
 {
     return Navigator::instance();
+}
+
+QMenu *openCardMenu()
+{
+    auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    return menu && menu->objectName() == QLatin1String("cardMenu") && menu->isVisible() ? menu : nullptr;
 }
 
 QMessageBox *openBox(const QString &name)
@@ -139,10 +151,23 @@ private:
         };
         if (where == QLatin1String("home"))
             return m_window->findChild<HomePage *>();
-        if (where == QLatin1String("homeMultiple") || where == QLatin1String("homeTable")) {
+        if (where.startsWith(QLatin1String("home"))) {
             auto *page = m_window->findChild<HomePage *>();
-            press(page, where == QLatin1String("homeTable") ? QStringLiteral("viewToggle") : QStringLiteral("multipleToggle"));
+            if (where.contains(QLatin1String("Table")))
+                press(page, QStringLiteral("viewToggle"));
+            if (where.contains(QLatin1String("Multiple")))
+                press(page, QStringLiteral("multipleToggle"));
             return page;
+        }
+        if (where == QLatin1String("cardMenu")) {
+            auto *page = m_window->findChild<HomePage *>();
+            if (page->cards().isEmpty())
+                return nullptr;
+            // The secondary action on the card, as a right click or the menu key gives it.
+            QWidget *card = page->cards().constFirst()->findChild<TapRow *>();
+            QContextMenuEvent event(QContextMenuEvent::Keyboard, card->rect().center(), card->mapToGlobal(card->rect().center()));
+            QApplication::sendEvent(card, &event);
+            return QTest::qWaitFor([] { return openCardMenu(); }) ? openCardMenu() : nullptr;
         }
         if (where == QLatin1String("detail")) {
             auto *page = m_window->findChild<HomePage *>();
@@ -162,6 +187,23 @@ private:
         const QString row = where == QLatin1String("farms") ? QStringLiteral("currentPlaceRow") : QStringLiteral("segmentRow");
         page->findChild<TapRow *>(row)->tap();
         return QTest::qWaitFor([] { return navigator()->depth() == 2; }) ? navigator()->topPage() : nullptr;
+    }
+
+    // What assistive technology sees of the control named `name` in `scope`: a widget, the
+    // one whose `key` property is `value` when given (a farm's or a segment's row); a menu
+    // item; or, with `value` "cell R C", that cell of the table view of that name.
+    static QAccessibleInterface *controlInterface(QWidget *scope, const QString &name, const QString &value)
+    {
+        if (value.startsWith(QLatin1String("cell "))) {
+            auto *view = scope->findChild<QWidget *>(name);
+            QAccessibleInterface *table = view ? accessible(view) : nullptr;
+            const QStringList at = value.split(u' ');
+            return table && table->tableInterface() ? table->tableInterface()->cellAt(at.at(1).toInt(), at.at(2).toInt()) : nullptr;
+        }
+        if (auto *item = scope->findChild<QAction *>(name))
+            return accessible(item);
+        QWidget *widget = control(scope, name, value);
+        return widget ? accessible(widget) : nullptr;
     }
 
     // The control named `name` in `scope`, the one whose `key` property is `value` when
@@ -229,6 +271,10 @@ private slots:
 
     void cleanup()
     {
+        while (QWidget *popup = QApplication::activePopupWidget()) {
+            popup->close();
+            QCoreApplication::processEvents();
+        }
         while (QWidget *modal = QApplication::activeModalWidget()) {
             if (auto *dialog = qobject_cast<QDialog *>(modal))
                 dialog->done(QDialog::Rejected);
@@ -292,6 +338,19 @@ private slots:
         QTest::newRow("segment text") << "segments" << "segmentText" << kSegment << press << boxOpen(QStringLiteral("alertDialog"));
         QTest::newRow("segment delete") << "segments" << "segmentDelete" << kSegment << press << boxOpen(QStringLiteral("confirmDialog"));
         QTest::newRow("detail back") << "detail" << "backButton" << "" << press << Effect{[] { return navigator()->depth() == 1; }};
+        QTest::newRow("detail value") << "detail" << "detailFields" << "cell 0 1" << press << Effect{[] {
+            QMessageBox *box = openBox(QStringLiteral("alertDialog"));
+            return box && box->text() == QStringLiteral("Content");
+        }};
+        QTest::newRow("table cell") << "homeTable" << "compactMainView" << "cell 0 2" << press << topIs("MachineDetailPage");
+        QTest::newRow("frozen table cell") << "homeTable" << "compactFrozenView" << "cell 0 1" << press
+                                           << topIs("MachineDetailPage");
+        const Effect firstTicked{[this] { return home()->selectedIds() == QList<qint64>{m_firstRecord}; }};
+        QTest::newRow("table cell, multi-select") << "homeTableMultiple" << "compactMainView" << "cell 0 2" << press << firstTicked;
+        QTest::newRow("table cell toggle") << "homeTableMultiple" << "compactFrozenView" << "cell 0 0" << toggle << firstTicked;
+        QTest::newRow("card menu item") << "cardMenu" << "cardMenu_1" << "" << press << Effect{[] {
+            return !openCardMenu() && AppLog::text().contains(QStringLiteral(u"卡片的[1][开灯]点击 127.135.0.1"));
+        }};
     }
 
     void controlsActAsAClickDoes()
@@ -304,12 +363,11 @@ private slots:
         QWidget *scope = goTo(where);
         QVERIFY2(scope, qPrintable(where));
         // The bottom bar stands beside the pages.
-        QWidget *target = control(scope, name, row);
-        if (!target)
-            target = control(m_window.get(), name, row);
-        QVERIFY2(target, qPrintable(name));
-        QAccessibleInterface *iface = accessible(target);
-        QVERIFY(iface && iface->actionInterface());
+        QAccessibleInterface *iface = controlInterface(scope, name, row);
+        if (!iface)
+            iface = controlInterface(m_window.get(), name, row);
+        QVERIFY2(iface, qPrintable(name));
+        QVERIFY(iface->actionInterface());
         QVERIFY2(iface->actionInterface()->actionNames().contains(action), qPrintable(iface->actionInterface()->actionNames().join(u',')));
         QVERIFY(!effect.done());
         iface->actionInterface()->doAction(action);
@@ -343,6 +401,10 @@ private slots:
             {"segments", "segmentCheck", kSegment, QStringLiteral("Enable ") + kSegment, QStringLiteral(u"启用 ") + kSegment},
             {"segments", "segmentDelete", kSegment, QStringLiteral("Delete ") + kSegment, QStringLiteral(u"删除 ") + kSegment},
             {"detail", "backButton", {}, QStringLiteral("Back"), QStringLiteral(u"返回")},
+            {"homeTable", "compactFrozenView", QStringLiteral("cell 0 1"), QStringLiteral("127.135.0.1"), QStringLiteral("127.135.0.1")},
+            // The menu shows its Chinese labels in both languages.
+            {"cardMenu", "cardMenu_1", {}, QStringLiteral("LED ON"), QStringLiteral(u"开灯")},
+            {"cardMenu", "cardMenu_6", {}, QStringLiteral("Command"), QStringLiteral(u"发送指令")},
         };
         for (const QString &language : {QStringLiteral("en"), QStringLiteral("zh")}) {
             for (const auto &entry : names) {
@@ -363,9 +425,9 @@ private slots:
         Translator::instance().setLanguage(language);
         QWidget *scope = goTo(where);
         QVERIFY2(scope, qPrintable(where));
-        QWidget *target = control(scope, name, row);
+        QAccessibleInterface *target = controlInterface(scope, name, row);
         QVERIFY2(target, qPrintable(name));
-        QCOMPARE(nameOf(target), expected);
+        QCOMPARE(target->text(QAccessible::Name), expected);
         // Nothing on the page that takes a press or text goes unnamed.
         for (QWidget *widget : scope->findChildren<QWidget *>()) {
             const bool operated = qobject_cast<QAbstractButton *>(widget) || qobject_cast<QLineEdit *>(widget)
@@ -388,18 +450,30 @@ private slots:
 
     // A page covered by a pushed one is not reported showing, and is again once it is
     // uncovered.
+    void coveredPageIsNotShowing_data()
+    {
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<QString>("opener");
+        QTest::addColumn<QString>("back");
+        QTest::newRow("settings under the farm page") << "settings" << "currentPlaceRow" << "backAction";
+        QTest::newRow("home under a card's detail") << "home" << "cardSurface" << "backButton";
+    }
+
     void coveredPageIsNotShowing()
     {
-        QWidget *settingsPage = goTo(QStringLiteral("settings"));
-        QVERIFY(settingsPage);
-        QVERIFY(!accessible(settingsPage)->state().invisible);
-        settingsPage->findChild<TapRow *>(QStringLiteral("currentPlaceRow"))->tap();
-        QTRY_VERIFY(accessible(settingsPage)->state().invisible);
+        QFETCH(QString, where);
+        QFETCH(QString, opener);
+        QFETCH(QString, back);
+        QWidget *page = goTo(where);
+        QVERIFY(page);
+        QVERIFY(!accessible(page)->state().invisible);
+        page->findChild<TapRow *>(opener)->tap();
+        QTRY_VERIFY(accessible(page)->state().invisible);
         QVERIFY(!accessible(navigator()->topPage())->state().invisible);
-        navigator()->topPage()->findChild<QAbstractButton *>(QStringLiteral("backAction"))->click();
+        navigator()->topPage()->findChild<QAbstractButton *>(back)->click();
         QTRY_COMPARE(navigator()->depth(), 1);
-        QVERIFY(!accessible(settingsPage)->state().invisible);
-        QVERIFY(settingsPage->isVisible());
+        QVERIFY(!accessible(page)->state().invisible);
+        QVERIFY(page->isVisible());
     }
 
     // The dialogs stand out from the page in both themes, and their buttons speak the
