@@ -24,6 +24,7 @@
 #include "ui/pc_home/CustomColumnsSheetPage.h"
 #include "ui/pc_home/FleetGrid.h"
 #include "ui/pc_home/PcHomePage.h"
+#include "ui/dialog/AdminAccountDialog.h"
 #include "ui/settings/AdminAccountSheetPage.h"
 #include "ui/settings/LoginCredentialsSettingsSheetPage.h"
 #include "ui/settings/PcSettingPage.h"
@@ -185,6 +186,8 @@ public:
                  settingsController->prepareAdminAccountSheet();
                  AdminAccountSheetPage::open(page, settingsController);
              }},
+            // As a pool change or a web login asks for it.
+            {QStringLiteral("sheet-admin-account-asked"), [&] { AdminAccountDialog::open(page, [](std::optional<AdminAccount>) {}); }},
         };
         for (const auto &[name, open] : sheets) {
             open();
