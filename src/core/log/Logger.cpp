@@ -9,7 +9,6 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
-#include <deque>
 #include <limits>
 #include <mutex>
 #include <thread>
@@ -81,15 +80,14 @@ private:
         std::unique_lock lock(m_mutex);
         for (;;) {
             m_wake.wait_until(lock, nextRetry, [this] { return m_stopping || !m_incoming.empty(); });
-            std::deque<QByteArray> batch;
+            std::vector<QByteArray> batch;
             batch.swap(m_incoming);
             m_incomingBytes = 0;
             m_dropped += std::exchange(m_incomingDropped, 0);
             const bool stopping = m_stopping;
             lock.unlock();
 
-            for (QByteArray &line : batch)
-                append(std::move(line));
+            append(batch);
             if (Clock::now() >= nextRetry) {
                 retryPass();
                 nextRetry = Clock::now() + kRetryPeriod;
@@ -101,14 +99,21 @@ private:
         }
     }
 
-    // A line that fails waits for the next retry pass, within the buffer's bound.
-    void append(QByteArray line)
+    // Lines that fail wait for the next retry pass, within the buffer's bound.
+    void append(std::vector<QByteArray> &lines)
     {
-        if (LogFileAppender::appendLine(kFileName, line)) {
-            reportDropped();
-            return;
+        const qsizetype count = qsizetype(lines.size());
+        qsizetype written = 0;
+        while (written < count) {
+            const qsizetype done = LogFileAppender::appendLines(kFileName, lines.data() + written, count - written);
+            if (done == 0)
+                break;
+            written += done;
         }
-        keep(std::move(line));
+        if (written > 0)
+            reportDropped();
+        for (qsizetype i = written; i < count; ++i)
+            keep(std::move(lines[size_t(i)]));
     }
 
     void keep(QByteArray line)
@@ -135,13 +140,12 @@ private:
         std::vector<QByteArray> waiting;
         waiting.swap(m_retry);
         m_retryBytes = 0;
-        for (QByteArray &line : waiting)
-            append(std::move(line));
+        append(waiting);
     }
 
     std::mutex m_mutex;
     std::condition_variable m_wake;
-    std::deque<QByteArray> m_incoming;
+    std::vector<QByteArray> m_incoming;
     qsizetype m_incomingBytes = 0;
     qint64 m_incomingDropped = 0;
     bool m_stopping = false;

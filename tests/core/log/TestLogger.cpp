@@ -1,9 +1,11 @@
+#include "core/log/LogFileAppender.h"
 #include "core/log/LogText.h"
 #include "core/log/Logger.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QScopeGuard>
 #include <QProcess>
 #include <QRegularExpression>
@@ -225,6 +227,51 @@ private slots:
         QCOMPARE(holder.exitCode(), 0);
         QTRY_VERIFY_WITH_TIMEOUT(logContains(QStringLiteral("held back by another process")), 2000);
         QCOMPARE(logLines().filter(QStringLiteral("held back by another process")).size(), 1);
+    }
+
+    // Lines logged together go out in chunks of whole lines under one lock each; a line
+    // longer than a chunk still goes whole, alone.
+    void appendsWholeLinesAChunkAtATime_data()
+    {
+        QTest::addColumn<QList<int>>("sizes");
+        QTest::addColumn<int>("first"); // lines the first call appends
+        const int half = int(LogFileAppender::chunkBytes / 2);
+        QTest::newRow("all within a chunk") << QList<int>{10, 20, 30} << 3;
+        QTest::newRow("the third would overflow the chunk") << QList<int>{half - 1, half - 1, 10} << 2;
+        QTest::newRow("a line longer than a chunk") << QList<int>{2 * half + 5, 10} << 1;
+    }
+
+    void appendsWholeLinesAChunkAtATime()
+    {
+        QFETCH(QList<int>, sizes);
+        QFETCH(int, first);
+        const QString file = QStringLiteral("chunks.log");
+        QFile::remove(file);
+        const auto cleanUp = qScopeGuard([&] { QFile::remove(file); });
+        QList<QByteArray> lines;
+        QByteArray expected;
+        for (qsizetype i = 0; i < sizes.size(); ++i) {
+            lines.append(QByteArray(sizes.at(i), char('a' + i)));
+            expected += lines.last() + '\n';
+        }
+        QCOMPARE(LogFileAppender::appendLines(file, lines.constData(), lines.size()), first);
+        qsizetype written = first;
+        while (written < lines.size()) {
+            const qsizetype done = LogFileAppender::appendLines(file, lines.constData() + written, lines.size() - written);
+            QVERIFY(done > 0);
+            written += done;
+        }
+        QFile read(file);
+        QVERIFY(read.open(QIODevice::ReadOnly));
+        QCOMPARE(read.readAll(), expected);
+
+        // Nothing while another writer holds the lock.
+        const int fd = ::open("chunks.log", O_WRONLY | O_APPEND);
+        QVERIFY(fd >= 0);
+        QCOMPARE(::flock(fd, LOCK_EX | LOCK_NB), 0);
+        QCOMPARE(LogFileAppender::appendLines(file, lines.constData(), lines.size()), 0);
+        ::close(fd);
+        QCOMPARE(QFileInfo(file).size(), expected.size());
     }
 
     void concurrentThreadsWriteWholeLines()
