@@ -120,7 +120,8 @@ int main(int argc, char *argv[])
         << " peak_rss_mb=" << QString::number(peakRssMb, 'f', 0)
         << " cpu_us_per_request=" << QString::number(cpuS * 1e6 / double(requests), 'f', 0) << Qt::endl;
     QTextStream(stderr) << "intact=" << intact << '/' << miners << " load_s=" << QString::number(loadS, 'f', 1)
-                        << " floor_failed=" << floor->failed << " packets=" << upgrade->upgradeCommands().size() << " packet_text_mb="
+                        << " floor_failed=" << floor->failed << " floor_cpu_us_per_request="
+                        << QString::number(floor->cpuUsPerRequest(), 'f', 0) << " packets=" << upgrade->upgradeCommands().size() << " packet_text_mb="
                         << QString::number(packetTextMb, 'f', 0) << " bound_mb=" << QString::number(2.5 * packetTextMb + 150, 'f', 0)
                         << Qt::endl;
 

@@ -19,6 +19,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr auto kRetryPeriod = std::chrono::milliseconds(200);
+constexpr auto kGatherTime = std::chrono::milliseconds(5);
 const QString kFileName = QStringLiteral("app.log");
 // While app.log cannot be written, failed lines wait up to this many bytes; later ones are
 // dropped and counted.
@@ -26,8 +27,20 @@ constexpr qsizetype kRetryBufferBytes = 8 * 1024 * 1024;
 // What a queued line costs beside its text: its list entry and its allocation.
 constexpr qsizetype kEntryBytes = 128;
 
-// The one background writer of the process. Callers only queue a line; the writer appends
-// each line on its own and keeps the ones that failed for the next retry pass.
+// Each line followed by a line feed, with one flush for them all.
+void printToConsole(const QByteArray *lines, size_t count)
+{
+    for (size_t i = 0; i < count; ++i) {
+        std::fwrite(lines[i].constData(), 1, size_t(lines[i].size()), stdout);
+        std::fputc('\n', stdout);
+    }
+    std::fflush(stdout);
+}
+
+// The one background writer of the process. Callers only queue a line; the writer prints
+// the lines it takes to the console, appends them to the file and keeps the ones that failed
+// for the next retry pass. Printing here, not in the caller, means a console that does not
+// keep up (a full pipe, a suspended terminal) never holds up the window's thread.
 class LogWriter
 {
 public:
@@ -46,7 +59,8 @@ public:
         m_thread.join();
     }
 
-    void post(QByteArray line)
+    // False once the writer is stopping: the line is then the caller's to print.
+    bool post(QByteArray line)
     {
         // The UTF-8 conversion reserves three bytes a character; a waiting line keeps only
         // what it holds.
@@ -55,13 +69,13 @@ public:
         {
             std::lock_guard lock(m_mutex);
             if (m_stopping)
-                return;
+                return false;
             // A writer held up by a slow disk must not make the program hold every line
             // meanwhile; the caller is never made to wait either.
             const qsizetype cost = line.size() + kEntryBytes;
             if (m_incomingBytes + cost > Logger::queueBytes) {
                 ++m_incomingDropped;
-                return;
+                return true;
             }
             m_incomingBytes += cost;
             wasEmpty = m_incoming.empty();
@@ -71,6 +85,7 @@ public:
         // so a burst of lines from many threads costs one wake-up, not one each.
         if (wasEmpty)
             m_wake.notify_one();
+        return true;
     }
 
 private:
@@ -80,6 +95,10 @@ private:
         std::unique_lock lock(m_mutex);
         for (;;) {
             m_wake.wait_until(lock, nextRetry, [this] { return m_stopping || !m_incoming.empty(); });
+            // Lines come one by one from many threads: gathering them a moment makes a chunk
+            // of many cost the one print, open, lock and write that a single line costs.
+            if (!m_incoming.empty())
+                m_wake.wait_for(lock, kGatherTime, [this] { return m_stopping; });
             std::vector<QByteArray> batch;
             batch.swap(m_incoming);
             m_incomingBytes = 0;
@@ -87,6 +106,7 @@ private:
             const bool stopping = m_stopping;
             lock.unlock();
 
+            printToConsole(batch.data(), batch.size());
             append(batch);
             if (Clock::now() >= nextRetry) {
                 retryPass();
@@ -221,12 +241,9 @@ void Logger::i(const QString &message)
 {
     try {
         const QByteArray line = lineNow(message).toUtf8();
-        // One fwrite per line keeps lines of different threads whole on the console.
-        const QByteArray consoleLine = line + '\n';
-        std::fwrite(consoleLine.constData(), 1, size_t(consoleLine.size()), stdout);
-        std::fflush(stdout);
-        if (LogWriter *w = writer())
-            w->post(line);
+        LogWriter *w = writer();
+        if (!w || !w->post(line))
+            printToConsole(&line, 1);
     } catch (const std::exception &e) {
         std::fprintf(stderr, "logger: %s\n", e.what());
     } catch (...) {

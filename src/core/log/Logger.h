@@ -2,15 +2,17 @@
 
 #include <QString>
 
-// The program-wide log. `logger.i(message)` formats one line, prints it to the console and
-// hands it to the background writer; it never waits for the file and never throws.
+// The program-wide log. `logger.i(message)` formats one line and hands it to the background
+// writer, which prints it to the console and appends it to the file; it never waits for
+// either and never throws.
 class Logger
 {
 public:
     void i(const QString &message);
 
     // The bytes of lines (with their bookkeeping) that may wait for the writer; a line
-    // beyond them is dropped, and the number dropped is logged once the writer catches up.
+    // beyond them is dropped (from the console too), and the number dropped is logged once
+    // the writer catches up.
     static constexpr qsizetype queueBytes = 8 * 1024 * 1024;
 
     // The line as it appears in the log, for the given local time.

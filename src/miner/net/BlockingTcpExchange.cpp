@@ -52,24 +52,25 @@ bool BlockingTcpExchange::connect(NativeSocket &socket)
         return false;
     }
     const QDeadlineTimer deadline(std::max(0, m_connectTimeout), Qt::PreciseTimer);
-    NativeSocket::Step step = socket.connectTo(address->toIPv4Address(), static_cast<quint16>(m_port));
-    if (step == NativeSocket::Step::InProgress) {
-        switch (wait(socket, true, deadline)) {
-        case Wait::Stopped:
-            return false;
-        case Wait::TimedOut:
-            logger.i(TcpLog::connectTimedOut(m_connectTimeout));
-            return false;
-        case Wait::Ready:
-            step = socket.connectResult();
-            break;
-        }
-    }
-    if (step != NativeSocket::Step::Done) {
+    bool started = false;
+    const std::optional<NativeSocket::Step> step = repeat(deadline, [&](int ms) {
+        if (started)
+            return socket.waitConnected(ms);
+        started = true;
+        return socket.connectTo(address->toIPv4Address(), static_cast<quint16>(m_port), ms);
+    });
+    if (!step)
+        return false;
+    switch (*step) {
+    case NativeSocket::Step::Done:
+        return true;
+    case NativeSocket::Step::InProgress:
+        logger.i(TcpLog::connectTimedOut(m_connectTimeout));
+        return false;
+    default:
         failConnect(socket.errorText());
         return false;
     }
-    return true;
 }
 
 bool BlockingTcpExchange::write(NativeSocket &socket)
@@ -80,21 +81,17 @@ bool BlockingTcpExchange::write(NativeSocket &socket)
     qint64 written = 0;
     while (written < bytes.size()) {
         qint64 moved = 0;
-        switch (socket.send(bytes.constData() + written, bytes.size() - written, moved)) {
+        const std::optional<NativeSocket::Step> step = repeat(
+            deadline, [&](int ms) { return socket.send(bytes.constData() + written, bytes.size() - written, moved, ms); });
+        if (!step)
+            return false;
+        switch (*step) {
         case NativeSocket::Step::Done:
             written += moved;
             break;
         case NativeSocket::Step::InProgress:
-            switch (wait(socket, true, deadline)) {
-            case Wait::Stopped:
-                return false;
-            case Wait::TimedOut:
-                failConnect(TcpLog::writeTimedOut());
-                return false;
-            case Wait::Ready:
-                break;
-            }
-            break;
+            failConnect(TcpLog::writeTimedOut());
+            return false;
         case NativeSocket::Step::Closed:
         case NativeSocket::Step::Reset:
             // The miner has ended the connection: what it sent before that decides.
@@ -117,7 +114,11 @@ BlockingTcpExchange::Reply BlockingTcpExchange::read(NativeSocket &socket)
     std::array<char, 16384> chunk;
     for (;;) {
         qint64 moved = 0;
-        switch (socket.receive(chunk.data(), qint64(chunk.size()), moved)) {
+        const std::optional<NativeSocket::Step> step
+            = repeat(deadline, [&](int ms) { return socket.receive(chunk.data(), qint64(chunk.size()), moved, ms); });
+        if (!step)
+            return std::nullopt;
+        switch (*step) {
         case NativeSocket::Step::Done:
             received += moved;
             if (received > ReplyLimit::maxReplyBytes) {
@@ -127,16 +128,8 @@ BlockingTcpExchange::Reply BlockingTcpExchange::read(NativeSocket &socket)
             buffer += decoder.decode(QByteArrayView(chunk.data(), moved));
             break;
         case NativeSocket::Step::InProgress:
-            switch (wait(socket, false, deadline)) {
-            case Wait::Stopped:
-                return std::nullopt;
-            case Wait::TimedOut:
-                logger.i(TcpLog::readTimedOut(m_respTimeout));
-                return std::nullopt;
-            case Wait::Ready:
-                break;
-            }
-            break;
+            logger.i(TcpLog::readTimedOut(m_respTimeout));
+            return std::nullopt;
         case NativeSocket::Step::Closed:
             if (buffer.isEmpty()) {
                 logger.i(TcpLog::closedWithoutData());
@@ -154,19 +147,18 @@ BlockingTcpExchange::Reply BlockingTcpExchange::read(NativeSocket &socket)
     }
 }
 
-BlockingTcpExchange::Wait BlockingTcpExchange::wait(NativeSocket &socket, bool writable, const QDeadlineTimer &deadline) const
+template<typename Call>
+std::optional<NativeSocket::Step> BlockingTcpExchange::repeat(const QDeadlineTimer &deadline, Call call)
 {
     const qint64 slice = std::max(1, Timeouts::current().interruptSliceMs);
     for (;;) {
         if (stopRequested())
-            return Wait::Stopped;
-        if (deadline.hasExpired())
-            return Wait::TimedOut;
+            return std::nullopt;
         // Rounded up, so the wait never ends before the deadline.
         const qint64 left = (deadline.remainingTimeNSecs() + 999'999) / 1'000'000;
-        const int ms = static_cast<int>(std::clamp<qint64>(left, 1, slice));
-        if (writable ? socket.waitWritable(ms) : socket.waitReadable(ms))
-            return stopRequested() ? Wait::Stopped : Wait::Ready;
+        const NativeSocket::Step step = call(static_cast<int>(std::clamp<qint64>(left, 1, slice)));
+        if (step != NativeSocket::Step::InProgress || deadline.hasExpired())
+            return stopRequested() ? std::nullopt : std::optional(step);
     }
 }
 

@@ -1,10 +1,11 @@
 #pragma once
 
+#include "miner/net/NativeSocket.h"
+
 #include <QString>
 
 #include <optional>
 
-class NativeSocket;
 class QDeadlineTimer;
 
 // One command exchange on a worker thread, over a plain socket of the platform: connect,
@@ -21,17 +22,14 @@ public:
     Reply run();
 
 private:
-    enum class Wait {
-        Ready,
-        TimedOut,
-        Stopped,
-    };
-
     // False when the request is over (logged) before its reply can be read.
     bool connect(NativeSocket &socket);
     bool write(NativeSocket &socket);
     Reply read(NativeSocket &socket);
-    Wait wait(NativeSocket &socket, bool writable, const QDeadlineTimer &deadline) const;
+    // Calls `call` with waits of one slice at most until it says more than InProgress or the
+    // deadline has passed; nothing when a stop request came.
+    template<typename Call>
+    static std::optional<NativeSocket::Step> repeat(const QDeadlineTimer &deadline, Call call);
     void failConnect(const QString &reason) const;
 
     const QString &m_ip;

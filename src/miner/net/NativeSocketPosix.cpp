@@ -2,7 +2,6 @@
 
 #include <arpa/inet.h>
 #include <cerrno>
-#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -10,16 +9,20 @@
 
 #include <cstring>
 
+// POSIX half: a blocking socket whose calls end after the socket's own time-outs, so a
+// command that is answered at once costs no extra wait call.
+
 namespace {
 
-bool waitFor(int fd, short events, int ms)
+bool setTimeout(int fd, int option, int ms)
 {
-    pollfd entry{fd, events, 0};
-    int ready = 0;
-    do {
-        ready = ::poll(&entry, 1, ms);
-    } while (ready < 0 && errno == EINTR);
-    return ready != 0;
+    timeval limit{ms / 1000, (ms % 1000) * 1000};
+    return ::setsockopt(fd, SOL_SOCKET, option, &limit, sizeof limit) == 0;
+}
+
+bool wouldBlock(int code)
+{
+    return code == EAGAIN || code == EWOULDBLOCK || code == EINPROGRESS || code == EINTR;
 }
 
 } // namespace
@@ -37,26 +40,51 @@ NativeSocket::~NativeSocket()
 
 NativeSocket::Step NativeSocket::open()
 {
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0)
         return fail(errno);
     m_handle = fd;
     return Step::Done;
 }
 
-NativeSocket::Step NativeSocket::connectTo(quint32 address, quint16 port)
+// The socket's send time-out bounds a connect too; a connect it ends goes on meanwhile.
+bool NativeSocket::limitWaits(int sendMs, int receiveMs)
 {
+    const int fd = static_cast<int>(m_handle);
+    if (sendMs != m_sendMs) {
+        if (!setTimeout(fd, SO_SNDTIMEO, sendMs))
+            return false;
+        m_sendMs = sendMs;
+    }
+    if (receiveMs != m_receiveMs) {
+        if (!setTimeout(fd, SO_RCVTIMEO, receiveMs))
+            return false;
+        m_receiveMs = receiveMs;
+    }
+    return true;
+}
+
+NativeSocket::Step NativeSocket::connectTo(quint32 address, quint16 port, int ms)
+{
+    if (!limitWaits(ms, m_receiveMs))
+        return fail(errno);
     sockaddr_in peer{};
     peer.sin_family = AF_INET;
     peer.sin_port = htons(port);
     peer.sin_addr.s_addr = htonl(address);
     if (::connect(static_cast<int>(m_handle), reinterpret_cast<const sockaddr *>(&peer), sizeof peer) == 0)
         return Step::Done;
-    return errno == EINPROGRESS || errno == EINTR ? Step::InProgress : fail(errno);
+    return wouldBlock(errno) ? Step::InProgress : fail(errno);
 }
 
-NativeSocket::Step NativeSocket::connectResult()
+NativeSocket::Step NativeSocket::waitConnected(int ms)
 {
+    pollfd entry{static_cast<int>(m_handle), POLLOUT, 0};
+    const int ready = ::poll(&entry, 1, ms);
+    if (ready < 0)
+        return errno == EINTR ? Step::InProgress : fail(errno);
+    if (ready == 0)
+        return Step::InProgress;
     int code = 0;
     socklen_t size = sizeof code;
     if (::getsockopt(static_cast<int>(m_handle), SOL_SOCKET, SO_ERROR, &code, &size) != 0)
@@ -64,35 +92,29 @@ NativeSocket::Step NativeSocket::connectResult()
     return code == 0 ? Step::Done : fail(code);
 }
 
-bool NativeSocket::waitWritable(int ms)
-{
-    return waitFor(static_cast<int>(m_handle), POLLOUT, ms);
-}
-
-bool NativeSocket::waitReadable(int ms)
-{
-    return waitFor(static_cast<int>(m_handle), POLLIN, ms);
-}
-
-NativeSocket::Step NativeSocket::send(const char *data, qint64 size, qint64 &moved)
+NativeSocket::Step NativeSocket::send(const char *data, qint64 size, qint64 &moved, int ms)
 {
     moved = 0;
+    if (!limitWaits(ms, m_receiveMs))
+        return fail(errno);
     // No SIGPIPE when the miner has gone: the error is enough.
     const ssize_t sent = ::send(static_cast<int>(m_handle), data, static_cast<size_t>(size), MSG_NOSIGNAL);
     if (sent >= 0) {
         moved = sent;
         return Step::Done;
     }
-    if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)
+    if (wouldBlock(errno))
         return Step::InProgress;
     if (errno == EPIPE)
         return Step::Closed;
     return errno == ECONNRESET ? Step::Reset : fail(errno);
 }
 
-NativeSocket::Step NativeSocket::receive(char *data, qint64 size, qint64 &moved)
+NativeSocket::Step NativeSocket::receive(char *data, qint64 size, qint64 &moved, int ms)
 {
     moved = 0;
+    if (!limitWaits(m_sendMs, ms))
+        return fail(errno);
     const ssize_t got = ::recv(static_cast<int>(m_handle), data, static_cast<size_t>(size), 0);
     if (got > 0) {
         moved = got;
@@ -100,7 +122,7 @@ NativeSocket::Step NativeSocket::receive(char *data, qint64 size, qint64 &moved)
     }
     if (got == 0)
         return Step::Closed;
-    if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)
+    if (wouldBlock(errno))
         return Step::InProgress;
     return errno == ECONNRESET ? Step::Reset : fail(errno);
 }

@@ -5,8 +5,9 @@
 
 #include <mutex>
 
-// Winsock half. select() rather than WSAPoll: WSAPoll does not report a refused connect on
-// older Windows releases, select() reports it in its exception set.
+// Winsock half: a non-blocking socket and a select() before each call, since a blocking
+// connect there keeps to no time-out of ours. select() rather than WSAPoll: WSAPoll does not
+// report a refused connect on older Windows releases, select() reports it in its exception set.
 
 namespace {
 
@@ -64,7 +65,7 @@ NativeSocket::Step NativeSocket::open()
     return Step::Done;
 }
 
-NativeSocket::Step NativeSocket::connectTo(quint32 address, quint16 port)
+NativeSocket::Step NativeSocket::connectTo(quint32 address, quint16 port, int ms)
 {
     sockaddr_in peer{};
     peer.sin_family = AF_INET;
@@ -73,11 +74,15 @@ NativeSocket::Step NativeSocket::connectTo(quint32 address, quint16 port)
     if (::connect(handleOf(m_handle), reinterpret_cast<const sockaddr *>(&peer), sizeof peer) == 0)
         return Step::Done;
     const int code = WSAGetLastError();
-    return code == WSAEWOULDBLOCK || code == WSAEINPROGRESS ? Step::InProgress : fail(code);
+    if (code != WSAEWOULDBLOCK && code != WSAEINPROGRESS)
+        return fail(code);
+    return waitConnected(ms);
 }
 
-NativeSocket::Step NativeSocket::connectResult()
+NativeSocket::Step NativeSocket::waitConnected(int ms)
 {
+    if (!waitFor(handleOf(m_handle), true, ms))
+        return Step::InProgress;
     int code = 0;
     int size = sizeof code;
     if (::getsockopt(handleOf(m_handle), SOL_SOCKET, SO_ERROR, reinterpret_cast<char *>(&code), &size) != 0)
@@ -85,19 +90,11 @@ NativeSocket::Step NativeSocket::connectResult()
     return code == 0 ? Step::Done : fail(code);
 }
 
-bool NativeSocket::waitWritable(int ms)
-{
-    return waitFor(handleOf(m_handle), true, ms);
-}
-
-bool NativeSocket::waitReadable(int ms)
-{
-    return waitFor(handleOf(m_handle), false, ms);
-}
-
-NativeSocket::Step NativeSocket::send(const char *data, qint64 size, qint64 &moved)
+NativeSocket::Step NativeSocket::send(const char *data, qint64 size, qint64 &moved, int ms)
 {
     moved = 0;
+    if (!waitFor(handleOf(m_handle), true, ms))
+        return Step::InProgress;
     const int sent = ::send(handleOf(m_handle), data, static_cast<int>(qMin<qint64>(size, 1 << 30)), 0);
     if (sent != SOCKET_ERROR) {
         moved = sent;
@@ -111,9 +108,11 @@ NativeSocket::Step NativeSocket::send(const char *data, qint64 size, qint64 &mov
     return code == WSAECONNRESET || code == WSAECONNABORTED ? Step::Reset : fail(code);
 }
 
-NativeSocket::Step NativeSocket::receive(char *data, qint64 size, qint64 &moved)
+NativeSocket::Step NativeSocket::receive(char *data, qint64 size, qint64 &moved, int ms)
 {
     moved = 0;
+    if (!waitFor(handleOf(m_handle), false, ms))
+        return Step::InProgress;
     const int got = ::recv(handleOf(m_handle), data, static_cast<int>(qMin<qint64>(size, 1 << 30)), 0);
     if (got > 0) {
         moved = got;

@@ -7,6 +7,8 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include <optional>
+
 #include <csignal>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -72,11 +74,10 @@ private slots:
 
         constexpr int kLines = 300000;
         const QString filler(1000, QLatin1Char('q'));
-        {
-            QuietConsole quiet;
-            for (int i = 0; i < kLines; ++i)
-                logger.i(QStringLiteral("burst %1 ").arg(i) + filler);
-        }
+        // Until the writer has caught up: it prints what it kept of the burst as it goes on.
+        std::optional<QuietConsole> quiet(std::in_place);
+        for (int i = 0; i < kLines; ++i)
+            logger.i(QStringLiteral("burst %1 ").arg(i) + filler);
         const qint64 grownKb = ProcStatus::value("VmHWM") - beforeKb;
 
         // Let the writer go and read everything it writes: first the line that counts the
@@ -100,6 +101,7 @@ private slots:
                                      return received.contains("] [i] after the burst ");
                                  },
                                  60000);
+        quiet.reset();
         // Later lines go to a plain file again.
         ::unlink("app.log");
         ::close(pipe);
