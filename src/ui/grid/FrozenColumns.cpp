@@ -8,6 +8,7 @@
 FrozenColumns::FrozenColumns(QTableView *frozen, QTableView *main, QWidget *grid)
     : QObject(grid)
     , m_main(main)
+    , m_bar(main->horizontalScrollBar())
     , m_column(new QVBoxLayout)
     , m_footer(new QWidget(grid))
 {
@@ -21,13 +22,13 @@ FrozenColumns::FrozenColumns(QTableView *frozen, QTableView *main, QWidget *grid
     m_column->setSpacing(0);
     m_column->addWidget(frozen, 1);
     m_column->addWidget(m_footer);
-    main->horizontalScrollBar()->installEventFilter(this);
+    m_bar->installEventFilter(this);
     updateFooter();
 }
 
 bool FrozenColumns::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_main->horizontalScrollBar()
+    if (watched == m_bar
         && (event->type() == QEvent::Resize || event->type() == QEvent::Show || event->type() == QEvent::Hide))
         updateFooter();
     return QObject::eventFilter(watched, event);
@@ -35,8 +36,7 @@ bool FrozenColumns::eventFilter(QObject *watched, QEvent *event)
 
 void FrozenColumns::updateFooter()
 {
-    const QScrollBar *bar = m_main->horizontalScrollBar();
     // Before the first layout the bar has no height of its own yet.
-    const int height = bar->isVisibleTo(m_main) ? (bar->height() > 1 ? bar->height() : bar->sizeHint().height()) : 0;
+    const int height = m_bar->isVisibleTo(m_main) ? (m_bar->height() > 1 ? m_bar->height() : m_bar->sizeHint().height()) : 0;
     m_footer->setFixedHeight(height);
 }

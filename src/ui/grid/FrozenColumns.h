@@ -3,6 +3,7 @@
 #include <QObject>
 
 class QBoxLayout;
+class QScrollBar;
 class QTableView;
 class QWidget;
 
@@ -30,7 +31,10 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    QTableView *m_main;
+    // Taken while the main view is whole: the bar's last events come while that view is
+    // being destroyed, when it can no longer be asked for them.
+    QWidget *m_main;
+    QScrollBar *m_bar;
     QBoxLayout *m_column;
     QWidget *m_footer;
 };
