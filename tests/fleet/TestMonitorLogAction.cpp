@@ -19,6 +19,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 
 #include <memory>
@@ -57,6 +58,10 @@ public:
 
     bool notify(QObject *receiver, QEvent *event) override
     {
+        // Worker and test-miner threads deliver their own events through here too; only the
+        // window's thread is timed, and only it touches the counters.
+        if (QThread::currentThread() != thread())
+            return QCoreApplication::notify(receiver, event);
         if (m_depth++ > 0) {
             const bool handled = QCoreApplication::notify(receiver, event);
             --m_depth;

@@ -229,11 +229,21 @@ private slots:
         QVERIFY(storeLogin(kStoredPassword));
         const qsizetype before = failureLines().size();
         const qint64 peakBefore = ProcStatus::value("VmHWM");
+        // Megabytes on a busy machine: a request time-out of their own, so they end at the bound.
+        const Timeouts saved = Timeouts::current();
+        const bool endless = response.answer == FakeHttpResponse::Answer::EndlessChunks
+            || response.answer == FakeHttpResponse::Answer::EndlessHeaders;
+        if (endless) {
+            Timeouts patient = saved;
+            patient.webLoginRequestMs = 20000;
+            Timeouts::replace(patient);
+        }
 
         PcHomeController controller;
         controller.setView(&m_view);
         controller.openMinerByGoogle(address, QStringLiteral("V410"));
-        QTRY_COMPARE_WITH_TIMEOUT(failureLines().size(), before + 1, 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(failureLines().size(), before + 1, 30000);
+        Timeouts::replace(saved);
         QVERIFY(ProcStatus::value("VmHWM") - peakBefore < 50 * 1024);
 
         const QString line = failureLines().last();

@@ -78,7 +78,7 @@ private slots:
         std::optional<QuietConsole> quiet(std::in_place);
         for (int i = 0; i < kLines; ++i)
             logger.i(QStringLiteral("burst %1 ").arg(i) + filler);
-        const qint64 grownKb = ProcStatus::value("VmHWM") - beforeKb;
+        [[maybe_unused]] const qint64 grownKb = ProcStatus::value("VmHWM") - beforeKb;
 
         // Let the writer go and read everything it writes: first the line that counts the
         // dropped ones, then, once a line logged after it arrives, every burst line it kept.
@@ -105,7 +105,10 @@ private slots:
         // Later lines go to a plain file again.
         ::unlink("app.log");
         ::close(pipe);
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+        // Not under a sanitizer: its quarantine or shadow memory grows with what is allocated.
         QVERIFY2(grownKb * 1024 < Logger::queueBytes, qPrintable(QStringLiteral("grew by %1 kB").arg(grownKb)));
+#endif
         QVERIFY(counted);
         QVERIFY(drained);
 
