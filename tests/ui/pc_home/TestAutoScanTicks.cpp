@@ -14,7 +14,7 @@
 
 namespace {
 
-const QString kSegment = QStringLiteral("127.119.0.1-4");
+const QString kSegment = QStringLiteral("127.171.0.1-4");
 const QString kTimerStarted = QStringLiteral(u"定时调度间隔: ");
 const QString kTickScans = QStringLiteral(u"开始重复调用扫描函数");
 
@@ -41,7 +41,7 @@ private slots:
         QVERIFY(HiCache::getInstance().setBool(PrefKeys::enableLoopKey, true));
         // Ten "minutes" of the shortened clock: a second between ticks.
         QVERIFY(HiCache::getInstance().setInt(PrefKeys::autoScanIntervalKey, 10));
-        QVERIFY2(m_farm.start({.tarsio = 3, .antminer = 1, .base = QStringLiteral("127.119.0.1")}), qPrintable(m_farm.error()));
+        QVERIFY2(m_farm.start({.tarsio = 3, .antminer = 1, .base = QStringLiteral("127.171.0.1")}), qPrintable(m_farm.error()));
     }
 
     void cleanupTestCase()
