@@ -14,15 +14,6 @@
 #include <algorithm>
 #include <array>
 
-namespace {
-
-bool stopRequested()
-{
-    return QThread::currentThread()->isInterruptionRequested();
-}
-
-} // namespace
-
 BlockingTcpExchange::BlockingTcpExchange(const QString &ip, int port, const QString &command, int respTimeout, int connectTimeout)
     : m_ip(ip)
     , m_port(port)
@@ -30,6 +21,11 @@ BlockingTcpExchange::BlockingTcpExchange(const QString &ip, int port, const QStr
     , m_respTimeout(respTimeout)
     , m_connectTimeout(connectTimeout)
 {
+}
+
+bool BlockingTcpExchange::stopRequested()
+{
+    return QThread::currentThread()->isInterruptionRequested();
 }
 
 BlockingTcpExchange::Reply BlockingTcpExchange::run()

@@ -20,6 +20,8 @@ public:
     BlockingTcpExchange(const QString &ip, int port, const QString &command, int respTimeout, int connectTimeout);
 
     Reply run();
+    // Whether the calling QThread has been asked to stop.
+    static bool stopRequested();
 
 private:
     // False when the request is over (logged) before its reply can be read.

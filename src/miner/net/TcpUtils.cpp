@@ -15,31 +15,26 @@
 
 namespace {
 
-bool stopRequested()
-{
-    return QThread::currentThread()->isInterruptionRequested();
-}
-
 // Sleeps in short slices so a stop request ends the wait promptly. False when stopped.
 bool interruptibleSleep(int ms)
 {
     const QDeadlineTimer deadline(ms);
     const int slice = std::max(1, Timeouts::current().interruptSliceMs);
     while (!deadline.hasExpired()) {
-        if (stopRequested()) {
+        if (BlockingTcpExchange::stopRequested()) {
             return false;
         }
         const qint64 left = deadline.remainingTime();
         QThread::msleep(static_cast<unsigned long>(std::clamp<qint64>(left, 1, slice)));
     }
-    return !stopRequested();
+    return !BlockingTcpExchange::stopRequested();
 }
 
 } // namespace
 
 TcpUtils::Reply TcpUtils::sendTcpRequest(const QString &ip, int port, const QString &command, int respTimeout, int connectTimeout)
 {
-    if (stopRequested()) {
+    if (BlockingTcpExchange::stopRequested()) {
         return std::nullopt;
     }
     return BlockingTcpExchange(ip, port, command, respTimeout, connectTimeout).run();
@@ -50,7 +45,7 @@ TcpUtils::Reply TcpUtils::retryTcpRequest(const QString &ip, int port, const QSt
 {
     for (int attempt = 1; attempt <= tries; ++attempt) {
         const Reply reply = sendTcpRequest(ip, port, command, respTimeout, connectTimeout);
-        if (stopRequested()) {
+        if (BlockingTcpExchange::stopRequested()) {
             return std::nullopt;
         }
         logger.i(TcpLog::tryLine(attempt, reply, secrets));
