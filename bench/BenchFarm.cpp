@@ -7,10 +7,12 @@
 #include "core/service/PlaceService.h"
 #include "core/service/ServiceRegistry.h"
 #include "miner/worker/FanOut.h"
+#include "miner/worker/WorkerStarter.h"
 #include "support/FakeFarm.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QElapsedTimer>
 #include <QProcess>
 
@@ -99,6 +101,13 @@ double BenchFarm::cpuSeconds()
     getrusage(RUSAGE_SELF, &usage);
     const auto seconds = [](const timeval &time) { return double(time.tv_sec) + double(time.tv_usec) / 1e6; };
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+void BenchFarm::keepWorkerThreads(int count)
+{
+    WorkerStarter::reserve(count);
+    while (!WorkerStarter::isIdle())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
 bool BenchFarm::startFarm(const char *benchName, const Shape &shape)

@@ -61,6 +61,9 @@ public:
     static double peakRssMb();
     // User and system time of the whole benchmark process so far.
     static double cpuSeconds();
+    // Keeps `count` worker threads started, as the program does at start and when the thread
+    // count changes, and waits until they are.
+    static void keepWorkerThreads(int count);
 
     DbService &db() const { return *m_db; }
     PlaceService &places() const { return *m_places; }

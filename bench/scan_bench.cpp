@@ -135,6 +135,7 @@ int main(int argc, char *argv[])
     for (int threads : {30, 200}) {
         if (!places->changeAutoScanThreadCount(threads))
             return 1;
+        BenchFarm::keepWorkerThreads(threads);
         print(threads, kTarsio, kAntminer, scanOnce(), false);
     }
 

@@ -72,6 +72,7 @@ int main(int argc, char *argv[])
         return 1;
     }
 
+    BenchFarm::keepWorkerThreads(kThreads);
     BenchView view;
     PcHomeController controller;
     selectAllMachines(controller, view, miners);

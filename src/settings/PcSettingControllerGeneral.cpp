@@ -14,6 +14,7 @@
 #include "core/service/PlaceService.h"
 #include "fleet/MonitorLogAction.h"
 #include "fleet/PcHomeController.h"
+#include "miner/worker/WorkerStarter.h"
 #include "settings/SettingUpdateIds.h"
 
 namespace {
@@ -101,6 +102,8 @@ void PcSettingController::changeThreadCount(int count)
     if (PlaceService *places = placeService()) {
         if (const Result<void> stored = places->changeAutoScanThreadCount(count); !stored)
             _reportNotSaved(stored.error());
+        // The next batch finds its threads started.
+        WorkerStarter::reserve(PlaceService::defaultThreadCount());
     }
     update({SettingUpdateIds::basicSetting});
 }

@@ -5,11 +5,11 @@
 #include "miner/net/Ipv4Address.h"
 #include "miner/net/NativeSocket.h"
 #include "miner/net/ReplyLimit.h"
+#include "miner/net/StopRequest.h"
 #include "miner/net/TcpLog.h"
 
 #include <QDeadlineTimer>
 #include <QStringDecoder>
-#include <QThread>
 
 #include <algorithm>
 #include <array>
@@ -21,11 +21,6 @@ BlockingTcpExchange::BlockingTcpExchange(const QString &ip, int port, const QStr
     , m_respTimeout(respTimeout)
     , m_connectTimeout(connectTimeout)
 {
-}
-
-bool BlockingTcpExchange::stopRequested()
-{
-    return QThread::currentThread()->isInterruptionRequested();
 }
 
 BlockingTcpExchange::Reply BlockingTcpExchange::run()
@@ -148,13 +143,13 @@ std::optional<NativeSocket::Step> BlockingTcpExchange::repeat(const QDeadlineTim
 {
     const qint64 slice = std::max(1, Timeouts::current().interruptSliceMs);
     for (;;) {
-        if (stopRequested())
+        if (StopRequest::requested())
             return std::nullopt;
         // Rounded up, so the wait never ends before the deadline.
         const qint64 left = (deadline.remainingTimeNSecs() + 999'999) / 1'000'000;
         const NativeSocket::Step step = call(static_cast<int>(std::clamp<qint64>(left, 1, slice)));
         if (step != NativeSocket::Step::InProgress || deadline.hasExpired())
-            return stopRequested() ? std::nullopt : std::optional(step);
+            return StopRequest::requested() ? std::nullopt : std::optional(step);
     }
 }
 

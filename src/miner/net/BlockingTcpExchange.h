@@ -10,8 +10,8 @@ class QDeadlineTimer;
 
 // One command exchange on a worker thread, over a plain socket of the platform: connect,
 // write, read until the miner closes, each step bounded by its time-out. It waits in short
-// slices and ends at once, with no text and no log line, when the calling QThread is asked to
-// stop. The log lines are the asynchronous form's.
+// slices and ends at once, with no text and no log line, when the work on the calling thread
+// is asked to stop (StopRequest). The log lines are the asynchronous form's.
 class BlockingTcpExchange
 {
 public:
@@ -20,8 +20,6 @@ public:
     BlockingTcpExchange(const QString &ip, int port, const QString &command, int respTimeout, int connectTimeout);
 
     Reply run();
-    // Whether the calling QThread has been asked to stop.
-    static bool stopRequested();
 
 private:
     // False when the request is over (logged) before its reply can be read.

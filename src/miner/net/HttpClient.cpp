@@ -2,9 +2,9 @@
 
 #include "core/util/Timeouts.h"
 #include "miner/net/HttpCall.h"
+#include "miner/net/StopRequest.h"
 
 #include <QEventLoop>
-#include <QThread>
 #include <QTimer>
 
 #include <algorithm>
@@ -26,8 +26,7 @@ HttpClient::HttpClient(const Options &options)
 
 HttpOutcome HttpClient::send(const HttpRequest &request) const
 {
-    QThread *thread = QThread::currentThread();
-    if (thread->isInterruptionRequested())
+    if (StopRequest::requested())
         return HttpOutcome::fail(HttpFailure::Kind::Stopped, QStringLiteral("Stopped"));
     std::optional<HttpOutcome> result;
     QEventLoop loop;
@@ -38,8 +37,8 @@ HttpOutcome HttpClient::send(const HttpRequest &request) const
     call.setAutoDelete(false);
     QTimer stopWatch;
     stopWatch.setInterval(std::max(1, Timeouts::current().interruptSliceMs));
-    QObject::connect(&stopWatch, &QTimer::timeout, &call, [&call, thread] {
-        if (thread->isInterruptionRequested())
+    QObject::connect(&stopWatch, &QTimer::timeout, &call, [&call] {
+        if (StopRequest::requested())
             call.abort();
     });
     call.start();

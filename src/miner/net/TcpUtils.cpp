@@ -3,6 +3,7 @@
 #include "core/log/Logger.h"
 #include "core/util/Timeouts.h"
 #include "miner/net/BlockingTcpExchange.h"
+#include "miner/net/StopRequest.h"
 #include "miner/net/TcpLog.h"
 #include "miner/net/TcpRequest.h"
 #include "miner/net/TcpRetryRequest.h"
@@ -21,20 +22,20 @@ bool interruptibleSleep(int ms)
     const QDeadlineTimer deadline(ms);
     const int slice = std::max(1, Timeouts::current().interruptSliceMs);
     while (!deadline.hasExpired()) {
-        if (BlockingTcpExchange::stopRequested()) {
+        if (StopRequest::requested()) {
             return false;
         }
         const qint64 left = deadline.remainingTime();
         QThread::msleep(static_cast<unsigned long>(std::clamp<qint64>(left, 1, slice)));
     }
-    return !BlockingTcpExchange::stopRequested();
+    return !StopRequest::requested();
 }
 
 } // namespace
 
 TcpUtils::Reply TcpUtils::sendTcpRequest(const QString &ip, int port, const QString &command, int respTimeout, int connectTimeout)
 {
-    if (BlockingTcpExchange::stopRequested()) {
+    if (StopRequest::requested()) {
         return std::nullopt;
     }
     return BlockingTcpExchange(ip, port, command, respTimeout, connectTimeout).run();
@@ -45,7 +46,7 @@ TcpUtils::Reply TcpUtils::retryTcpRequest(const QString &ip, int port, const QSt
 {
     for (int attempt = 1; attempt <= tries; ++attempt) {
         const Reply reply = sendTcpRequest(ip, port, command, respTimeout, connectTimeout);
-        if (BlockingTcpExchange::stopRequested()) {
+        if (StopRequest::requested()) {
             return std::nullopt;
         }
         logger.i(TcpLog::tryLine(attempt, reply, secrets));

@@ -2,6 +2,7 @@
 
 #include "core/log/Logger.h"
 #include "miner/worker/WorkerStarter.h"
+#include "miner/worker/WorkerThreads.h"
 
 #include <QDateTime>
 #include <QDeadlineTimer>
@@ -15,8 +16,8 @@ quint64 nextRunId()
     return ++last;
 }
 
-// Every worker thread that has not ended yet, of every fan-out. Touched on the spawners'
-// thread only: workers are started there and deleted there once their thread has ended.
+// Every worker that has not ended yet, of every fan-out. Touched on the spawners' thread
+// only: workers are started there and deleted there once their work has ended.
 QList<QPointer<IsolateWorker>> &liveWorkers()
 {
     static QList<QPointer<IsolateWorker>> workers;
@@ -28,9 +29,8 @@ void forget(IsolateWorker *worker)
     liveWorkers().removeIf([worker](const QPointer<IsolateWorker> &p) { return p.isNull() || p == worker; });
 }
 
-// Deleted once its thread has ended altogether. `finished` comes while the thread still
-// clears up (its event dispatcher, its thread-local data), and deleting the worker before
-// that ends waits for it on the spawner's thread, which under load takes milliseconds.
+// Deleted once its work has ended altogether: `finished` is sent while the worker's thread is
+// still inside it.
 void deleteWhenEnded(IsolateWorker *worker)
 {
     if (!worker->wait(QDeadlineTimer(0))) {
@@ -41,10 +41,10 @@ void deleteWhenEnded(IsolateWorker *worker)
     worker->deleteLater();
 }
 
-// The worker is released once its thread has ended.
+// The worker is released once its work has ended.
 void releaseWhenFinished(IsolateWorker *worker)
 {
-    QObject::connect(worker, &QThread::finished, worker, [worker] { deleteWhenEnded(worker); });
+    QObject::connect(worker, &IsolateWorker::finished, worker, [worker] { deleteWhenEnded(worker); });
 }
 
 QString cannotStart(const IsolateWorker *worker)
@@ -90,8 +90,7 @@ Result<quint64> FanOut::start(QList<IsolateWorker *> workers)
     for (qsizetype i = 0; i < workers.size(); ++i) {
         IsolateWorker *worker = workers.at(i);
         releaseWhenFinished(worker);
-        worker->start();
-        if (!worker->isRunning() && !worker->isFinished()) {
+        if (!worker->start()) {
             const QString error = cannotStart(worker);
             logger.i(error);
             for (qsizetype j = i; j < workers.size(); ++j)
@@ -111,6 +110,8 @@ void FanOut::startInBackground(quint64 runId, const QList<IsolateWorker *> &work
     if (workers.isEmpty())
         return;
     for (IsolateWorker *worker : workers) {
+        // Before it starts, so an end that comes at once is not missed.
+        releaseWhenFinished(worker);
         liveWorkers().append(worker);
         m_workers.append(worker);
     }
@@ -118,12 +119,6 @@ void FanOut::startInBackground(quint64 runId, const QList<IsolateWorker *> &work
     m_cancelStart = std::make_shared<std::atomic_bool>(false);
     const QPointer<FanOut> guard(this);
     WorkerStarter::start(workers, m_cancelStart, [guard, runId, workers, cancel = m_cancelStart](WorkerStarter::Outcome outcome) {
-        for (qsizetype i = 0; i < outcome.started; ++i) {
-            IsolateWorker *worker = workers.at(i);
-            releaseWhenFinished(worker);
-            if (worker->isFinished())
-                deleteWhenEnded(worker);
-        }
         const QString error = outcome.failed ? cannotStart(workers.at(outcome.started)) : QString();
         for (qsizetype i = outcome.started; i < workers.size(); ++i) {
             forget(workers.at(i));
@@ -198,5 +193,5 @@ bool FanOut::endAllWorkers(int timeoutMs)
         if (!worker.isNull() && !worker->wait(deadline))
             allEnded = false;
     }
-    return allEnded;
+    return WorkerThreads::endAll(deadline) && allEnded;
 }

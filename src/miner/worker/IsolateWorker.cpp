@@ -2,18 +2,83 @@
 
 #include "core/log/Logger.h"
 #include "core/util/Timeouts.h"
+#include "miner/net/StopRequest.h"
+#include "miner/worker/WorkerThreads.h"
 
-#include <QDeadlineTimer>
 #include <QRandomGenerator>
+#include <QThread>
 
 #include <algorithm>
+#include <condition_variable>
 #include <exception>
+#include <mutex>
+
+struct IsolateWorker::State
+{
+    enum class Phase { NotStarted, Running, Finished };
+
+    std::atomic_bool stop{false};
+    mutable std::mutex mutex;
+    mutable std::condition_variable ended;
+    Phase phase = Phase::NotStarted;
+};
 
 IsolateWorker::IsolateWorker(QString name)
     : m_name(std::move(name))
     , m_stormGuardMinMs(Timeouts::current().stormGuardMinMs)
     , m_stormGuardMaxMs(Timeouts::current().stormGuardMaxMs)
+    , m_state(std::make_shared<State>())
 {
+}
+
+bool IsolateWorker::start()
+{
+    {
+        const std::lock_guard lock(m_state->mutex);
+        if (m_state->phase != State::Phase::NotStarted)
+            return false;
+        m_state->phase = State::Phase::Running;
+    }
+    const bool started = WorkerThreads::run([this, state = m_state] {
+        run();
+        const std::lock_guard lock(state->mutex);
+        state->phase = State::Phase::Finished;
+        state->ended.notify_all();
+        // From here on the spawner may delete the worker object.
+    });
+    if (!started) {
+        const std::lock_guard lock(m_state->mutex);
+        m_state->phase = State::Phase::NotStarted;
+    }
+    return started;
+}
+
+void IsolateWorker::requestInterruption()
+{
+    m_state->stop.store(true);
+}
+
+bool IsolateWorker::wait(QDeadlineTimer deadline) const
+{
+    std::unique_lock lock(m_state->mutex);
+    const auto notRunning = [this] { return m_state->phase != State::Phase::Running; };
+    if (deadline.isForever()) {
+        m_state->ended.wait(lock, notRunning);
+        return true;
+    }
+    return m_state->ended.wait_until(lock, deadline.deadline<std::chrono::steady_clock>(), notRunning);
+}
+
+bool IsolateWorker::isRunning() const
+{
+    const std::lock_guard lock(m_state->mutex);
+    return m_state->phase == State::Phase::Running;
+}
+
+bool IsolateWorker::isFinished() const
+{
+    const std::lock_guard lock(m_state->mutex);
+    return m_state->phase == State::Phase::Finished;
 }
 
 void IsolateWorker::send(int kind, const QVariant &payload)
@@ -21,16 +86,21 @@ void IsolateWorker::send(int kind, const QVariant &payload)
     emit message(WorkerMessage{kind, payload});
 }
 
+bool IsolateWorker::stopRequested() const
+{
+    return m_state->stop.load();
+}
+
 bool IsolateWorker::pause(int ms) const
 {
     const QDeadlineTimer deadline(std::max(ms, 0));
     const int slice = std::max(Timeouts::current().interruptSliceMs, 1);
     while (!deadline.hasExpired()) {
-        if (isInterruptionRequested())
+        if (stopRequested())
             return false;
         QThread::msleep(static_cast<unsigned long>(std::min<qint64>(slice, deadline.remainingTime())));
     }
-    return !isInterruptionRequested();
+    return !stopRequested();
 }
 
 bool IsolateWorker::stormGuard(qsizetype devices, bool reboots, const QString &logPrefix) const
@@ -47,6 +117,8 @@ bool IsolateWorker::stormGuard(qsizetype devices, bool reboots, const QString &l
 
 void IsolateWorker::run()
 {
+    // The TCP and HTTP clients' waits answer to this worker's stop request.
+    const StopRequest::Scope stop(m_state->stop);
     // Nothing may leave the thread as an exception; the spawner still gets the last message.
     try {
         work();
@@ -56,4 +128,5 @@ void IsolateWorker::run()
         logger.i(m_name + QStringLiteral(": unknown error"));
     }
     send(WorkerMessage::Finished, m_name);
+    emit finished();
 }

@@ -2,15 +2,22 @@
 
 #include "miner/worker/WorkerMessage.h"
 
+#include <QDeadlineTimer>
+#include <QObject>
 #include <QStringList>
-#include <QThread>
 
-// A background worker: one thread per shard of a fan-out. It owns a copy of its start record,
+#include <atomic>
+#include <memory>
+
+// A background worker: one per shard of a fan-out, run on a worker thread (WorkerThreads)
+// that is kept for later workers once this one has ended. It owns a copy of its start record,
 // shares no memory with the spawner or other workers and talks to the spawner only through
 // `message`, which is emitted on the worker's thread and delivered queued on the spawner's.
 // A stop request (requestInterruption) is seen between requests; `pause` and the TCP client's
-// waits end early when one comes. The thread is never terminated by force.
-class IsolateWorker : public QThread
+// waits end early when one comes. The work is never ended by force.
+//
+// The worker object lives on the spawner's thread and must not be deleted while it runs.
+class IsolateWorker : public QObject
 {
     Q_OBJECT
 
@@ -20,15 +27,28 @@ public:
     // "Isolate-" followed by the shard's number from 1.
     const QString &name() const { return m_name; }
 
+    // Runs the work on a worker thread; once only. False when no thread could be started for
+    // it: then the work never runs.
+    bool start();
+    // Asks the work to stop; it sees the request between requests and in every wait.
+    void requestInterruption();
+    // Whether the work has ended, waiting for it at most until `deadline`. A worker never
+    // started has nothing to wait for.
+    bool wait(QDeadlineTimer deadline = QDeadlineTimer(QDeadlineTimer::Forever)) const;
+    bool isRunning() const;
+    bool isFinished() const;
+
 signals:
     void message(const WorkerMessage &message);
+    // The work has ended (its kind-1 message came first); emitted on the worker's thread.
+    void finished();
 
 protected:
-    // The worker's own work, on its own thread. The kind-1 message follows it.
+    // The worker's own work, on its thread. The kind-1 message follows it.
     virtual void work() = 0;
 
     void send(int kind, const QVariant &payload);
-    bool stopRequested() const { return isInterruptionRequested(); }
+    bool stopRequested() const;
     // Waits ms milliseconds in short slices; false when a stop request ended the wait.
     bool pause(int ms) const;
     // A shard of more than 10 devices whose commands reboot them waits 10 to 30 seconds
@@ -37,9 +57,14 @@ protected:
     bool stormGuard(qsizetype devices, bool reboots, const QString &logPrefix) const;
 
 private:
-    void run() final;
+    struct State;
+
+    void run();
 
     const QString m_name;
     const int m_stormGuardMinMs;
     const int m_stormGuardMaxMs;
+    // Shared with the task on the worker thread, which may still finish with it while the
+    // spawner deletes the worker object once the work has ended.
+    const std::shared_ptr<State> m_state;
 };

@@ -1,6 +1,7 @@
 #include "WorkerStarter.h"
 
 #include "miner/worker/IsolateWorker.h"
+#include "miner/worker/WorkerThreads.h"
 
 #include <QObject>
 #include <QThreadPool>
@@ -28,39 +29,57 @@ QList<std::shared_ptr<std::atomic_bool>> &pendingJobs()
     return jobs;
 }
 
+// Runs `job` on the starter thread (it heeds `cancel` itself), then `done` with its outcome on
+// the caller's thread.
+template<typename Job, typename Done>
+void hand(std::shared_ptr<std::atomic_bool> cancel, Job job, Done done)
+{
+    pendingJobs().append(cancel);
+    // Lives on the caller's thread until `done` has run there.
+    auto *receiver = new QObject;
+    pool().start([cancel, job = std::move(job), done = std::move(done), receiver]() mutable {
+        auto outcome = job();
+        QMetaObject::invokeMethod(
+            receiver,
+            [receiver, cancel, done = std::move(done), outcome = std::move(outcome)]() mutable {
+                pendingJobs().removeOne(cancel);
+                delete receiver;
+                done(std::move(outcome));
+            },
+            Qt::QueuedConnection);
+    });
+}
+
 } // namespace
 
 namespace WorkerStarter {
 
 void start(QList<IsolateWorker *> workers, std::shared_ptr<std::atomic_bool> cancel, std::function<void(Outcome)> done)
 {
-    pendingJobs().append(cancel);
-    // Lives on the caller's thread until `done` has run there.
-    auto *receiver = new QObject;
-    pool().start([workers = std::move(workers), cancel, done = std::move(done), receiver] {
-        Outcome outcome;
-        for (IsolateWorker *worker : workers) {
-            if (cancel->load())
-                break;
-            worker->start();
-            if (!worker->isRunning() && !worker->isFinished()) {
-                outcome.failed = true;
-                break;
+    hand(
+        cancel,
+        [workers = std::move(workers), cancel] {
+            Outcome outcome;
+            for (IsolateWorker *worker : workers) {
+                if (cancel->load())
+                    break;
+                if (!worker->start()) {
+                    outcome.failed = true;
+                    break;
+                }
+                // A started worker may end and be released at once: it is not touched again here.
+                ++outcome.started;
             }
-            ++outcome.started;
-            // The spawner may have asked the run to stop while this thread was being created.
-            if (cancel->load())
-                worker->requestInterruption();
-        }
-        QMetaObject::invokeMethod(
-            receiver,
-            [receiver, cancel, done, outcome] {
-                pendingJobs().removeOne(cancel);
-                delete receiver;
-                done(outcome);
-            },
-            Qt::QueuedConnection);
-    });
+            return outcome;
+        },
+        std::move(done));
+}
+
+void reserve(int count)
+{
+    auto cancel = std::make_shared<std::atomic_bool>(false);
+    hand(
+        cancel, [count, cancel] { return WorkerThreads::reserve(count, *cancel); }, [](bool) {});
 }
 
 bool isIdle()

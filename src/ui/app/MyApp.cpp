@@ -3,7 +3,9 @@
 #include "compact/InitialBinding.h"
 #include "core/log/Logger.h"
 #include "core/service/ConfigService.h"
+#include "core/service/PlaceService.h"
 #include "core/service/ServiceRegistry.h"
+#include "miner/worker/WorkerStarter.h"
 #include "ui/app/AppPages.h"
 #include "ui/app/AppRoot.h"
 #include "ui/app/Global.h"
@@ -38,6 +40,8 @@ void MyApp::start(MainWindow &window)
     }
     registry.find<ThemeSwitcher>()->apply();
     InitialBinding::dependencies();
+    // Started in the background now, so the operator's first batch does not wait for them.
+    WorkerStarter::reserve(PlaceService::defaultThreadCount());
 
     const QString initialRoute = QStringLiteral("/main");
     window.root()->navigator()->setInitialRoute(initialRoute, AppPages::build(initialRoute));

@@ -1,5 +1,7 @@
 #include "core/util/Timeouts.h"
+#include "miner/net/StopRequest.h"
 #include "miner/worker/FanOut.h"
+#include "miner/worker/WorkerThreads.h"
 
 #include <QRegularExpression>
 #include <QDeadlineTimer>
@@ -52,6 +54,57 @@ public:
 
 private:
     QList<bool> *m_endedAtDeletion;
+};
+
+// One kept worker thread, and no further one can be started while it lasts: the stack size
+// of new threads is below the system minimum.
+class OneKeptThread
+{
+public:
+    OneKeptThread()
+    {
+        const std::atomic_bool never{false};
+        WorkerThreads::reserve(1, never);
+        WorkerThreads::setStackSize(1);
+    }
+    ~OneKeptThread() { WorkerThreads::setStackSize(0); }
+    OneKeptThread(const OneKeptThread &) = delete;
+    OneKeptThread &operator=(const OneKeptThread &) = delete;
+};
+
+// What a worker found on its thread as it began.
+struct Probe
+{
+    std::atomic<QThread *> thread = nullptr;
+    std::atomic_bool stoppedAtStart = true;
+    // An object it released with deleteLater, which nothing on its thread deletes later.
+    QPointer<QObject> released;
+};
+
+class ProbeWorker : public IsolateWorker
+{
+public:
+    ProbeWorker(QString name, Probe *probe, int pauseMs)
+        : IsolateWorker(std::move(name))
+        , m_probe(probe)
+        , m_pauseMs(pauseMs)
+    {
+    }
+
+protected:
+    void work() override
+    {
+        m_probe->stoppedAtStart = StopRequest::requested();
+        auto *released = new QObject;
+        m_probe->released = released;
+        released->deleteLater();
+        m_probe->thread = QThread::currentThread();
+        pause(m_pauseMs);
+    }
+
+private:
+    Probe *const m_probe;
+    const int m_pauseMs;
 };
 
 WorkerMessage results(const QStringList &texts)
@@ -259,7 +312,7 @@ private slots:
         QSignalSpy finishedSpy(&fanOut, &FanOut::finished);
         auto *good = new ScriptedWorker(FanOut::workerName(0), {results({QStringLiteral("x")})}, 60000);
         auto *bad = new ScriptedWorker(FanOut::workerName(1), {});
-        bad->setStackSize(1); // below the system minimum: the thread cannot be created
+        const OneKeptThread kept; // the first worker takes it; the second needs a thread of its own
         QPointer<IsolateWorker> watchGood(good);
         QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("^QThread::start")));
 
@@ -330,7 +383,7 @@ private slots:
         QSignalSpy failedSpy(&fanOut, &FanOut::startFailed);
         auto *good = new ScriptedWorker(FanOut::workerName(0), {results({QStringLiteral("x")})}, 60000);
         auto *bad = new ScriptedWorker(FanOut::workerName(1), {});
-        bad->setStackSize(1); // below the system minimum: the thread cannot be created
+        const OneKeptThread kept; // the first worker takes it; the second needs a thread of its own
         auto *after = new ScriptedWorker(FanOut::workerName(2), {results({QStringLiteral("never")})});
         const QList<QPointer<IsolateWorker>> watched{good, bad, after};
         QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("^QThread::start")));
@@ -392,6 +445,31 @@ private slots:
         QCOMPARE(handled, 0);
         if (fanOut)
             QVERIFY(!fanOut->isRunning());
+    }
+
+    // A worker's thread is kept for the next worker, which starts afresh on it: the stop
+    // request of the one before does not reach it, and what that one released has gone.
+    void keptThreadServesTheNextWorkerAfresh()
+    {
+        FanOut fanOut;
+        QSignalSpy finishedSpy(&fanOut, &FanOut::finished);
+        Probe first;
+        Probe second;
+        QPointer<IsolateWorker> firstWorker = new ProbeWorker(FanOut::workerName(0), &first, 60000);
+        QVERIFY(fanOut.start({firstWorker.data()}).isOk());
+        QTRY_VERIFY(first.thread.load() != nullptr);
+        fanOut.stop();
+        QTRY_VERIFY(firstWorker.isNull());
+        QTRY_COMPARE(WorkerThreads::freeThreads(), qsizetype(1));
+        QVERIFY(first.released.isNull());
+
+        const OneKeptThread onlyThatOne;
+        QVERIFY(fanOut.start({new ProbeWorker(FanOut::workerName(0), &second, 0)}).isOk());
+
+        QTRY_COMPARE(finishedSpy.count(), 1);
+        QCOMPARE(second.thread.load(), first.thread.load());
+        QVERIFY(!first.stoppedAtStart);
+        QVERIFY(!second.stoppedAtStart);
     }
 
     void noShardStartsNothingAndReportsNothing()

@@ -174,7 +174,7 @@ private slots:
 
         worker.requestInterruption();
 
-        QVERIFY(worker.wait(5000));
+        QVERIFY(worker.wait(QDeadlineTimer(5000)));
         QCOMPARE(m_farm.connectionCount(m_farm.size() - 1), 0); // the later devices were never asked
     }
 
