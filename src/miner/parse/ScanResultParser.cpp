@@ -37,10 +37,10 @@ std::optional<MachineLogModel> ScanResultParser::parseResult(const QString &ip, 
 {
     if (!texts.isEmpty() && texts.first() == QStringLiteral(u"未响应"))
         return std::nullopt;
-    const Result<MachineLogModel> record = parse(texts, ip, context.placeId, context.enabledTriggers, context.pools);
+    Result<MachineLogModel> record = parse(texts, ip, context.placeId, context.enabledTriggers, context.pools);
     if (!record) {
         logger.i(QStringLiteral(u"ip:") + ip + QStringLiteral(u", 解析单条日志失败: ") + LogText::outside(record.error()));
         return std::nullopt;
     }
-    return record.value();
+    return std::move(record).value();
 }

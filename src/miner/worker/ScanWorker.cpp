@@ -51,6 +51,7 @@ void ScanWorker::_isolatePing()
     for (qsizetype from = 0; from < devices.size(); from += windowSize) {
         ScanWindow window;
         const qsizetype to = std::min<qsizetype>(from + windowSize, devices.size());
+        window.records.reserve(to - from);
         for (qsizetype i = from; i < to; ++i) {
             if (stopRequested())
                 return;
