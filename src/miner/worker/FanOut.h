@@ -61,8 +61,9 @@ public:
     // Milliseconds since the epoch at the start of the run.
     qint64 startedAtMs() const { return m_startedAtMs; }
 
-    // Asks every worker of every fan-out to stop and waits for their threads, at most
-    // timeoutMs in all; for the end of the program and of a test. True when all have ended.
+    // Asks every worker of every fan-out to stop, waits for them and then ends the kept worker
+    // threads, at most timeoutMs in all; for the end of the program and of a test. True when
+    // all have ended.
     static bool endAllWorkers(int timeoutMs);
 
 signals:
