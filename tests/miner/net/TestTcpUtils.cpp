@@ -2,6 +2,7 @@
 
 #include "core/util/Timeouts.h"
 #include "miner/net/ReplyLimit.h"
+#include "miner/worker/IsolateWorker.h"
 #include "support/FakeFarm.h"
 
 #include <QElapsedTimer>
@@ -17,6 +18,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <functional>
+#include <memory>
 #include <optional>
 
 Q_DECLARE_METATYPE(FakeMinerBehaviour)
@@ -26,6 +29,23 @@ namespace {
 // This executable's block of loopback addresses (see tests/support/README.md).
 const QString kMinerAddress = QStringLiteral("127.1.0.10");
 const QString kCommand = QStringLiteral("{\"command\":\"stats\",\"new_api\":true}");
+// Runs one call as a batch worker runs its work.
+class CallWorker : public IsolateWorker
+{
+public:
+    explicit CallWorker(std::function<void()> call)
+        : IsolateWorker(QStringLiteral("Isolate-1"))
+        , m_call(std::move(call))
+    {
+    }
+
+protected:
+    void work() override { m_call(); }
+
+private:
+    const std::function<void()> m_call;
+};
+
 // Where a connect is never answered (see DeafListener).
 const QString kDeafAddress = QStringLiteral("127.1.0.11");
 
@@ -377,19 +397,26 @@ private slots:
 
     // A stop request ends a long wait long before its time-out: the connect, the reply and the
     // retry gap.
+    // Both kinds of stop request: a thread's own, and a batch worker's, whose thread is kept
+    // for later workers.
     void stopRequestEndsTheWait_data()
     {
         QTest::addColumn<bool>("retry");
         QTest::addColumn<QString>("ip");
-        QTest::newRow("waiting for a connect") << false << kDeafAddress;
-        QTest::newRow("waiting for a reply") << false << kMinerAddress;
-        QTest::newRow("waiting between tries") << true << kMinerAddress;
+        QTest::addColumn<bool>("onWorker");
+        for (const bool onWorker : {false, true}) {
+            const char *where = onWorker ? ", batch worker" : ", thread";
+            QTest::addRow("waiting for a connect%s", where) << false << kDeafAddress << onWorker;
+            QTest::addRow("waiting for a reply%s", where) << false << kMinerAddress << onWorker;
+            QTest::addRow("waiting between tries%s", where) << true << kMinerAddress << onWorker;
+        }
     }
 
     void stopRequestEndsTheWait()
     {
         QFETCH(bool, retry);
         QFETCH(QString, ip);
+        QFETCH(bool, onWorker);
         FakeMinerBehaviour behaviour;
         behaviour.answer = retry ? FakeMinerBehaviour::Answer::CloseAtOnce : FakeMinerBehaviour::Answer::Never;
         m_farm.setBehaviour(0, behaviour);
@@ -403,19 +430,26 @@ private slots:
         Timeouts::replace(longGap);
 
         std::optional<TcpUtils::Reply> result;
-        QThread *thread = QThread::create([&] {
+        const auto call = [&] {
             result = retry ? TcpUtils::retryTcpRequest(ip, 4028, kCommand, 60000, 60000)
                            : TcpUtils::sendTcpRequest(ip, 4028, kCommand, 60000, 60000);
-        });
-        thread->start();
+        };
+        const std::unique_ptr<QThread> thread(onWorker ? nullptr : QThread::create(call));
+        CallWorker worker(call);
+        if (onWorker)
+            QVERIFY(worker.start());
+        else
+            thread->start();
         if (ip == kMinerAddress)
             QTRY_COMPARE(m_farm.connectionCount(0) > 0, true);
         QTest::qWait(100);
-        thread->requestInterruption();
-        const bool ended = thread->wait(10000);
+        if (onWorker)
+            worker.requestInterruption();
+        else
+            thread->requestInterruption();
+        const bool ended = onWorker ? worker.wait(QDeadlineTimer(10000)) : thread->wait(10000);
         Timeouts::replace(saved);
         QVERIFY(ended);
-        delete thread;
         QVERIFY(result.has_value());
         QVERIFY(!result->has_value());
         // Stopped, not failed: no line of this request (its time-outs name 60000 ms) says it
