@@ -25,8 +25,9 @@ class QObject;
 //   error only; each try is one connection, and nothing else sends a request again.
 //
 // Two forms: send() blocks, for worker threads (it returns early, as Stopped, once the
-// work on the thread is asked to stop: StopRequest); sendAsync() returns at once and calls `done` later on the
-// caller's thread, unless `context` was destroyed first (then the exchange is aborted).
+// work on the thread is asked to stop: StopRequest); sendAsync() returns at once and calls
+// `done` later on the caller's thread, unless `context` was destroyed first (then the
+// exchange is aborted).
 class HttpClient
 {
 public:

@@ -1,6 +1,11 @@
 #include "StopRequest.h"
 
+#include "core/util/Timeouts.h"
+
+#include <QDeadlineTimer>
 #include <QThread>
+
+#include <algorithm>
 
 namespace {
 
@@ -15,6 +20,18 @@ bool requested()
     if (t_flag)
         return t_flag->load(std::memory_order_relaxed);
     return QThread::currentThread()->isInterruptionRequested();
+}
+
+bool sleep(int ms)
+{
+    const QDeadlineTimer deadline(std::max(ms, 0));
+    const int slice = std::max(1, Timeouts::current().interruptSliceMs);
+    while (!deadline.hasExpired()) {
+        if (requested())
+            return false;
+        QThread::msleep(static_cast<unsigned long>(std::clamp<qint64>(deadline.remainingTime(), 1, slice)));
+    }
+    return !requested();
 }
 
 Scope::Scope(const std::atomic_bool &flag)

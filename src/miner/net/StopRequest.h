@@ -10,6 +10,10 @@ namespace StopRequest {
 
 bool requested();
 
+// Sleeps ms milliseconds in short slices (Timeouts::interruptSliceMs); false when a stop
+// request ended the sleep.
+bool sleep(int ms);
+
 // Makes `flag` the calling thread's stop request until the scope ends.
 class Scope
 {

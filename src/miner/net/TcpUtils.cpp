@@ -8,30 +8,7 @@
 #include "miner/net/TcpRequest.h"
 #include "miner/net/TcpRetryRequest.h"
 
-#include <QDeadlineTimer>
 #include <QPointer>
-#include <QThread>
-
-#include <algorithm>
-
-namespace {
-
-// Sleeps in short slices so a stop request ends the wait promptly. False when stopped.
-bool interruptibleSleep(int ms)
-{
-    const QDeadlineTimer deadline(ms);
-    const int slice = std::max(1, Timeouts::current().interruptSliceMs);
-    while (!deadline.hasExpired()) {
-        if (StopRequest::requested()) {
-            return false;
-        }
-        const qint64 left = deadline.remainingTime();
-        QThread::msleep(static_cast<unsigned long>(std::clamp<qint64>(left, 1, slice)));
-    }
-    return !StopRequest::requested();
-}
-
-} // namespace
 
 TcpUtils::Reply TcpUtils::sendTcpRequest(const QString &ip, int port, const QString &command, int respTimeout, int connectTimeout)
 {
@@ -53,7 +30,7 @@ TcpUtils::Reply TcpUtils::retryTcpRequest(const QString &ip, int port, const QSt
         if (reply) {
             return reply;
         }
-        if (attempt < tries && !interruptibleSleep(Timeouts::current().tcpRetryGapMs)) {
+        if (attempt < tries && !StopRequest::sleep(Timeouts::current().tcpRetryGapMs)) {
             return std::nullopt;
         }
     }

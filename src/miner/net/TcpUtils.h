@@ -16,8 +16,8 @@ class QObject;
 //
 // Two forms:
 // - blocking, for worker threads: a plain socket of the platform and short waits, no event
-//   loop, so one request costs a few system calls; it ends promptly (no text) once the work on the
-//   calling thread is asked to stop (StopRequest). Never call it on the UI thread.
+//   loop, so one request costs a few system calls; it ends promptly (no text) once the work
+//   on the calling thread is asked to stop (StopRequest). Never call it on the UI thread.
 // - asynchronous, for the UI thread: returns at once and calls `done` later on the caller's
 //   thread, unless `context` was destroyed first (then the request is dropped silently).
 class TcpUtils

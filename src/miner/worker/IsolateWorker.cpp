@@ -6,7 +6,6 @@
 #include "miner/worker/WorkerThreads.h"
 
 #include <QRandomGenerator>
-#include <QThread>
 
 #include <algorithm>
 #include <condition_variable>
@@ -18,8 +17,8 @@ struct IsolateWorker::State
     enum class Phase { NotStarted, Running, Finished };
 
     std::atomic_bool stop{false};
-    mutable std::mutex mutex;
-    mutable std::condition_variable ended;
+    std::mutex mutex;
+    std::condition_variable ended;
     Phase phase = Phase::NotStarted;
 };
 
@@ -69,18 +68,6 @@ bool IsolateWorker::wait(QDeadlineTimer deadline) const
     return m_state->ended.wait_until(lock, deadline.deadline<std::chrono::steady_clock>(), notRunning);
 }
 
-bool IsolateWorker::isRunning() const
-{
-    const std::lock_guard lock(m_state->mutex);
-    return m_state->phase == State::Phase::Running;
-}
-
-bool IsolateWorker::isFinished() const
-{
-    const std::lock_guard lock(m_state->mutex);
-    return m_state->phase == State::Phase::Finished;
-}
-
 void IsolateWorker::send(int kind, const QVariant &payload)
 {
     emit message(WorkerMessage{kind, payload});
@@ -93,14 +80,8 @@ bool IsolateWorker::stopRequested() const
 
 bool IsolateWorker::pause(int ms) const
 {
-    const QDeadlineTimer deadline(std::max(ms, 0));
-    const int slice = std::max(Timeouts::current().interruptSliceMs, 1);
-    while (!deadline.hasExpired()) {
-        if (stopRequested())
-            return false;
-        QThread::msleep(static_cast<unsigned long>(std::min<qint64>(slice, deadline.remainingTime())));
-    }
-    return !stopRequested();
+    // On the worker's thread, where its stop request is the thread's (run).
+    return StopRequest::sleep(ms);
 }
 
 bool IsolateWorker::stormGuard(qsizetype devices, bool reboots, const QString &logPrefix) const

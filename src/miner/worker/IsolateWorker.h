@@ -35,8 +35,6 @@ public:
     // Whether the work has ended, waiting for it at most until `deadline`. A worker never
     // started has nothing to wait for.
     bool wait(QDeadlineTimer deadline = QDeadlineTimer(QDeadlineTimer::Forever)) const;
-    bool isRunning() const;
-    bool isFinished() const;
 
 signals:
     void message(const WorkerMessage &message);
