@@ -111,7 +111,7 @@ private slots:
     {
         const QString here = FleetTestServices::currentPlaceId();
         CompactTestData::store(here, 3);
-        MachineLogModel tiny = FleetTestServices::machine(QStringLiteral("other-farm"), QStringLiteral("127.135.9.1"),
+        MachineLogModel tiny = FleetTestServices::machine(QStringLiteral("other-farm"), QStringLiteral("127.137.9.1"),
                                                           QStringLiteral("tiny"));
         tiny.ghsspd = QStringLiteral("0.04");
         QVERIFY(FleetTestServices::db().machineDao().saveMachineLog(tiny));
@@ -166,13 +166,13 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QStringList>("found");
-        QTest::newRow("underscore") << "1_2" << QStringList{"127.135.1_2.9"};
-        QTest::newRow("percent") << "5%1" << QStringList{"127.135%1.8"};
-        QTest::newRow("part of addresses") << "135.0.1"
-                                           << QStringList{"127.135.0.1", "127.135.0.10", "127.135.0.102"};
-        QTest::newRow("two exact addresses") << "127.135.0.2,127.135.0.10"
-                                             << QStringList{"127.135.0.10", "127.135.0.2"};
-        QTest::newRow("trimmed") << "  127.135.0.3  " << QStringList{"127.135.0.3"};
+        QTest::newRow("underscore") << "1_2" << QStringList{"127.137.1_2.9"};
+        QTest::newRow("percent") << "7%1" << QStringList{"127.137%1.8"};
+        QTest::newRow("part of addresses") << "137.0.1"
+                                           << QStringList{"127.137.0.1", "127.137.0.10", "127.137.0.102"};
+        QTest::newRow("two exact addresses") << "127.137.0.2,127.137.0.10"
+                                             << QStringList{"127.137.0.10", "127.137.0.2"};
+        QTest::newRow("trimmed") << "  127.137.0.3  " << QStringList{"127.137.0.3"};
     }
 
     void searchMatchesAddressesLiterally()
@@ -181,10 +181,10 @@ private slots:
         QFETCH(QStringList, found);
         const QString here = FleetTestServices::currentPlaceId();
         CompactTestData::store(here, 10);
-        CompactTestData::storeOne(here, QStringLiteral("127.135.1_2.9"), QStringLiteral("odd1"));
-        CompactTestData::storeOne(here, QStringLiteral("127.135%1.8"), QStringLiteral("odd2"));
+        CompactTestData::storeOne(here, QStringLiteral("127.137.1_2.9"), QStringLiteral("odd1"));
+        CompactTestData::storeOne(here, QStringLiteral("127.137%1.8"), QStringLiteral("odd2"));
         // Would match "1_2" if "_" stood for any character.
-        CompactTestData::storeOne(here, QStringLiteral("127.135.0.102"), QStringLiteral("odd3"));
+        CompactTestData::storeOne(here, QStringLiteral("127.137.0.102"), QStringLiteral("odd3"));
         HomeViewModel home;
         home.doInit();
         home.search(text);
@@ -221,7 +221,7 @@ private slots:
         QCOMPARE(home.actionPressed(QStringLiteral("14")).message, QStringLiteral(u"当前已经选择的Card : []"));
 
         home.searchAction(true);
-        home.search(QStringLiteral("127.135"));
+        home.search(QStringLiteral("127.137"));
         home.searchAction(false);
         QVERIFY(home.searchContent().isEmpty());
         QVERIFY(!home.isShowSearchBar());
@@ -307,15 +307,15 @@ private slots:
         auto &registry = ServiceRegistry::instance();
         HomeViewModel *home = registry.put(std::make_unique<HomeViewModel>());
         home->doInit();
-        home->search(QStringLiteral("127.135.0."));
+        home->search(QStringLiteral("127.137.0."));
         MachineLogDataSource source;
         QCOMPARE(source.rowCount(), 20);
         for (int page = 0; page < 12; ++page)
             source.handleLoadMoreRows();
-        // 127.135.0.1 to 127.135.0.200 match, the 30 of 127.135.1.x do not.
+        // 127.137.0.1 to 127.137.0.200 match, the 30 of 127.137.1.x do not.
         QCOMPARE(source.rowCount(), 200);
         for (int row = 0; row < source.rowCount(); ++row)
-            QVERIFY(source.record(row)->ip->startsWith(QStringLiteral("127.135.0.")));
+            QVERIFY(source.record(row)->ip->startsWith(QStringLiteral("127.137.0.")));
         registry.remove<HomeViewModel>();
     }
 };

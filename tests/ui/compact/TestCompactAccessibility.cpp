@@ -349,7 +349,7 @@ private slots:
         QTest::newRow("table cell, multi-select") << "homeTableMultiple" << "compactMainView" << "cell 0 2" << press << firstTicked;
         QTest::newRow("table cell toggle") << "homeTableMultiple" << "compactFrozenView" << "cell 0 0" << toggle << firstTicked;
         QTest::newRow("card menu item") << "cardMenu" << "cardMenu_1" << "" << press << Effect{[] {
-            return !openCardMenu() && AppLog::text().contains(QStringLiteral(u"卡片的[1][开灯]点击 127.135.0.1"));
+            return !openCardMenu() && AppLog::text().contains(QStringLiteral(u"卡片的[1][开灯]点击 127.137.0.1"));
         }};
     }
 
@@ -392,7 +392,7 @@ private slots:
         } names[] = {
             {"home", "searchToggle", {}, QStringLiteral("Search bar"), QStringLiteral(u"搜索栏")},
             {"home", "multipleToggle", {}, QStringLiteral("Multi-select"), QStringLiteral(u"多选")},
-            {"homeMultiple", "cardCheckBox", {}, QStringLiteral("127.135.0.1"), QStringLiteral("127.135.0.1")},
+            {"homeMultiple", "cardCheckBox", {}, QStringLiteral("127.137.0.1"), QStringLiteral("127.137.0.1")},
             {"settings", "usageRadio0", {}, QStringLiteral("Offline mode"), QStringLiteral(u"离线模式")},
             {"farms", "backAction", {}, QStringLiteral("Back"), QStringLiteral(u"返回")},
             {"farms", "addAction", {}, QStringLiteral("Add New"), QStringLiteral(u"新增")},
@@ -401,7 +401,7 @@ private slots:
             {"segments", "segmentCheck", kSegment, QStringLiteral("Enable ") + kSegment, QStringLiteral(u"启用 ") + kSegment},
             {"segments", "segmentDelete", kSegment, QStringLiteral("Delete ") + kSegment, QStringLiteral(u"删除 ") + kSegment},
             {"detail", "backButton", {}, QStringLiteral("Back"), QStringLiteral(u"返回")},
-            {"homeTable", "compactFrozenView", QStringLiteral("cell 0 1"), QStringLiteral("127.135.0.1"), QStringLiteral("127.135.0.1")},
+            {"homeTable", "compactFrozenView", QStringLiteral("cell 0 1"), QStringLiteral("127.137.0.1"), QStringLiteral("127.137.0.1")},
             // The menu shows its Chinese labels in both languages.
             {"cardMenu", "cardMenu_1", {}, QStringLiteral("LED ON"), QStringLiteral(u"开灯")},
             {"cardMenu", "cardMenu_6", {}, QStringLiteral("Command"), QStringLiteral(u"发送指令")},

@@ -277,7 +277,7 @@ private slots:
         HomePage *page = shown.page;
         QVERIFY(page);
         QCOMPARE(page->cards().at(0)->findChild<QLabel *>(QStringLiteral("cardAddress"))->text(),
-                 QStringLiteral("127.135.0.1"));
+                 QStringLiteral("127.137.0.1"));
         QCOMPARE(page->cards().at(0)->findChild<QLabel *>(QStringLiteral("cardHashrate"))->text(),
                  QStringLiteral("Hashrate:100.00(T)"));
         QCOMPARE(page->cards().at(0)->findChild<QLabel *>(QStringLiteral("cardTemperature"))->text(),
