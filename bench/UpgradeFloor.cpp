@@ -33,7 +33,10 @@ std::optional<PlainClient::Run> run(const QString &path, const QString &base, in
             return std::nullopt;
         commands.reserve(size_t(packets.value().size()) + 1);
         for (qsizetype i = 0; i < packets.value().size(); ++i)
-            commands.push_back(packets.value().packet(i).toStdString());
+            {
+                const QByteArrayView packet = packets.value().packet(i);
+                commands.emplace_back(packet.data(), size_t(packet.size()));
+            }
     }
     commands.push_back(CommandWorker::rebootCommand.toStdString());
     std::vector<PlainClient::Miner> targets;

@@ -2,6 +2,8 @@
 
 #include <QFile>
 
+#include <algorithm>
+
 #ifdef Q_OS_WIN
 #include <windows.h>
 #else
@@ -11,32 +13,37 @@
 #include <unistd.h>
 #endif
 
-QByteArray LogFileAppender::chunkOf(const QByteArray *lines, qsizetype count, qsizetype &taken)
+qsizetype LogFileAppender::wholeLines(QByteArrayView lines, qsizetype bytes)
 {
-    QByteArray chunk;
-    taken = 0;
-    while (taken < count && (taken == 0 || chunk.size() + lines[taken].size() + 1 <= chunkBytes)) {
-        chunk += lines[taken];
-        chunk += '\n';
-        ++taken;
-    }
-    return chunk;
+    if (bytes <= 0)
+        return 0;
+    return lines.first(std::min(bytes, lines.size())).lastIndexOf('\n') + 1;
 }
 
-qsizetype LogFileAppender::wholeLines(const QByteArray *lines, qsizetype taken, qsizetype written)
+bool LogFileAppender::appendLine(const QString &fileName, const QByteArray &line)
 {
-    qsizetype whole = 0;
-    qsizetype end = 0;
-    while (whole < taken && (end += lines[whole].size() + 1) <= written)
-        ++whole;
-    return whole;
+    const QByteArray text = line + '\n';
+    return appendLines(fileName, text) == text.size();
 }
+
+namespace {
+
+// The whole lines of one chunk from the start; one line at least, however long.
+QByteArrayView chunkOf(QByteArrayView lines)
+{
+    if (lines.size() <= LogFileAppender::chunkBytes)
+        return lines;
+    const qsizetype whole = LogFileAppender::wholeLines(lines, LogFileAppender::chunkBytes);
+    return lines.first(whole > 0 ? whole : lines.indexOf('\n') + 1);
+}
+
+} // namespace
 
 #ifdef Q_OS_WIN
 
-qsizetype LogFileAppender::appendLines(const QString &fileName, const QByteArray *lines, qsizetype count)
+qsizetype LogFileAppender::appendLines(const QString &fileName, QByteArrayView lines)
 {
-    if (count <= 0)
+    if (lines.isEmpty())
         return 0;
     // LockFileEx refuses a handle without read or write-data access; read access keeps the
     // handle append-only, so every write still lands at the end of the file.
@@ -48,11 +55,10 @@ qsizetype LogFileAppender::appendLines(const QString &fileName, const QByteArray
     qsizetype whole = 0;
     OVERLAPPED region = {};
     if (LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD, MAXDWORD, &region)) {
-        qsizetype taken = 0;
-        const QByteArray chunk = chunkOf(lines, count, taken);
+        const QByteArrayView chunk = chunkOf(lines);
         DWORD written = 0;
-        WriteFile(file, chunk.constData(), DWORD(chunk.size()), &written, nullptr);
-        whole = wholeLines(lines, taken, qsizetype(written));
+        WriteFile(file, chunk.data(), DWORD(chunk.size()), &written, nullptr);
+        whole = wholeLines(chunk, qsizetype(written));
         UnlockFileEx(file, 0, MAXDWORD, MAXDWORD, &region);
     }
     // A close that fails may have lost what was written: the lines are tried again.
@@ -61,9 +67,9 @@ qsizetype LogFileAppender::appendLines(const QString &fileName, const QByteArray
 
 #else
 
-qsizetype LogFileAppender::appendLines(const QString &fileName, const QByteArray *lines, qsizetype count)
+qsizetype LogFileAppender::appendLines(const QString &fileName, QByteArrayView lines)
 {
-    if (count <= 0)
+    if (lines.isEmpty())
         return 0;
     const QByteArray path = QFile::encodeName(fileName);
     const int fd = ::open(path.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
@@ -71,18 +77,17 @@ qsizetype LogFileAppender::appendLines(const QString &fileName, const QByteArray
         return 0;
     qsizetype whole = 0;
     if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
-        qsizetype taken = 0;
-        const QByteArray chunk = chunkOf(lines, count, taken);
+        const QByteArrayView chunk = chunkOf(lines);
         qsizetype done = 0;
         while (done < chunk.size()) {
-            const ssize_t n = ::write(fd, chunk.constData() + done, size_t(chunk.size() - done));
+            const ssize_t n = ::write(fd, chunk.data() + done, size_t(chunk.size() - done));
             if (n < 0 && errno == EINTR)
                 continue;
             if (n <= 0)
                 break;
             done += n;
         }
-        whole = wholeLines(lines, taken, done);
+        whole = wholeLines(chunk, done);
         ::flock(fd, LOCK_UN);
     }
     // A close that fails may have lost what was written: the lines are tried again.

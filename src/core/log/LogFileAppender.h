@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 // Appends lines to a file under an exclusive whole-file lock taken without waiting. The file
@@ -12,18 +13,13 @@ class LogFileAppender
 public:
     static constexpr qsizetype chunkBytes = 256 * 1024;
 
-    // Appends lines from the first on, each followed by "\n", as many as fit in one chunk.
-    // The number of lines that reached the file whole: 0 when the file cannot be opened or
-    // written, or another writer holds the lock.
-    static qsizetype appendLines(const QString &fileName, const QByteArray *lines, qsizetype count);
-    static bool appendLine(const QString &fileName, const QByteArray &line)
-    {
-        return appendLines(fileName, &line, 1) == 1;
-    }
+    // Appends whole lines from the start of `lines` (each ends with "\n"), as many as fit in
+    // one chunk and one at least. The bytes of the lines that reached the file whole: 0 when
+    // the file cannot be opened or written, or another writer holds the lock.
+    static qsizetype appendLines(const QString &fileName, QByteArrayView lines);
+    // One line, without its "\n".
+    static bool appendLine(const QString &fileName, const QByteArray &line);
 
-private:
-    // The chunk of lines from the first: its bytes, and how many lines it holds.
-    static QByteArray chunkOf(const QByteArray *lines, qsizetype count, qsizetype &taken);
-    // How many of the chunk's lines end within its first `written` bytes.
-    static qsizetype wholeLines(const QByteArray *lines, qsizetype taken, qsizetype written);
+    // The bytes of the whole lines of `lines` (each ending with "\n") within its first `bytes`.
+    static qsizetype wholeLines(QByteArrayView lines, qsizetype bytes);
 };

@@ -2,7 +2,17 @@
 
 #include "core/log/TextCut.h"
 
+#include <algorithm>
+
 namespace {
+
+// C0 and C1 controls (line breaks and tabs among them), and the Unicode line and paragraph
+// separators.
+bool isControl(QChar c)
+{
+    const char16_t code = c.unicode();
+    return code < 0x20 || (code >= 0x7f && code <= 0x9f) || code == 0x2028 || code == 0x2029;
+}
 
 void appendEscaped(QString &out, QChar c)
 {
@@ -19,10 +29,8 @@ void appendEscaped(QString &out, QChar c)
     default:
         break;
     }
-    // C0 and C1 controls, and the Unicode line and paragraph separators.
-    const char16_t code = c.unicode();
-    if (code < 0x20 || (code >= 0x7f && code <= 0x9f) || code == 0x2028 || code == 0x2029)
-        out += QStringLiteral("\\u%1").arg(int(code), 4, 16, QLatin1Char('0'));
+    if (isControl(c))
+        out += QStringLiteral("\\u%1").arg(int(c.unicode()), 4, 16, QLatin1Char('0'));
     else
         out += c;
 }
@@ -31,6 +39,9 @@ void appendEscaped(QString &out, QChar c)
 
 QString LogText::outside(const QString &text)
 {
+    // Most replies are short and plain: they are logged as they are, with no copy.
+    if (text.size() <= maxChars && std::none_of(text.cbegin(), text.cend(), isControl))
+        return text;
     // The marker has no control character, so escaping after the cut leaves it as it is.
     const QString kept = TextCut::cut(text, maxChars);
     QString out;

@@ -3,6 +3,7 @@
 #include "LogFileAppender.h"
 
 #include <QDateTime>
+#include <QStringEncoder>
 
 #include <algorithm>
 #include <atomic>
@@ -13,7 +14,6 @@
 #include <mutex>
 #include <thread>
 #include <utility>
-#include <vector>
 
 namespace {
 
@@ -24,23 +24,20 @@ const QString kFileName = QStringLiteral("app.log");
 // While app.log cannot be written, failed lines wait up to this many bytes; later ones are
 // dropped and counted.
 constexpr qsizetype kRetryBufferBytes = 8 * 1024 * 1024;
-// What a queued line costs beside its text: its list entry and its allocation.
-constexpr qsizetype kEntryBytes = 128;
+constexpr qsizetype kKeptBatchBytes = 256 * 1024;
 
-// Each line followed by a line feed, with one flush for them all.
-void printToConsole(const QByteArray *lines, size_t count)
+void printToConsole(QByteArrayView lines)
 {
-    for (size_t i = 0; i < count; ++i) {
-        std::fwrite(lines[i].constData(), 1, size_t(lines[i].size()), stdout);
-        std::fputc('\n', stdout);
-    }
+    std::fwrite(lines.data(), 1, size_t(lines.size()), stdout);
     std::fflush(stdout);
 }
 
-// The one background writer of the process. Callers only queue a line; the writer prints
-// the lines it takes to the console, appends them to the file and keeps the ones that failed
-// for the next retry pass. Printing here, not in the caller, means a console that does not
-// keep up (a full pipe, a suspended terminal) never holds up the window's thread.
+// The one background writer of the process. Callers only copy their line, followed by its
+// line feed, to the end of the waiting text; the writer takes that text whole, prints it to
+// the console, appends it to the file and keeps the lines that failed for the next retry
+// pass. Printing here, not in the caller, means a console that does not keep up (a full
+// pipe, a suspended terminal) never holds up the window's thread. A line costs its caller no
+// allocation of its own, and no memory passes from one thread's allocator to another's.
 class LogWriter
 {
 public:
@@ -60,11 +57,8 @@ public:
     }
 
     // False once the writer is stopping: the line is then the caller's to print.
-    bool post(QByteArray line)
+    bool post(QByteArrayView line)
     {
-        // The UTF-8 conversion reserves three bytes a character; a waiting line keeps only
-        // what it holds.
-        line.squeeze();
         bool wasEmpty = false;
         {
             std::lock_guard lock(m_mutex);
@@ -72,14 +66,13 @@ public:
                 return false;
             // A writer held up by a slow disk must not make the program hold every line
             // meanwhile; the caller is never made to wait either.
-            const qsizetype cost = line.size() + kEntryBytes;
-            if (m_incomingBytes + cost > Logger::queueBytes) {
+            if (m_incoming.size() + line.size() + 1 > Logger::queueBytes) {
                 ++m_incomingDropped;
                 return true;
             }
-            m_incomingBytes += cost;
-            wasEmpty = m_incoming.empty();
-            m_incoming.push_back(std::move(line));
+            wasEmpty = m_incoming.isEmpty();
+            m_incoming.append(line);
+            m_incoming.append('\n');
         }
         // The writer takes all waiting lines at once: only the first of them needs to wake it,
         // so a burst of lines from many threads costs one wake-up, not one each.
@@ -92,22 +85,29 @@ private:
     void run()
     {
         auto nextRetry = Clock::now() + kRetryPeriod;
+        // The text taken last time, emptied: its room serves the lines that come next.
+        QByteArray batch;
         std::unique_lock lock(m_mutex);
         for (;;) {
-            m_wake.wait_until(lock, nextRetry, [this] { return m_stopping || !m_incoming.empty(); });
+            m_wake.wait_until(lock, nextRetry, [this] { return m_stopping || !m_incoming.isEmpty(); });
             // Lines come one by one from many threads: gathering them a moment makes a chunk
             // of many cost the one print, open, lock and write that a single line costs.
-            if (!m_incoming.empty())
+            if (!m_incoming.isEmpty())
                 m_wake.wait_for(lock, kGatherTime, [this] { return m_stopping; });
-            std::vector<QByteArray> batch;
             batch.swap(m_incoming);
-            m_incomingBytes = 0;
             m_dropped += std::exchange(m_incomingDropped, 0);
             const bool stopping = m_stopping;
             lock.unlock();
 
-            printToConsole(batch.data(), batch.size());
-            append(batch);
+            if (!batch.isEmpty()) {
+                printToConsole(batch);
+                append(batch);
+            }
+            // A burst's room is given back; an ordinary batch's is kept for the next.
+            if (batch.capacity() > kKeptBatchBytes)
+                batch = QByteArray();
+            else
+                batch.resize(0);
             if (Clock::now() >= nextRetry) {
                 retryPass();
                 nextRetry = Clock::now() + kRetryPeriod;
@@ -120,30 +120,29 @@ private:
     }
 
     // Lines that fail wait for the next retry pass, within the buffer's bound.
-    void append(std::vector<QByteArray> &lines)
+    void append(QByteArrayView lines)
     {
-        const qsizetype count = qsizetype(lines.size());
         qsizetype written = 0;
-        while (written < count) {
-            const qsizetype done = LogFileAppender::appendLines(kFileName, lines.data() + written, count - written);
+        while (written < lines.size()) {
+            const qsizetype done = LogFileAppender::appendLines(kFileName, lines.sliced(written));
             if (done == 0)
                 break;
             written += done;
         }
         if (written > 0)
             reportDropped();
-        for (qsizetype i = written; i < count; ++i)
-            keep(std::move(lines[size_t(i)]));
+        keep(lines.sliced(written));
     }
 
-    void keep(QByteArray line)
+    // The oldest lines are the ones kept: what does not fit whole is dropped and counted.
+    void keep(QByteArrayView lines)
     {
-        if (m_retryBytes + line.size() > kRetryBufferBytes) {
-            ++m_dropped;
+        if (lines.isEmpty())
             return;
-        }
-        m_retryBytes += line.size();
-        m_retry.push_back(std::move(line));
+        const qsizetype room = kRetryBufferBytes - m_retry.size();
+        const qsizetype kept = lines.size() <= room ? lines.size() : LogFileAppender::wholeLines(lines, room);
+        m_retry.append(lines.first(kept));
+        m_dropped += lines.sliced(kept).count('\n');
     }
 
     void reportDropped()
@@ -157,21 +156,20 @@ private:
 
     void retryPass()
     {
-        std::vector<QByteArray> waiting;
-        waiting.swap(m_retry);
-        m_retryBytes = 0;
+        if (m_retry.isEmpty())
+            return;
+        const QByteArray waiting = std::exchange(m_retry, QByteArray());
         append(waiting);
     }
 
     std::mutex m_mutex;
     std::condition_variable m_wake;
-    std::vector<QByteArray> m_incoming;
-    qsizetype m_incomingBytes = 0;
+    // Whole lines, each followed by "\n".
+    QByteArray m_incoming;
     qint64 m_incomingDropped = 0;
     bool m_stopping = false;
     // Owned by the writer thread alone.
-    std::vector<QByteArray> m_retry;
-    qsizetype m_retryBytes = 0;
+    QByteArray m_retry;
     qint64 m_dropped = 0;
     std::thread m_thread;
 };
@@ -193,6 +191,9 @@ LogWriter *writer()
 }
 
 constexpr QStringView kSecondFormat = u"yyyy-MM-dd HH:mm:ss";
+constexpr qsizetype kSecondChars = 19; // "yyyy-MM-dd HH:mm:ss"
+// "[" + the second + ".SSS] [i] "
+constexpr qsizetype kStampBytes = 1 + kSecondChars + 4 + 6;
 
 QString lineOf(QStringView second, int msec, const QString &message)
 {
@@ -207,27 +208,45 @@ QString lineOf(QStringView second, int msec, const QString &message)
     return line;
 }
 
-// The local time of a line costs a look at the time-zone file each time; a thread's lines
-// mostly fall within one second, so each thread keeps the text of its last second. Offsets
-// from UTC change on whole seconds only, so the kept text is exact; a time zone the operator
-// changes shows from the next second on. Plain characters, with nothing to destroy: a line
-// may still be logged while the program's last objects go.
-QString lineNow(const QString &message)
+// The stamp of a line logged now, written to `out`. The local time of a line costs a look at
+// the time-zone file each time; a thread's lines mostly fall within one second, so each
+// thread keeps the text of its last second. Offsets from UTC change on whole seconds only, so
+// the kept text is exact; a time zone the operator changes shows from the next second on.
+// Plain characters, with nothing to destroy: a line may still be logged while the program's
+// last objects go. False for a year past 9999, which has no room in the stamp.
+bool stampNow(char *out)
 {
-    constexpr qsizetype kSecondChars = 19; // "yyyy-MM-dd HH:mm:ss"
     thread_local qint64 keptSecond = std::numeric_limits<qint64>::min();
-    thread_local char16_t keptText[kSecondChars];
+    thread_local char keptText[kSecondChars];
     const qint64 ms = QDateTime::currentMSecsSinceEpoch();
     const qint64 second = ms >= 0 ? ms / 1000 : (ms - 999) / 1000;
     if (second != keptSecond) {
         const QString text = QDateTime::fromMSecsSinceEpoch(second * 1000).toString(kSecondFormat);
-        // A year past 9999 has no room and is formatted each time.
         if (text.size() != kSecondChars)
-            return lineOf(text, int(ms - second * 1000), message);
-        std::copy_n(text.utf16(), kSecondChars, keptText);
+            return false;
+        std::transform(text.cbegin(), text.cend(), keptText, [](QChar c) { return char(c.unicode()); });
         keptSecond = second;
     }
-    return lineOf(QStringView(keptText, kSecondChars), int(ms - second * 1000), message);
+    const int msec = int(ms - second * 1000);
+    *out++ = '[';
+    out = std::copy_n(keptText, kSecondChars, out);
+    const char stamp[] = {'.', char('0' + msec / 100), char('0' + msec / 10 % 10), char('0' + msec % 10), ']', ' ', '[', 'i', ']', ' '};
+    std::copy_n(stamp, sizeof stamp, out);
+    return true;
+}
+
+// Lines up to this many bytes are made on the caller's stack; a longer one gets memory of
+// its own.
+constexpr qsizetype kStackLineBytes = 4096;
+
+void post(QByteArrayView line)
+{
+    LogWriter *w = writer();
+    if (!w || !w->post(line)) {
+        std::fwrite(line.data(), 1, size_t(line.size()), stdout);
+        std::fputc('\n', stdout);
+        std::fflush(stdout);
+    }
 }
 
 } // namespace
@@ -240,10 +259,21 @@ QString Logger::formatLine(const QString &message, const QDateTime &time)
 void Logger::i(const QString &message)
 {
     try {
-        const QByteArray line = lineNow(message).toUtf8();
-        LogWriter *w = writer();
-        if (!w || !w->post(line))
-            printToConsole(&line, 1);
+        QStringEncoder utf8(QStringEncoder::Utf8, QStringConverter::Flag::Stateless);
+        const qsizetype bound = kStampBytes + utf8.requiredSpace(message.size());
+        char stack[kStackLineBytes];
+        QByteArray heap;
+        char *line = stack;
+        if (bound > kStackLineBytes) {
+            heap.resize(bound);
+            line = heap.data();
+        }
+        if (!stampNow(line)) {
+            post(Logger::formatLine(message, QDateTime::currentDateTime()).toUtf8());
+            return;
+        }
+        const char *end = utf8.appendToBuffer(line + kStampBytes, message);
+        post(QByteArrayView(line, end - line));
     } catch (const std::exception &e) {
         std::fprintf(stderr, "logger: %s\n", e.what());
     } catch (...) {

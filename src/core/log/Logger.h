@@ -10,9 +10,8 @@ class Logger
 public:
     void i(const QString &message);
 
-    // The bytes of lines (with their bookkeeping) that may wait for the writer; a line
-    // beyond them is dropped (from the console too), and the number dropped is logged once
-    // the writer catches up.
+    // The bytes of lines that may wait for the writer; a line beyond them is dropped (from
+    // the console too), and the number dropped is logged once the writer catches up.
     static constexpr qsizetype queueBytes = 8 * 1024 * 1024;
 
     // The line as it appears in the log, for the given local time.

@@ -70,11 +70,11 @@ Result<FirmwarePackets> FirmwarePackets::fromFile(const QString &path, std::opti
     return build(file.bytes, QRandomGenerator::system()->generate());
 }
 
-QByteArray FirmwarePackets::packet(qsizetype index) const
+QByteArrayView FirmwarePackets::packet(qsizetype index) const
 {
     if (index < 0 || index >= m_count)
         return {};
     const qsizetype start = index * fullLength;
     const qsizetype end = index + 1 == m_count ? m_text.size() : start + fullLength;
-    return m_text.sliced(start, end - start);
+    return QByteArrayView(m_text).sliced(start, end - start);
 }

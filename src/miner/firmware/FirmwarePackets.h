@@ -34,9 +34,9 @@ public:
 
     qsizetype size() const { return m_count; }
     bool isEmpty() const { return m_count == 0; }
-    QByteArray packet(qsizetype index) const;
-    // The packet as the text of a command.
-    QString command(qsizetype index) const { return QString::fromLatin1(packet(index)); }
+    // The packet's command bytes, a view of the shared buffer: valid while this object, or a
+    // copy of it, lives. Sent as they are, with no copy of their own.
+    QByteArrayView packet(qsizetype index) const;
     quint32 uid() const { return m_uid; }
     qint64 fileSize() const { return m_fileSize; }
     // The bytes the packets carry, shared as the packets are: what an HTTP upload sends,

@@ -2,12 +2,13 @@
 
 #include "miner/firmware/FirmwarePackets.h"
 
+#include <QByteArrayList>
 #include <QString>
 #include <QStringList>
 
 // The command list of one upgrade run: the firmware packets in file order, then the
-// commands that follow them (the reboot). The packets stay in their shared buffer; an entry
-// is made into a command text only when it is sent.
+// commands that follow them (the reboot). The packets stay in their shared buffer and are
+// sent from it as they are: a packet is never made into a text.
 class UpgradeCommandList
 {
 public:
@@ -16,12 +17,23 @@ public:
         : m_packets(std::move(packets))
         , m_tail(std::move(tail))
     {
+        for (const QString &command : std::as_const(m_tail))
+            m_tailBytes.append(command.toUtf8());
     }
 
     qsizetype size() const { return m_packets.size() + m_tail.size(); }
-    QString at(qsizetype index) const
+    // The entry's command bytes (UTF-8), valid while this list lives.
+    QByteArrayView bytesAt(qsizetype index) const
     {
-        return index < m_packets.size() ? m_packets.command(index) : m_tail.value(index - m_packets.size());
+        if (index < m_packets.size())
+            return m_packets.packet(index);
+        const qsizetype tail = index - m_packets.size();
+        return tail < m_tailBytes.size() ? QByteArrayView(m_tailBytes.at(tail)) : QByteArrayView();
+    }
+    // Whether the entry is `command` of the tail.
+    bool isTailCommand(qsizetype index, const QString &command) const
+    {
+        return index >= m_packets.size() && m_tail.value(index - m_packets.size()) == command;
     }
     // Whether a command of the tail is `command` (a packet never is one of them).
     bool containsCommand(const QString &command) const { return m_tail.contains(command); }
@@ -30,4 +42,5 @@ public:
 private:
     FirmwarePackets m_packets;
     QStringList m_tail;
+    QByteArrayList m_tailBytes;
 };

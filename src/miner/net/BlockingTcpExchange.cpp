@@ -14,7 +14,7 @@
 #include <algorithm>
 #include <array>
 
-BlockingTcpExchange::BlockingTcpExchange(const QString &ip, int port, const QString &command, int respTimeout, int connectTimeout)
+BlockingTcpExchange::BlockingTcpExchange(const QString &ip, int port, QByteArrayView command, int respTimeout, int connectTimeout)
     : m_ip(ip)
     , m_port(port)
     , m_command(command)
@@ -33,7 +33,7 @@ BlockingTcpExchange::Reply BlockingTcpExchange::run()
 
 bool BlockingTcpExchange::connect(NativeSocket &socket)
 {
-    const auto address = Ipv4Address::parse(m_ip);
+    const std::optional<quint32> address = Ipv4Address::value(m_ip);
     if (!address || m_port < 1 || m_port > 65535) {
         failConnect(address ? TcpLog::invalidPort(m_port) : TcpLog::notIpv4(m_ip));
         return false;
@@ -48,7 +48,7 @@ bool BlockingTcpExchange::connect(NativeSocket &socket)
         if (started)
             return socket.waitConnected(ms);
         started = true;
-        return socket.connectTo(address->toIPv4Address(), static_cast<quint16>(m_port), ms);
+        return socket.connectTo(*address, static_cast<quint16>(m_port), ms);
     });
     if (!step)
         return false;
@@ -66,7 +66,7 @@ bool BlockingTcpExchange::connect(NativeSocket &socket)
 
 bool BlockingTcpExchange::write(NativeSocket &socket)
 {
-    const QByteArray bytes = m_command.toUtf8();
+    const QByteArrayView bytes = m_command;
     // A flush that never completes would otherwise hang the request.
     const QDeadlineTimer deadline(std::max(0, m_respTimeout), Qt::PreciseTimer);
     qint64 written = 0;

@@ -2,6 +2,7 @@
 
 #include "miner/net/NativeSocket.h"
 
+#include <QByteArrayView>
 #include <QString>
 
 #include <optional>
@@ -17,7 +18,8 @@ class BlockingTcpExchange
 public:
     using Reply = std::optional<QString>;
 
-    BlockingTcpExchange(const QString &ip, int port, const QString &command, int respTimeout, int connectTimeout);
+    // `command` is the command's UTF-8 bytes, sent as they are; they must outlive the exchange.
+    BlockingTcpExchange(const QString &ip, int port, QByteArrayView command, int respTimeout, int connectTimeout);
 
     Reply run();
 
@@ -34,7 +36,7 @@ private:
 
     const QString &m_ip;
     const int m_port;
-    const QString &m_command;
+    const QByteArrayView m_command;
     const int m_respTimeout;
     const int m_connectTimeout;
 };

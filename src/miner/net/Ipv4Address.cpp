@@ -4,28 +4,34 @@
 
 std::optional<QHostAddress> Ipv4Address::parse(const QString &text)
 {
-    const auto parts = QStringView(text).split(u'.');
-    if (parts.size() != 4) {
-        return std::nullopt;
-    }
-    quint32 value = 0;
-    for (const QStringView part : parts) {
-        if (part.isEmpty() || part.size() > 3) {
-            return std::nullopt;
-        }
+    const std::optional<quint32> bits = value(text);
+    return bits ? std::optional(QHostAddress(*bits)) : std::nullopt;
+}
+
+std::optional<quint32> Ipv4Address::value(QStringView text)
+{
+    quint32 bits = 0;
+    int octets = 0;
+    qsizetype at = 0;
+    while (octets < 4) {
+        // One to three decimal digits, at most 255.
         int octet = 0;
-        for (const QChar c : part) {
-            if (c < u'0' || c > u'9') {
-                return std::nullopt;
-            }
-            octet = octet * 10 + (c.unicode() - u'0');
+        qsizetype digits = 0;
+        while (at < text.size() && digits < 4 && text[at] >= u'0' && text[at] <= u'9') {
+            octet = octet * 10 + (text[at].unicode() - u'0');
+            ++digits;
+            ++at;
         }
-        if (octet > 255) {
+        if (digits == 0 || digits > 3 || octet > 255)
             return std::nullopt;
-        }
-        value = (value << 8) | static_cast<quint32>(octet);
+        bits = (bits << 8) | static_cast<quint32>(octet);
+        ++octets;
+        if (octets < 4 && (at >= text.size() || text[at++] != u'.'))
+            return std::nullopt;
     }
-    return QHostAddress(value);
+    if (at != text.size())
+        return std::nullopt;
+    return bits;
 }
 
 bool Ipv4Address::isNetmask(const QString &text)

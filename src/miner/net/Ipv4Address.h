@@ -12,6 +12,8 @@ class Ipv4Address
 {
 public:
     static std::optional<QHostAddress> parse(const QString &text);
+    // The same, as the address's 32 bits in host order.
+    static std::optional<quint32> value(QStringView text);
     // A dotted subnet mask: leading ones, then zeros only.
     static bool isNetmask(const QString &text);
 };

@@ -3,16 +3,20 @@
 #include "core/log/LogText.h"
 #include "miner/net/ReplyLimit.h"
 
+#include <QStringBuilder>
+
 QString TcpLog::tryLine(int attempt, const std::optional<QString> &reply, const QStringList &secrets)
 {
+    // Logged for every request of a batch: built in one piece.
+    const QString head = QStringLiteral(u"第") % QString::number(attempt) % QStringLiteral(u"次, 返回值: ");
     if (!reply)
-        return QStringLiteral(u"第%1次, 返回值: ").arg(attempt) + QStringLiteral("null");
+        return head % QLatin1String("null");
     QString shown = *reply;
     for (const QString &secret : secrets) {
         if (!secret.isEmpty())
             shown.replace(secret, QStringLiteral("******"));
     }
-    return QStringLiteral(u"第%1次, 返回值: ").arg(attempt) + LogText::outside(shown);
+    return head % LogText::outside(shown);
 }
 
 QString TcpLog::retriesExhausted()

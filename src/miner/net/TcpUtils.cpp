@@ -12,6 +12,11 @@
 
 TcpUtils::Reply TcpUtils::sendTcpRequest(const QString &ip, int port, const QString &command, int respTimeout, int connectTimeout)
 {
+    return sendTcpRequest(ip, port, QByteArrayView(command.toUtf8()), respTimeout, connectTimeout);
+}
+
+TcpUtils::Reply TcpUtils::sendTcpRequest(const QString &ip, int port, QByteArrayView command, int respTimeout, int connectTimeout)
+{
     if (StopRequest::requested()) {
         return std::nullopt;
     }
@@ -19,6 +24,12 @@ TcpUtils::Reply TcpUtils::sendTcpRequest(const QString &ip, int port, const QStr
 }
 
 TcpUtils::Reply TcpUtils::retryTcpRequest(const QString &ip, int port, const QString &command, int respTimeout, int connectTimeout,
+                                          const QStringList &secrets)
+{
+    return retryTcpRequest(ip, port, QByteArrayView(command.toUtf8()), respTimeout, connectTimeout, secrets);
+}
+
+TcpUtils::Reply TcpUtils::retryTcpRequest(const QString &ip, int port, QByteArrayView command, int respTimeout, int connectTimeout,
                                           const QStringList &secrets)
 {
     for (int attempt = 1; attempt <= tries; ++attempt) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 
@@ -34,12 +35,21 @@ public:
                                 const QString &command,
                                 int respTimeout,
                                 int connectTimeout);
+    // The same with the command's UTF-8 bytes, for a caller that holds them already (the
+    // firmware packets), so that a request makes no copy of them.
+    static Reply sendTcpRequest(const QString &ip, int port, QByteArrayView command, int respTimeout, int connectTimeout);
 
     // Up to three tries, Timeouts::tcpRetryGapMs apart; the first present text, an empty one
     // included. Each of `secrets` is masked where a reply is logged.
     static Reply retryTcpRequest(const QString &ip,
                                  int port,
                                  const QString &command,
+                                 int respTimeout,
+                                 int connectTimeout,
+                                 const QStringList &secrets = {});
+    static Reply retryTcpRequest(const QString &ip,
+                                 int port,
+                                 QByteArrayView command,
                                  int respTimeout,
                                  int connectTimeout,
                                  const QStringList &secrets = {});

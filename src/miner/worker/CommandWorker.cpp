@@ -162,6 +162,9 @@ bool CommandWorker::hasErrorStatus(const QString &reply)
         if (!json.is_discarded())
             return jsonHasErrorStatus(json);
     }
+    // Most replies carry no error status: the expression runs only where one may stand.
+    if (!reply.contains(QLatin1String("STATUS=E")) && !reply.contains(QLatin1String("STATUS=F")))
+        return false;
     static const QRegularExpression textStatus(QStringLiteral("STATUS=[EF](?![A-Za-z0-9_])"));
     return textStatus.match(reply).hasMatch();
 }

@@ -9,6 +9,7 @@
 
 #include <QDateTime>
 #include <QFileInfo>
+#include <QStringBuilder>
 
 #include <nlohmann/json.hpp>
 
@@ -152,9 +153,8 @@ QStringList UpgradeWorker::tcpUpgrade(const ScanIpModel &device, bool &go) const
             go = false;
             return results;
         }
-        const QString entry = commands.at(i);
-        if (i == n - 1 && entry == CommandWorker::rebootCommand) {
-            logger.i(kLog + QStringLiteral(u"- 最后一条指令是重启, 延时100毫秒: ") + entry);
+        if (i == n - 1 && commands.isTailCommand(i, CommandWorker::rebootCommand)) {
+            logger.i(kLog + QStringLiteral(u"- 最后一条指令是重启, 延时100毫秒: ") + CommandWorker::rebootCommand);
             if (!pause(m_lastRebootPauseMs)) {
                 go = false;
                 return results;
@@ -165,7 +165,7 @@ QStringList UpgradeWorker::tcpUpgrade(const ScanIpModel &device, bool &go) const
             const qint64 elapsed = QDateTime::currentMSecsSinceEpoch() - m_startedAtMs;
             logger.i(kLog + QStringLiteral(u"-------------    文件发送完毕 耗时: [") + QString::number(elapsed) + QLatin1Char(']'));
         }
-        const TcpUtils::Reply reply = TcpUtils::retryTcpRequest(ip, port, entry, lastPacket ? m_lastPacketReplyMs : m_replyTimeoutMs,
+        const TcpUtils::Reply reply = TcpUtils::retryTcpRequest(ip, port, commands.bytesAt(i), lastPacket ? m_lastPacketReplyMs : m_replyTimeoutMs,
                                                                 m_connectTimeoutMs);
         if (!reply || reply->isEmpty()) {
             logger.i(kLog + QStringLiteral(u"失败 break - 返回值: ") + (reply ? LogText::outside(*reply) : QStringLiteral("null")));
@@ -183,8 +183,9 @@ QStringList UpgradeWorker::tcpUpgrade(const ScanIpModel &device, bool &go) const
             }
             results.append(*reply);
         }
-        logger.i(kLog + QLatin1Char('[') + QString::number(i + 1) + QStringLiteral(" / ") + QString::number(n)
-                 + QStringLiteral(u"] 成功 continue - 返回值: ") + LogText::outside(*reply));
+        // One line a packet: built in one piece.
+        logger.i(kLog % QLatin1Char('[') % QString::number(i + 1) % QLatin1String(" / ") % QString::number(n)
+                 % QStringLiteral(u"] 成功 continue - 返回值: ") % LogText::outside(*reply));
     }
     return results;
 }

@@ -248,16 +248,17 @@ private slots:
         const QString file = QStringLiteral("chunks.log");
         QFile::remove(file);
         const auto cleanUp = qScopeGuard([&] { QFile::remove(file); });
-        QList<QByteArray> lines;
         QByteArray expected;
+        qsizetype firstBytes = 0;
         for (qsizetype i = 0; i < sizes.size(); ++i) {
-            lines.append(QByteArray(sizes.at(i), char('a' + i)));
-            expected += lines.last() + '\n';
+            expected += QByteArray(sizes.at(i), char('a' + i)) + '\n';
+            if (i < first)
+                firstBytes = expected.size();
         }
-        QCOMPARE(LogFileAppender::appendLines(file, lines.constData(), lines.size()), first);
-        qsizetype written = first;
-        while (written < lines.size()) {
-            const qsizetype done = LogFileAppender::appendLines(file, lines.constData() + written, lines.size() - written);
+        QCOMPARE(LogFileAppender::appendLines(file, expected), firstBytes);
+        qsizetype written = firstBytes;
+        while (written < expected.size()) {
+            const qsizetype done = LogFileAppender::appendLines(file, QByteArrayView(expected).sliced(written));
             QVERIFY(done > 0);
             written += done;
         }
@@ -269,7 +270,7 @@ private slots:
         const int fd = ::open("chunks.log", O_WRONLY | O_APPEND);
         QVERIFY(fd >= 0);
         QCOMPARE(::flock(fd, LOCK_EX | LOCK_NB), 0);
-        QCOMPARE(LogFileAppender::appendLines(file, lines.constData(), lines.size()), 0);
+        QCOMPARE(LogFileAppender::appendLines(file, expected), 0);
         ::close(fd);
         QCOMPARE(QFileInfo(file).size(), expected.size());
     }

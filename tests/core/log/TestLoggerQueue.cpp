@@ -107,7 +107,9 @@ private slots:
         ::close(pipe);
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
         // Not under a sanitizer: its quarantine or shadow memory grows with what is allocated.
-        QVERIFY2(grownKb * 1024 < Logger::queueBytes, qPrintable(QStringLiteral("grew by %1 kB").arg(grownKb)));
+        // The burst is 300 MB of text: what may grow is the full queue and a megabyte beside it.
+        constexpr qint64 kBesideQueueBytes = 1024 * 1024;
+        QVERIFY2(grownKb * 1024 < Logger::queueBytes + kBesideQueueBytes, qPrintable(QStringLiteral("grew by %1 kB").arg(grownKb)));
 #endif
         QVERIFY(counted);
         QVERIFY(drained);

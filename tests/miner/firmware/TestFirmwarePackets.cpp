@@ -21,9 +21,9 @@ struct Decoded
 };
 
 // A packet back into its header and piece; the packet must be prefix + lower-case hex.
-Decoded decode(const QByteArray &packet)
+Decoded decode(QByteArrayView packet)
 {
-    const QByteArray hex = packet.mid(FirmwarePackets::prefix.size());
+    const QByteArray hex = packet.sliced(FirmwarePackets::prefix.size()).toByteArray();
     const QByteArray bytes = QByteArray::fromHex(hex);
     return {bytes.left(32), bytes.mid(32)};
 }
@@ -60,7 +60,7 @@ private slots:
         QCOMPARE(fixture.size(), 32);
         const Result<FirmwarePackets> packets = FirmwarePackets::build(sample(4000), 0x11223344);
         QVERIFY(packets);
-        const QByteArray first = packets.value().packet(0);
+        const QByteArray first = packets.value().packet(0).toByteArray();
         QVERIFY(first.startsWith("ascset|0,upgrade,"));
         QCOMPARE(first.mid(17, 64), fixture.toHex());
         QCOMPARE(decode(first).header, fixture);
@@ -108,7 +108,7 @@ private slots:
         QByteArray joined;
         qsizetype textSize = 0;
         for (int i = 0; i < count; ++i) {
-            const QByteArray packet = packets.packet(i);
+            const QByteArray packet = packets.packet(i).toByteArray();
             const int piece = std::min(1300, size - 1300 * i);
             QCOMPARE(packet.size(), 17 + 64 + 2 * piece);
             QCOMPARE(packet, packet.toLower());
@@ -131,8 +131,7 @@ private slots:
     {
         const Result<FirmwarePackets> packets = FirmwarePackets::build(QByteArray(5, '\0'), 0);
         QVERIFY(packets);
-        QCOMPARE(packets.value().packet(0).mid(17 + 64), QByteArray("0000000000"));
-        QCOMPARE(packets.value().command(0), QString::fromLatin1(packets.value().packet(0)));
+        QCOMPARE(packets.value().packet(0).sliced(17 + 64), QByteArrayView("0000000000"));
     }
 
     // One uid per file, the same in all its packets; another load draws another.

@@ -25,6 +25,8 @@ private slots:
         QTest::newRow("hexadecimal") << "0x7f.0.0.1" << "";
         QTest::newRow("sign") << "+1.2.3.4" << "";
         QTest::newRow("surrounding space") << " 1.2.3.4" << "";
+        QTest::newRow("trailing dot") << "1.2.3.4." << "";
+        QTest::newRow("trailing text") << "1.2.3.4x" << "";
         QTest::newRow("empty") << "" << "";
         QTest::newRow("non-ASCII digit") << QStringLiteral(u"1.2.3.\u0664") << "";
     }
