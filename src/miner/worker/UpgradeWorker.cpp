@@ -165,8 +165,8 @@ QStringList UpgradeWorker::tcpUpgrade(const ScanIpModel &device, bool &go) const
             const qint64 elapsed = QDateTime::currentMSecsSinceEpoch() - m_startedAtMs;
             logger.i(kLog + QStringLiteral(u"-------------    文件发送完毕 耗时: [") + QString::number(elapsed) + QLatin1Char(']'));
         }
-        const TcpUtils::Reply reply = TcpUtils::retryTcpRequest(ip, port, commands.bytesAt(i), lastPacket ? m_lastPacketReplyMs : m_replyTimeoutMs,
-                                                                m_connectTimeoutMs);
+        const TcpUtils::Reply reply = TcpUtils::retryTcpRequest(ip, port, commands.bytesAt(i),
+                                                                lastPacket ? m_lastPacketReplyMs : m_replyTimeoutMs, m_connectTimeoutMs);
         if (!reply || reply->isEmpty()) {
             logger.i(kLog + QStringLiteral(u"失败 break - 返回值: ") + (reply ? LogText::outside(*reply) : QStringLiteral("null")));
             results.append(CommandWorker::noAnswer);

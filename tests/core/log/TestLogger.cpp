@@ -229,6 +229,26 @@ private slots:
         QCOMPARE(logLines().filter(QStringLiteral("held back by another process")).size(), 1);
     }
 
+    // A write that stopped short counts only the lines that reached the file whole: the cut
+    // line is written again, whole, by the retry.
+    void countsOnlyWholeLinesOfAShortWrite_data()
+    {
+        QTest::addColumn<int>("written");
+        QTest::addColumn<int>("whole");
+        // "one\n" "two\n" "three\n": lines end after 4, 8 and 14 bytes.
+        QTest::newRow("nothing") << 0 << 0;
+        QTest::newRow("within the first line") << 3 << 0;
+        QTest::newRow("the first line exactly") << 4 << 4;
+        QTest::newRow("into the third line") << 10 << 8;
+        QTest::newRow("everything") << 14 << 14;
+    }
+
+    void countsOnlyWholeLinesOfAShortWrite()
+    {
+        QFETCH(int, written);
+        QTEST(int(LogFileAppender::wholeLines("one\ntwo\nthree\n", written)), "whole");
+    }
+
     // Lines logged together go out in chunks of whole lines under one lock each; a line
     // longer than a chunk still goes whole, alone.
     void appendsWholeLinesAChunkAtATime_data()
