@@ -32,11 +32,10 @@ std::optional<PlainClient::Run> run(const QString &path, const QString &base, in
         if (!packets)
             return std::nullopt;
         commands.reserve(size_t(packets.value().size()) + 1);
-        for (qsizetype i = 0; i < packets.value().size(); ++i)
-            {
-                const QByteArrayView packet = packets.value().packet(i);
-                commands.emplace_back(packet.data(), size_t(packet.size()));
-            }
+        for (qsizetype i = 0; i < packets.value().size(); ++i) {
+            const QByteArrayView packet = packets.value().packet(i);
+            commands.emplace_back(packet.data(), size_t(packet.size()));
+        }
     }
     commands.push_back(CommandWorker::rebootCommand.toStdString());
     std::vector<PlainClient::Miner> targets;

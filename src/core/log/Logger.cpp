@@ -195,19 +195,6 @@ constexpr qsizetype kSecondChars = 19; // "yyyy-MM-dd HH:mm:ss"
 // "[" + the second + ".SSS] [i] "
 constexpr qsizetype kStampBytes = 1 + kSecondChars + 4 + 6;
 
-QString lineOf(QStringView second, int msec, const QString &message)
-{
-    QString line;
-    line.reserve(second.size() + message.size() + 12);
-    line += QLatin1Char('[');
-    line += second;
-    line += QLatin1Char('.');
-    line += QString::number(msec).rightJustified(3, QLatin1Char('0'));
-    line += QLatin1String("] [i] ");
-    line += message;
-    return line;
-}
-
 // The stamp of a line logged now, written to `out`. The local time of a line costs a look at
 // the time-zone file each time; a thread's lines mostly fall within one second, so each
 // thread keeps the text of its last second. Offsets from UTC change on whole seconds only, so
@@ -242,18 +229,16 @@ constexpr qsizetype kStackLineBytes = 4096;
 void post(QByteArrayView line)
 {
     LogWriter *w = writer();
-    if (!w || !w->post(line)) {
-        std::fwrite(line.data(), 1, size_t(line.size()), stdout);
-        std::fputc('\n', stdout);
-        std::fflush(stdout);
-    }
+    if (!w || !w->post(line))
+        printToConsole(line.toByteArray() + '\n');
 }
 
 } // namespace
 
 QString Logger::formatLine(const QString &message, const QDateTime &time)
 {
-    return lineOf(time.toString(kSecondFormat), time.time().msec(), message);
+    return QLatin1Char('[') + time.toString(kSecondFormat) + QLatin1Char('.')
+         + QString::number(time.time().msec()).rightJustified(3, QLatin1Char('0')) + QLatin1String("] [i] ") + message;
 }
 
 void Logger::i(const QString &message)

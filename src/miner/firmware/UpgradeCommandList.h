@@ -13,12 +13,11 @@ class UpgradeCommandList
 {
 public:
     UpgradeCommandList() = default;
-    UpgradeCommandList(FirmwarePackets packets, QStringList tail)
+    UpgradeCommandList(FirmwarePackets packets, const QStringList &tail)
         : m_packets(std::move(packets))
-        , m_tail(std::move(tail))
     {
-        for (const QString &command : std::as_const(m_tail))
-            m_tailBytes.append(command.toUtf8());
+        for (const QString &command : tail)
+            m_tail.append(command.toUtf8());
     }
 
     qsizetype size() const { return m_packets.size() + m_tail.size(); }
@@ -28,19 +27,19 @@ public:
         if (index < m_packets.size())
             return m_packets.packet(index);
         const qsizetype tail = index - m_packets.size();
-        return tail < m_tailBytes.size() ? QByteArrayView(m_tailBytes.at(tail)) : QByteArrayView();
+        return tail < m_tail.size() ? QByteArrayView(m_tail.at(tail)) : QByteArrayView();
     }
     // Whether the entry is `command` of the tail.
     bool isTailCommand(qsizetype index, const QString &command) const
     {
-        return index >= m_packets.size() && m_tail.value(index - m_packets.size()) == command;
+        return index >= m_packets.size() && m_tail.value(index - m_packets.size()) == command.toUtf8();
     }
     // Whether a command of the tail is `command` (a packet never is one of them).
-    bool containsCommand(const QString &command) const { return m_tail.contains(command); }
+    bool containsCommand(const QString &command) const { return m_tail.contains(command.toUtf8()); }
     const FirmwarePackets &packets() const { return m_packets; }
 
 private:
     FirmwarePackets m_packets;
-    QStringList m_tail;
-    QByteArrayList m_tailBytes;
+    // The commands after the packets, as the bytes that are sent.
+    QByteArrayList m_tail;
 };

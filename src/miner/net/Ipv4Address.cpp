@@ -17,12 +17,13 @@ std::optional<quint32> Ipv4Address::value(QStringView text)
         // One to three decimal digits, at most 255.
         int octet = 0;
         qsizetype digits = 0;
-        while (at < text.size() && digits < 4 && text[at] >= u'0' && text[at] <= u'9') {
+        while (at < text.size() && digits < 3 && text[at] >= u'0' && text[at] <= u'9') {
             octet = octet * 10 + (text[at].unicode() - u'0');
             ++digits;
             ++at;
         }
-        if (digits == 0 || digits > 3 || octet > 255)
+        // A fourth digit fails below, where a separator or the end must stand.
+        if (digits == 0 || octet > 255)
             return std::nullopt;
         bits = (bits << 8) | static_cast<quint32>(octet);
         ++octets;
