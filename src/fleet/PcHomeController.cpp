@@ -478,6 +478,9 @@ void PcHomeController::reScan()
     ++m_scanRun;
     m_pageReadsPending = 0;
     m_finishAfterPage = false;
+    m_savesAsked = 0;
+    m_savesAnswered = 0;
+    m_pageCoversSaves = 0;
     m_scanPlaceId = currentPlaceId();
     m_scanSaver->setDatabasePath(db->databasePath());
     // The addresses are read, and the farm's records cleared, on the database thread: a farm
@@ -581,6 +584,7 @@ void PcHomeController::_parseAndSave(const ScanWindow &window)
     if (window.records.isEmpty())
         return;
     logger.i(QStringLiteral(u"准备解析并入库 ") + QString::number(window.records.size()));
+    ++m_savesAsked;
     m_scanSaver->save(m_scanRun, window.records);
 }
 
@@ -588,12 +592,16 @@ void PcHomeController::onBatchSaved(quint64 run, const QString &error)
 {
     if (run != m_scanRun || !m_isScanning)
         return;
+    ++m_savesAnswered;
     if (!error.isEmpty()) {
         logger.i(QStringLiteral(u"入库失败 - ") + error);
         ScanSaver::raiseFailure(QStringLiteral(u"扫描结果无法保存: "), error);
         return;
     }
-    schedulePageRefresh();
+    // The database thread answers in order: a page asked for after this save was asked for
+    // will show it, and a second read behind a busy thread would only delay the scan's end.
+    if (m_savesAnswered > m_pageCoversSaves)
+        schedulePageRefresh();
 }
 
 void PcHomeController::schedulePageRefresh()
@@ -606,6 +614,7 @@ void PcHomeController::refreshScanPage()
 {
     m_pageRefreshTimer->stop();
     ++m_pageReadsPending;
+    m_pageCoversSaves = m_savesAsked;
     m_scanSaver->readFirstPage(m_scanRun, currentPlaceId(), m_rowsPerPage);
 }
 

@@ -217,6 +217,11 @@ private:
     QTimer *m_pageRefreshTimer;
     int m_pageReadsPending = 0;
     bool m_finishAfterPage = false;
+    // The run's saves asked for and answered, and how many of them the last page asked for
+    // comes behind: a save answered within that many is already on its way to the page.
+    int m_savesAsked = 0;
+    int m_savesAnswered = 0;
+    int m_pageCoversSaves = 0;
     FleetView *m_view = nullptr;
     QuickActions *m_quickActions;
     SendCommandAction *m_sendCommand;
