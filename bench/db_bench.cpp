@@ -1,8 +1,9 @@
 // Saves 10 000 and then 100 000 machine records through the machine-log store's batch save and
 // prints records per second, then times the first page, the farm's count, the last page (read
 // after the count, as the pager reads it), a one-part address search and a 50-address search
-// over the 100 000 rows. Runs on a throw-away database in a temporary
-// folder, with the journal settings the program uses.
+// over the 100 000 rows. Then what a scan of 2 000 miners at 200 threads asks of its own
+// connection: 200 batches of 10 with the statements kept, and the scan's page of 500 records.
+// Runs on a throw-away database in a temporary folder, with the journal settings the program uses.
 
 #include "core/db/MachineLogDao.h"
 #include "core/model/MachineLogModel.h"
@@ -75,11 +76,36 @@ qint64 timeSave(MachineLogDao &dao, int count)
     return rate;
 }
 
-qint64 timeQuery(MachineLogDao &dao, const char *name, const QString &search, int pageNumber = 1)
+// The scan's saves: one small batch per finished shard, over the scan's own connection.
+qint64 timeScanBatches(QSqlDatabase &db, int batches, int batchSize)
+{
+    MachineLogDao dao(db);
+    dao.keepBatchStatements();
+    if (!dao.cleanMachineLog()) {
+        std::fprintf(stderr, "db_bench: clean failed\n");
+        return -1;
+    }
+    const QList<MachineLogModel> records = makeRecords(batches * batchSize);
+    QElapsedTimer timer;
+    timer.start();
+    for (int b = 0; b < batches; ++b) {
+        if (const Result<void> saved = dao.saveBatchMachineLog(records.mid(b * batchSize, batchSize)); !saved) {
+            std::fprintf(stderr, "db_bench: save failed: %s\n", qPrintable(saved.error()));
+            return -1;
+        }
+    }
+    const qint64 ns = timer.nsecsElapsed();
+    const qint64 rate = perSecond(batches * batchSize, ns);
+    std::printf("save %d batches of %d: %.1f ms, %lld records/s\n", batches, batchSize, double(ns) / 1e6,
+                static_cast<long long>(rate));
+    return rate;
+}
+
+qint64 timeQuery(MachineLogDao &dao, const char *name, const QString &search, int pageNumber = 1, int pageSize = 20)
 {
     QElapsedTimer timer;
     timer.start();
-    const Result<QList<MachineLogModel>> page = dao.getMachineLogList(kFarm, pageNumber, 20, search);
+    const Result<QList<MachineLogModel>> page = dao.getMachineLogList(kFarm, pageNumber, pageSize, search);
     const qint64 ms = timer.elapsed();
     if (!page) {
         std::fprintf(stderr, "db_bench: %s failed: %s\n", name, qPrintable(page.error()));
@@ -119,6 +145,8 @@ int main(int argc, char **argv)
     qint64 lastPage = 0;
     qint64 searchOne = 0;
     qint64 search50 = 0;
+    qint64 scanBatches = 0;
+    qint64 scanPage = 0;
     {
         MachineLogDao dao(db);
         save10k = timeSave(dao, 10'000);
@@ -138,13 +166,22 @@ int main(int argc, char **argv)
         searchOne = timeQuery(dao, "one-part search", QStringLiteral("10.1.7."));
         search50 = timeQuery(dao, "50-address search", fifty.join(u','));
     }
+    {
+        scanBatches = timeScanBatches(db, 200, 10);
+        MachineLogDao dao(db);
+        scanPage = timeQuery(dao, "scan page", QString(), 1, 500);
+    }
     db.close();
     db = QSqlDatabase();
     QSqlDatabase::removeDatabase(QStringLiteral("bench"));
 
     std::printf("save_10k_per_s=%lld save_100k_per_s=%lld first_page_ms=%lld count_ms=%lld last_page_ms=%lld "
-                "search_one_ms=%lld search_50_ms=%lld\n",
+                "search_one_ms=%lld search_50_ms=%lld scan_batches_per_s=%lld scan_page_ms=%lld\n",
                 static_cast<long long>(save10k), static_cast<long long>(save100k), static_cast<long long>(firstPage),
-                static_cast<long long>(count), static_cast<long long>(lastPage), static_cast<long long>(searchOne), static_cast<long long>(search50));
-    return save10k < 0 || save100k < 0 || firstPage < 0 || count < 0 || lastPage < 0 || searchOne < 0 || search50 < 0 ? 1 : 0;
+                static_cast<long long>(count), static_cast<long long>(lastPage), static_cast<long long>(searchOne), static_cast<long long>(search50),
+                static_cast<long long>(scanBatches), static_cast<long long>(scanPage));
+    return save10k < 0 || save100k < 0 || firstPage < 0 || count < 0 || lastPage < 0 || searchOne < 0 || search50 < 0
+                   || scanBatches < 0 || scanPage < 0
+               ? 1
+               : 0;
 }

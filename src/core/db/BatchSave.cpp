@@ -69,31 +69,55 @@ QString sqliteReason(const QSqlDatabase &connection, const QString &fallback)
 
 } // namespace
 
+struct BatchSave::Prepared
+{
+    SqliteStatement insert;
+    SliceMarks marks;
+};
+
+BatchSave::BatchSave(const QSqlDatabase &db, QString tableName, QString statement)
+    : m_db(db)
+    , m_tableName(std::move(tableName))
+    , m_statement(std::move(statement))
+{
+}
+
+BatchSave::~BatchSave() = default;
+
 Result<void> BatchSave::run(const QSqlDatabase &db, const QString &tableName, const QString &statement,
-                            qsizetype rowCount, const std::function<void(SqliteStatement &, qsizetype)> &bindRow)
+                            qsizetype rowCount, const BindRow &bindRow)
+{
+    BatchSave once(db, tableName, statement);
+    return once.run(rowCount, bindRow);
+}
+
+Result<void> BatchSave::run(qsizetype rowCount, const BindRow &bindRow)
 {
     const QString count = QString::number(rowCount);
-    logger.i(QStringLiteral(u"准备保存") + tableName + QStringLiteral(u", 数量: [") + count
+    logger.i(QStringLiteral(u"准备保存") + m_tableName + QStringLiteral(u", 数量: [") + count
              + QStringLiteral(u"], 开始计时 ... "));
     const qint64 start = nowMicros();
 
     if (rowCount > 0) {
-        Result<SqliteStatement> prepared = SqliteStatement::prepare(db, statement);
-        Result<SliceMarks> marks =
-            prepared ? SliceMarks::prepare(db) : Result<SliceMarks>::fail(prepared.error());
-        if (!marks) {
-            logger.i(QStringLiteral(u"保存数据失败: ") + tableName + QStringLiteral(u", 错误: ") + marks.error());
-            return Result<void>::fail(marks.error());
+        if (!m_prepared) {
+            Result<SqliteStatement> prepared = SqliteStatement::prepare(m_db, m_statement);
+            Result<SliceMarks> marks =
+                prepared ? SliceMarks::prepare(m_db) : Result<SliceMarks>::fail(prepared.error());
+            if (!marks) {
+                logger.i(QStringLiteral(u"保存数据失败: ") + m_tableName + QStringLiteral(u", 错误: ") + marks.error());
+                return Result<void>::fail(marks.error());
+            }
+            m_prepared = std::make_unique<Prepared>(Prepared{std::move(prepared).value(), std::move(marks).value()});
         }
-        SqliteStatement insert = std::move(prepared).value();
-        SliceMarks sliceMarks = std::move(marks).value();
+        SqliteStatement &insert = m_prepared->insert;
+        SliceMarks &sliceMarks = m_prepared->marks;
         // One transaction for the batch, each slice inside it undone on its own: the pages
         // touched by many slices are written once, and a failing slice still loses only
         // itself and what comes after it.
-        QSqlDatabase connection = db;
+        QSqlDatabase connection = m_db;
         if (!connection.transaction()) {
             const QString error = sqliteReason(connection, QStringLiteral("cannot begin a transaction"));
-            logger.i(QStringLiteral(u"保存数据失败: ") + tableName + QStringLiteral(u", 错误: ") + error);
+            logger.i(QStringLiteral(u"保存数据失败: ") + m_tableName + QStringLiteral(u", 错误: ") + error);
             return Result<void>::fail(error);
         }
         Result<void> saved = Result<void>::ok();
@@ -108,7 +132,7 @@ Result<void> BatchSave::run(const QSqlDatabase &db, const QString &tableName, co
             failedFrom = 0;
         }
         if (!saved) {
-            logger.i(QStringLiteral(u"保存数据失败: ") + tableName + QStringLiteral(u", 自第 [")
+            logger.i(QStringLiteral(u"保存数据失败: ") + m_tableName + QStringLiteral(u", 自第 [")
                      + QString::number(failedFrom) + QStringLiteral(u"] 条起的分片已回滚, 错误: ") + saved.error());
             return saved;
         }

@@ -1,7 +1,6 @@
 #include "core/db/MachineLogDao.h"
 
 #include <QSqlQuery>
-#include <QSqlRecord>
 #include <QStringList>
 
 #include <algorithm>
@@ -61,17 +60,24 @@ void MachineLogDao::_addColumnIfNotExists(const QString &column)
 
 Result<QList<MachineLogModel>> MachineLogDao::_select(const QString &sql, const QVariantList &values) const
 {
-    Result<QSqlQuery> run = DbQuery::run(m_db, sql, values);
-    if (!run)
-        return Result<QList<MachineLogModel>>::fail(run.error());
-    QSqlQuery query = std::move(run).value();
+    // Read through SQLite's own interface: a page of 500 records is 59 000 values, and a
+    // QVariant and a UTF-16 copy of each made the driver's way several times slower.
+    Result<SqliteStatement> prepared = SqliteStatement::prepare(m_db, sql);
+    if (!prepared)
+        return Result<QList<MachineLogModel>>::fail(prepared.error());
+    SqliteStatement query = std::move(prepared).value();
+    for (qsizetype i = 0; i < values.size(); ++i)
+        query.bindValue(int(i), values.at(i));
     QList<MachineLogModel> records;
-    const MachineLogTable::RowReader reader(query.record());
-    while (query.next()) {
-        Result<MachineLogModel> record = reader.read(query);
-        if (!record)
-            return Result<QList<MachineLogModel>>::fail(record.error());
-        records.append(std::move(record).value());
+    const MachineLogTable::RowReader reader(query);
+    for (;;) {
+        const Result<bool> row = query.next();
+        if (!row)
+            return Result<QList<MachineLogModel>>::fail(row.error());
+        if (!row.value())
+            break;
+        if (const Result<void> read = reader.read(query, records.emplace_back()); !read)
+            return Result<QList<MachineLogModel>>::fail(read.error());
     }
     return Result<QList<MachineLogModel>>::ok(std::move(records));
 }
@@ -143,10 +149,18 @@ std::optional<Result<QList<MachineLogModel>>> MachineLogDao::pageFromTheEnd(cons
 
 Result<void> MachineLogDao::saveBatchMachineLog(const QList<MachineLogModel> &records)
 {
-    return BatchSave::run(m_db, m_tableName, MachineLogTable::insertOrReplaceStatement(), records.size(),
-                          [&records](SqliteStatement &insert, qsizetype row) {
-                              MachineLogTable::bindRow(insert, records.at(row));
-                          });
+    const auto bind = [&records](SqliteStatement &insert, qsizetype row) {
+        MachineLogTable::bindRow(insert, records.at(row));
+    };
+    if (m_keptSave)
+        return m_keptSave->run(records.size(), bind);
+    return BatchSave::run(m_db, m_tableName, MachineLogTable::insertOrReplaceStatement(), records.size(), bind);
+}
+
+void MachineLogDao::keepBatchStatements()
+{
+    if (!m_keptSave)
+        m_keptSave = std::make_unique<BatchSave>(m_db, m_tableName, MachineLogTable::insertOrReplaceStatement());
 }
 
 Result<qint64> MachineLogDao::saveMachineLog(const MachineLogModel &record)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/db/BatchSave.h"
 #include "core/db/ChangeMarks.h"
 #include "core/model/MachineLogModel.h"
 #include "core/util/Result.h"
@@ -8,6 +9,7 @@
 #include <QSqlDatabase>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 // The store of machine records (table tb_machine_log). Constructing it creates the table
@@ -33,6 +35,9 @@ public:
     // row with its id or its DNA. A failing slice is rolled back and ends the save; the
     // slices before it stay stored.
     Result<void> saveBatchMachineLog(const QList<MachineLogModel> &records);
+    // Keeps the batch save's statements from one save to the next, for a connection that saves
+    // often; the store must then be gone before its connection closes.
+    void keepBatchStatements();
     // Stores one record (replacing the row with its id or DNA); the new row's id.
     Result<qint64> saveMachineLog(const MachineLogModel &record);
 
@@ -80,4 +85,5 @@ private:
     QSqlDatabase m_db;
     QString m_tableName;
     mutable std::optional<KeptCount> m_keptCount;
+    std::unique_ptr<BatchSave> m_keptSave;
 };

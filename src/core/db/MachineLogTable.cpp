@@ -1,7 +1,5 @@
 #include "core/db/MachineLogTable.h"
 
-#include <QSqlQuery>
-#include <QSqlRecord>
 
 #include <algorithm>
 
@@ -188,26 +186,41 @@ void MachineLogTable::bindRow(SqliteStatement &insert, const MachineLogModel &re
     }
 }
 
-MachineLogTable::RowReader::RowReader(const QSqlRecord &columns)
+MachineLogTable::RowReader::RowReader(const SqliteStatement &query)
 {
     const QList<Field> &fields = MachineLogModel::fields();
+    QStringList columns;
+    for (int column = 0; column < query.columnCount(); ++column)
+        columns.append(query.columnName(column));
+    // Names match as SQL names do, whatever their case.
     m_indexes.reserve(fields.size());
-    for (const Field &field : fields)
-        m_indexes.append(columns.indexOf(field.name));
+    for (const Field &field : fields) {
+        const auto found = std::find_if(columns.cbegin(), columns.cend(), [&field](const QString &column) {
+            return column.compare(field.name, Qt::CaseInsensitive) == 0;
+        });
+        m_indexes.append(found == columns.cend() ? -1 : int(found - columns.cbegin()));
+    }
 }
 
-Result<MachineLogModel> MachineLogTable::RowReader::read(const QSqlQuery &query) const
+Result<void> MachineLogTable::RowReader::read(const SqliteStatement &query, MachineLogModel &record) const
 {
-    MachineLogModel record;
+    using Type = SqliteStatement::Type;
     const QList<Field> &fields = MachineLogModel::fields();
     for (qsizetype i = 0; i < fields.size(); ++i) {
-        const int index = m_indexes[i];
-        if (index < 0)
+        const int column = m_indexes[i];
+        if (column < 0)
             continue;
-        const QVariant value = query.value(index);
-        if (!record.setValue(fields[i], value))
-            return Result<MachineLogModel>::fail(QStringLiteral("%1.%2: expected a whole number, got %3")
-                                                     .arg(tableName(), fields[i].name, value.toString()));
+        const Field &field = fields[i];
+        const Type type = query.type(column);
+        if (field.kind == Field::Kind::Text) {
+            if (type != Type::Null)
+                record.*field.text = query.text(column);
+        } else if (type == Type::Integer) {
+            record.*field.integer = query.integer(column);
+        } else if (type != Type::Null) {
+            return Result<void>::fail(QStringLiteral("%1.%2: expected a whole number, got %3")
+                                          .arg(tableName(), field.name, query.text(column)));
+        }
     }
-    return Result<MachineLogModel>::ok(std::move(record));
+    return Result<void>::ok();
 }

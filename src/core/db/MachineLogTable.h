@@ -7,9 +7,7 @@
 #include "core/model/MachineLogModel.h"
 #include "core/util/Result.h"
 
-class QSqlQuery;
 class SqliteStatement;
-class QSqlRecord;
 
 // The table tb_machine_log, built from the machine record's field table: the statements
 // that create and migrate it, the column list, and rows in both directions. The store runs
@@ -78,10 +76,11 @@ public:
     class RowReader
     {
     public:
-        explicit RowReader(const QSqlRecord &columns);
-        // The record of the query's current row; columns the result lacks leave their fields
-        // empty. Fails on a non-number in an integer column.
-        Result<MachineLogModel> read(const QSqlQuery &query) const;
+        explicit RowReader(const SqliteStatement &query);
+        // The query's current row into an empty record; columns the result lacks leave their
+        // fields empty. Fails on a non-number in an integer column. Filled in place: a record
+        // of 118 fields costs as much to move as to read.
+        Result<void> read(const SqliteStatement &query, MachineLogModel &record) const;
 
     private:
         QList<int> m_indexes; // per field, its column in the result or -1

@@ -165,6 +165,8 @@ private:
         pragma.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
         pragma.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
         m_dao = std::make_unique<MachineLogDao>(db);
+        // Dropped before the connection closes (see the destructor).
+        m_dao->keepBatchStatements();
         m_db = db;
         return {};
     }

@@ -72,6 +72,7 @@ SqliteStatement::SqliteStatement(SqliteStatement &&other) noexcept
     , m_bindError(std::exchange(other.m_bindError, 0))
     , m_texts(std::move(other.m_texts))
     , m_pending(std::move(other.m_pending))
+    , m_stepping(std::exchange(other.m_stepping, false))
 {
 }
 
@@ -84,6 +85,7 @@ SqliteStatement &SqliteStatement::operator=(SqliteStatement &&other) noexcept
         m_bindError = std::exchange(other.m_bindError, 0);
         m_texts = std::move(other.m_texts);
         m_pending = std::move(other.m_pending);
+        m_stepping = std::exchange(other.m_stepping, false);
     }
     return *this;
 }
@@ -132,27 +134,123 @@ void SqliteStatement::bindInteger(int index, const std::optional<qint64> &value)
         bindNull(index);
 }
 
-Result<void> SqliteStatement::run()
+void SqliteStatement::bindValue(int index, const QVariant &value)
+{
+    if (value.isNull()) {
+        bindNull(index);
+        return;
+    }
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Bool:
+        bindInteger(index, value.toLongLong());
+        break;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        noteBind(sqlite3_bind_double(m_statement, index + 1, value.toDouble()));
+        break;
+    default:
+        bindText(index, value.toString());
+        break;
+    }
+}
+
+int SqliteStatement::bindPending()
 {
     // A text that is not NUL-terminated is fine: its length is given.
     const char *texts = m_texts.constData();
     for (const PendingText &text : m_pending)
         noteBind(sqlite3_bind_text(m_statement, text.index + 1, texts + text.offset, int(text.size), SQLITE_STATIC));
-    int code = m_bindError;
-    if (code == SQLITE_OK) {
-        do
-            code = sqlite3_step(m_statement);
-        while (code == SQLITE_ROW);
-    }
+    return m_bindError;
+}
+
+QString SqliteStatement::finish(int code)
+{
     const QString error = code == SQLITE_DONE ? QString() : messageOf(m_bindError ? nullptr : m_db, code);
     sqlite3_reset(m_statement);
     sqlite3_clear_bindings(m_statement);
     m_bindError = SQLITE_OK;
     m_texts.resize(0);
     m_pending.resize(0);
+    m_stepping = false;
+    return error;
+}
+
+Result<void> SqliteStatement::run()
+{
+    int code = bindPending();
+    if (code == SQLITE_OK) {
+        do
+            code = sqlite3_step(m_statement);
+        while (code == SQLITE_ROW);
+    }
+    const QString error = finish(code);
     if (!error.isNull())
         return Result<void>::fail(error);
     return Result<void>::ok();
+}
+
+Result<bool> SqliteStatement::next()
+{
+    int code = m_stepping ? SQLITE_OK : bindPending();
+    m_stepping = true;
+    if (code == SQLITE_OK)
+        code = sqlite3_step(m_statement);
+    if (code == SQLITE_ROW)
+        return Result<bool>::ok(true);
+    const QString error = finish(code);
+    if (!error.isNull())
+        return Result<bool>::fail(error);
+    return Result<bool>::ok(false);
+}
+
+int SqliteStatement::columnCount() const
+{
+    return sqlite3_column_count(m_statement);
+}
+
+QString SqliteStatement::columnName(int column) const
+{
+    return QString::fromUtf8(sqlite3_column_name(m_statement, column));
+}
+
+SqliteStatement::Type SqliteStatement::type(int column) const
+{
+    switch (sqlite3_column_type(m_statement, column)) {
+    case SQLITE_INTEGER:
+        return Type::Integer;
+    case SQLITE_FLOAT:
+        return Type::Real;
+    case SQLITE_TEXT:
+        return Type::Text;
+    case SQLITE_BLOB:
+        return Type::Blob;
+    default:
+        return Type::Null;
+    }
+}
+
+qint64 SqliteStatement::integer(int column) const
+{
+    return sqlite3_column_int64(m_statement, column);
+}
+
+QString SqliteStatement::text(int column) const
+{
+    const auto *bytes = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, column));
+    const int size = sqlite3_column_bytes(m_statement, column);
+    if (size == 0) {
+        // Shared: most of a record's columns are empty.
+        static const QString empty = QStringLiteral("");
+        return empty;
+    }
+    return QString::fromUtf8(bytes, size);
 }
 
 qint64 SqliteStatement::lastInsertId() const

@@ -44,6 +44,7 @@ private slots:
     void batchSaveReplacesByDna();
     void storedTextNullIsNoDnaAtTheNextSave();
     void batchSaveStoresEverySlice();
+    void failingSliceRollsBackAndKeepsEarlierSlices_data();
     void failingSliceRollsBackAndKeepsEarlierSlices();
     void saveOneAndReadById();
     void pagesPutAlarmsFirst();
@@ -165,8 +166,19 @@ void TestMachineLogDao::batchSaveStoresEverySlice()
     QCOMPARE(m_dao->selectCount().value(), 250);
 }
 
+void TestMachineLogDao::failingSliceRollsBackAndKeepsEarlierSlices_data()
+{
+    QTest::addColumn<bool>("keepStatements");
+    QTest::newRow("statements prepared per save") << false;
+    // The scan's connection: the statements a failed save used serve the next one.
+    QTest::newRow("statements kept") << true;
+}
+
 void TestMachineLogDao::failingSliceRollsBackAndKeepsEarlierSlices()
 {
+    QFETCH(bool, keepStatements);
+    if (keepStatements)
+        m_dao->keepBatchStatements();
     // The 150th record fails inside the second slice.
     QSqlQuery trigger(m_db);
     QVERIFY(trigger.exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON tb_machine_log "
@@ -183,6 +195,8 @@ void TestMachineLogDao::failingSliceRollsBackAndKeepsEarlierSlices()
     // The connection is usable again and not left inside a transaction.
     QVERIFY(m_dao->saveBatchMachineLog({machine(QStringLiteral("10.0.9.9"))}).isOk());
     QCOMPARE(m_dao->selectCount().value(), 101);
+    QVERIFY(m_dao->saveBatchMachineLog({machine(QStringLiteral("10.0.9.10")), machine(QStringLiteral("10.0.9.11"))}).isOk());
+    QCOMPARE(m_dao->selectCount().value(), 103);
 }
 
 void TestMachineLogDao::saveOneAndReadById()

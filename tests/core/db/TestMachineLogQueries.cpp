@@ -3,7 +3,6 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QScopeGuard>
-#include <QSqlRecord>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -11,6 +10,7 @@
 #include "core/db/MachineLogDao.h"
 #include "core/model/MachineLogModel.h"
 #include "core/db/MachineLogTable.h"
+#include "core/db/SqliteStatement.h"
 
 // The pages, counts and address searches of the machine-log store against a plain model of
 // what they must give, on a seeded table of mixed alarms and farms whose rows were replaced,
@@ -154,12 +154,16 @@ void TestMachineLogQueries::cleanupTestCase()
 QList<MachineLogModel> TestMachineLogQueries::rowsOf(const QSqlDatabase &db)
 {
     QList<MachineLogModel> rows;
-    QSqlQuery query(db);
-    if (!query.exec(QStringLiteral("SELECT * FROM tb_machine_log")))
+    Result<SqliteStatement> prepared = SqliteStatement::prepare(db, QStringLiteral("SELECT * FROM tb_machine_log"));
+    if (!prepared)
         return rows;
-    const MachineLogTable::RowReader reader(query.record());
-    while (query.next())
-        rows << reader.read(query).value();
+    SqliteStatement query = std::move(prepared).value();
+    const MachineLogTable::RowReader reader(query);
+    // A row that cannot be read is left out, and shows as a difference from the model.
+    while (query.next().value()) {
+        if (!reader.read(query, rows.emplace_back()))
+            rows.removeLast();
+    }
     return rows;
 }
 

@@ -57,15 +57,17 @@ private:
     QList<MachineLogModel> rows()
     {
         QList<MachineLogModel> records;
-        QSqlQuery query(db());
-        if (!run(query, QStringLiteral("SELECT %1 FROM %2 ORDER BY id")
-                            .arg(MachineLogTable::columnList(), MachineLogTable::tableName())))
+        Result<SqliteStatement> prepared = SqliteStatement::prepare(
+            db(), QStringLiteral("SELECT %1 FROM %2 ORDER BY id").arg(MachineLogTable::columnList(), MachineLogTable::tableName()));
+        if (!prepared) {
+            qWarning("select: %s", qPrintable(prepared.error()));
             return records;
-        const MachineLogTable::RowReader reader(query.record());
-        while (query.next()) {
-            Result<MachineLogModel> record = reader.read(query);
-            if (record)
-                records.append(std::move(record).value());
+        }
+        SqliteStatement query = std::move(prepared).value();
+        const MachineLogTable::RowReader reader(query);
+        while (query.next().value()) {
+            if (!reader.read(query, records.emplace_back()))
+                records.removeLast();
         }
         return records;
     }
@@ -199,11 +201,14 @@ private slots:
         QVERIFY(createTable());
         QSqlQuery query(db());
         QVERIFY(run(query, "INSERT INTO tb_machine_log (ip, updateAt) VALUES ('10.0.0.1', 'later')"));
-        QVERIFY(run(query, "SELECT * FROM tb_machine_log"));
-        QVERIFY(query.next());
-        const Result<MachineLogModel> record = MachineLogTable::RowReader(query.record()).read(query);
-        QVERIFY(!record);
-        QVERIFY(record.error().contains("updateAt"));
+        Result<SqliteStatement> prepared = SqliteStatement::prepare(db(), "SELECT * FROM tb_machine_log");
+        QVERIFY2(prepared, qPrintable(prepared.error()));
+        SqliteStatement select = std::move(prepared).value();
+        QVERIFY(select.next().value());
+        MachineLogModel record;
+        const Result<void> read = MachineLogTable::RowReader(select).read(select, record);
+        QVERIFY(!read);
+        QVERIFY(read.error().contains("updateAt"));
     }
 };
 
