@@ -203,6 +203,8 @@ void TestMachineLogDao::saveOneAndReadById()
 {
     MachineLogModel record = machine(QStringLiteral("10.0.0.5"), QStringLiteral("A"));
     record.temp = QStringLiteral("41");
+    // An empty text reads back as the empty text, not as an absent one.
+    record.code = QStringLiteral("");
     record.updateAt = 1700000000000;
     record.pool1StratumActive = 1;
     const qint64 id = m_dao->saveMachineLog(record).value();
