@@ -6,10 +6,10 @@
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
-#include <QVariant>
 
 #include <optional>
 
+class QVariant;
 struct sqlite3;
 struct sqlite3_stmt;
 
