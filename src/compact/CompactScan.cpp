@@ -147,6 +147,7 @@ void CompactScan::onCounted(quint64 run, qint64, const QString &error)
     logger.i(QStringLiteral(u"计算完毕 整体结束, 已经kill所有线程. 耗时: [") + QString::number(elapsed) + QLatin1Char(']'));
     setScanning(false);
     reloadHome();
+    m_saver->checkpoint();
 }
 
 CompactScan::Outcome CompactScan::fail(const QString &error)

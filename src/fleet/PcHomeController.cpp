@@ -666,6 +666,7 @@ void PcHomeController::finishScan()
              + QStringLiteral(u"],共扫描到机器数:[") + QString::number(m_totalCount) + QLatin1Char(']'));
     emit updated({FleetUpdateIds::dataTable, FleetUpdateIds::dataPager});
     _endScan();
+    m_scanSaver->checkpoint();
 }
 
 // ---- columns ----

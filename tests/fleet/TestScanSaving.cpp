@@ -10,9 +10,11 @@
 #include "miner/worker/FanOut.h"
 #include "support/FakeFarm.h"
 
+#include <QFile>
 #include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QTest>
 
 // A scan's saves on the database thread: in the order the batches came, the final count after
@@ -112,6 +114,37 @@ private slots:
         }
         QCOMPARE(counted.first().at(1).toLongLong(), count);
         QCOMPARE(FleetTestServices::db().machineDao().selectCount().valueOr(-1), count);
+    }
+
+    // Once a scan is over its records stand in the database file itself, not only in the log
+    // beside it: a copy of the file alone holds them.
+    void checkpointFoldsTheSavesIntoTheFile()
+    {
+        ScanSaver saver;
+        saver.setDatabasePath(FleetTestServices::db().databasePath());
+        QSignalSpy counted(&saver, &ScanSaver::counted);
+        saver.save(4, batch(40, 10));
+        saver.checkpoint();
+        // Answered in order: the count comes once the checkpoint has run.
+        saver.count(4, FleetTestServices::currentPlaceId());
+        QVERIFY(counted.wait(20000));
+
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString copy = folder.filePath(QStringLiteral("copy.db"));
+        QVERIFY(QFile::copy(FleetTestServices::db().databasePath(), copy));
+        qint64 stored = -1;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("file-copy"));
+            db.setDatabaseName(copy);
+            QVERIFY(db.open());
+            QSqlQuery query(db);
+            QVERIFY(query.exec(QStringLiteral("SELECT COUNT(*) FROM tb_machine_log WHERE ip LIKE '127.110.8.4_'")));
+            QVERIFY(query.next());
+            stored = query.value(0).toLongLong();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("file-copy"));
+        QCOMPARE(stored, 10);
     }
 
     // A page asked for behind saves shows them all, in the page's own order, and comes after

@@ -102,8 +102,11 @@ Result<void> HiDBManager::_init()
                                        : Result<QVariant>::fail(version.error());
     Result<QVariant> synchronous = journal ? pragma(_db, QStringLiteral("PRAGMA synchronous=NORMAL"))
                                            : Result<QVariant>::fail(journal.error());
-    if (!synchronous)
-        return Result<void>::fail(QStringLiteral("%1: %2").arg(m_path, synchronous.error()));
+    Result<QVariant> checkpoint = synchronous
+        ? pragma(_db, QStringLiteral("PRAGMA wal_autocheckpoint=%1").arg(autoCheckpointPages))
+        : Result<QVariant>::fail(synchronous.error());
+    if (!checkpoint)
+        return Result<void>::fail(QStringLiteral("%1: %2").arg(m_path, checkpoint.error()));
 
     logger.i(QStringLiteral(u"当前操作系统: [") + operatingSystem()
              + QStringLiteral(u"] 数据库初始化完毕: db var ") + version.value().toString()

@@ -17,8 +17,10 @@
 #include <sys/stat.h>
 #endif
 
+#include "core/db/HiDBManager.h"
 #include "core/db/MachineLogDao.h"
 #include "core/db/ScanIpDao.h"
+#include "core/log/Logger.h"
 #include "core/log/OperatorAlerts.h"
 
 namespace {
@@ -104,6 +106,18 @@ public:
         emit pageRead(run, records, error);
     }
 
+    void checkpoint()
+    {
+        QString error = open();
+        if (error.isEmpty()) {
+            QSqlQuery fold(m_db);
+            if (!fold.exec(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)")))
+                error = fold.lastError().databaseText();
+        }
+        if (!error.isEmpty())
+            logger.i(QStringLiteral(u"数据库日志合并失败: ") + error);
+    }
+
 signals:
     void addressesRead(quint64 run, const QList<ScanIpModel> &addresses, const QString &error);
     void cleaned(quint64 run, const QString &error);
@@ -164,6 +178,7 @@ private:
         QSqlQuery pragma(db);
         pragma.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
         pragma.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+        pragma.exec(QStringLiteral("PRAGMA wal_autocheckpoint=%1").arg(HiDBManager::autoCheckpointPages));
         m_dao = std::make_unique<MachineLogDao>(db);
         // Dropped before the connection closes (see the destructor).
         m_dao->keepBatchStatements();
@@ -241,6 +256,12 @@ void ScanSaver::count(quint64 run, const QString &placeId)
 {
     ScanSaveConnection *target = worker();
     QMetaObject::invokeMethod(target, [target, run, placeId] { target->count(run, placeId); }, Qt::QueuedConnection);
+}
+
+void ScanSaver::checkpoint()
+{
+    ScanSaveConnection *target = worker();
+    QMetaObject::invokeMethod(target, [target] { target->checkpoint(); }, Qt::QueuedConnection);
 }
 
 void ScanSaver::readFirstPage(quint64 run, const QString &placeId, int pageSize)

@@ -50,6 +50,10 @@ public:
     // Reads the farm's first page of pageSize records, without a search, once the saves
     // asked for before are done.
     void readFirstPage(quint64 run, const QString &placeId, int pageSize);
+    // Folds the write-ahead log back into the database file, once the requests before are done,
+    // without waiting for the UI connection's readers or writers (a passive checkpoint); asked
+    // when a scan is over. A failure is only logged: the next commit past the log's bound folds it.
+    void checkpoint();
 
 signals:
     // error is empty when the addresses were read.
