@@ -1,6 +1,5 @@
 #include "core/db/MachineLogTable.h"
 
-
 #include <algorithm>
 
 #include "core/db/SqliteStatement.h"
