@@ -5,6 +5,7 @@
 // connection: 200 batches of 10 with the statements kept, and the scan's page of 500 records.
 // Runs on a throw-away database in a temporary folder, with the journal settings the program uses.
 
+#include "core/db/HiDBManager.h"
 #include "core/db/MachineLogDao.h"
 #include "core/model/MachineLogModel.h"
 
@@ -134,8 +135,8 @@ int main(int argc, char **argv)
     }
     {
         QSqlQuery pragma(db);
-        pragma.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
-        pragma.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+        for (const QString &setting : HiDBManager::journalSettings())
+            pragma.exec(setting);
     }
 
     qint64 save10k = 0;

@@ -34,6 +34,18 @@ Result<QVariant> pragma(const QSqlDatabase &db, const QString &statement)
 
 } // namespace
 
+const QStringList &HiDBManager::journalSettings()
+{
+    // SQLite folds the log every 1 000 pages by default. A scan of 2 000 miners on 200 threads
+    // logs about 4 500, nearly all of them in its last fraction of a second; with this bound its
+    // saves end before a fold falls due, and the scan's database thread folds the log once the
+    // scan is over (ScanSaver::checkpoint), so the UI connection's writes find it short.
+    static const QStringList settings{QStringLiteral("PRAGMA journal_mode=WAL"),
+                                      QStringLiteral("PRAGMA synchronous=NORMAL"),
+                                      QStringLiteral("PRAGMA wal_autocheckpoint=8192")};
+    return settings;
+}
+
 std::map<QString, std::unique_ptr<HiDBManager>> &HiDBManager::_storageMap()
 {
     // Never destroyed: the connections stay open to the end of the run, and Qt's own list of
@@ -98,15 +110,12 @@ Result<void> HiDBManager::_init()
 
     // SQLite opens lazily; the first statements show whether the file really is a database.
     const Result<QVariant> version = pragma(_db, QStringLiteral("PRAGMA user_version"));
-    Result<QVariant> journal = version ? pragma(_db, QStringLiteral("PRAGMA journal_mode=WAL"))
-                                       : Result<QVariant>::fail(version.error());
-    Result<QVariant> synchronous = journal ? pragma(_db, QStringLiteral("PRAGMA synchronous=NORMAL"))
-                                           : Result<QVariant>::fail(journal.error());
-    Result<QVariant> checkpoint = synchronous
-        ? pragma(_db, QStringLiteral("PRAGMA wal_autocheckpoint=%1").arg(autoCheckpointPages))
-        : Result<QVariant>::fail(synchronous.error());
-    if (!checkpoint)
-        return Result<void>::fail(QStringLiteral("%1: %2").arg(m_path, checkpoint.error()));
+    if (!version)
+        return Result<void>::fail(QStringLiteral("%1: %2").arg(m_path, version.error()));
+    for (const QString &setting : journalSettings()) {
+        if (const Result<QVariant> set = pragma(_db, setting); !set)
+            return Result<void>::fail(QStringLiteral("%1: %2").arg(m_path, set.error()));
+    }
 
     logger.i(QStringLiteral(u"当前操作系统: [") + operatingSystem()
              + QStringLiteral(u"] 数据库初始化完毕: db var ") + version.value().toString()

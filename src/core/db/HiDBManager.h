@@ -4,6 +4,7 @@
 
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 
 #include <map>
 #include <memory>
@@ -13,12 +14,9 @@
 class HiDBManager
 {
 public:
-    // Log pages after which a connection's commit folds the write-ahead log back into the file
-    // (SQLite's automatic checkpoint, 1 000 by default). A scan of 2 000 miners on 200 threads
-    // logs about 4 500 pages, nearly all of them in its last fraction of a second, so its saves
-    // end before one falls due; the scan's database thread folds the log once the scan is over
-    // (ScanSaver::checkpoint), so the UI connection's writes find it short.
-    static constexpr int autoCheckpointPages = 8192;
+    // What every connection to the file runs once it is open: the write-ahead log, with
+    // synchronous=NORMAL, and the log's bound before a commit folds it back into the file.
+    static const QStringList &journalSettings();
 
     // The open manager for the file; "machine_log_table" and "machine_log_table.db" name the
     // same one. A file that cannot be opened is logged, reported here and tried again on the

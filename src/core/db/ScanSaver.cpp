@@ -176,9 +176,8 @@ private:
         m_file = fileIdentity(m_path);
         // Readers on the page's connection then never wait for this writer, nor it for them.
         QSqlQuery pragma(db);
-        pragma.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
-        pragma.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
-        pragma.exec(QStringLiteral("PRAGMA wal_autocheckpoint=%1").arg(HiDBManager::autoCheckpointPages));
+        for (const QString &setting : HiDBManager::journalSettings())
+            pragma.exec(setting);
         m_dao = std::make_unique<MachineLogDao>(db);
         // Dropped before the connection closes (see the destructor).
         m_dao->keepBatchStatements();
