@@ -5,6 +5,8 @@
 #include "core/util/Timeouts.h"
 #include "miner/net/TcpUtils.h"
 
+#include <utility>
+
 PingWorker::PingWorker(QList<PingDataModel> targets, QString name)
     : IsolateWorker(std::move(name))
     , m_targets(std::move(targets))
@@ -15,17 +17,18 @@ PingWorker::PingWorker(QList<PingDataModel> targets, QString name)
 
 void PingWorker::work()
 {
-    for (qsizetype start = 0; start < m_targets.size() && !stopRequested(); start += windowSize) {
-        const QList<PingDataModel> window = m_targets.mid(start, windowSize);
-        for (const PingDataModel &target : window) {
-            if (stopRequested())
-                return;
+    int inWindow = 0;
+    walkInWindows(
+        m_targets.size(),
+        [&](qsizetype i) {
+            const PingDataModel &target = m_targets.at(i);
             const TcpUtils::Reply reply =
                 TcpUtils::sendTcpRequest(target.ip.value_or(QString()), static_cast<int>(target.port.value_or(0)),
                                          target.message.value_or(QString()), m_replyTimeoutMs, m_connectTimeoutMs);
             logger.i(QStringLiteral(u"ping 响应: ")
                      + (reply ? LogText::outside(*reply) : QStringLiteral("No response received")));
-        }
-        send(WorkerMessage::Results, name() + QStringLiteral(" = ") + QString::number(window.size()));
-    }
+            ++inWindow;
+            return true;
+        },
+        [&] { send(WorkerMessage::Results, name() + QStringLiteral(" = ") + QString::number(std::exchange(inWindow, 0))); });
 }

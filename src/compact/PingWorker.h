@@ -12,8 +12,6 @@ class PingWorker : public IsolateWorker
     Q_OBJECT
 
 public:
-    static constexpr int windowSize = 100;
-
     PingWorker(QList<PingDataModel> targets, QString name);
 
 protected:

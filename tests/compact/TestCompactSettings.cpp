@@ -20,6 +20,7 @@
 #include "support/FakeFarm.h"
 
 #include <QCoreApplication>
+#include <QScopeGuard>
 #include <QDir>
 #include <QSignalSpy>
 #include <QSqlDatabase>
@@ -419,6 +420,39 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!m_model->isScanning(), 20000);
         QCOMPARE(recordCount(scanned), qint64(farm.size()));
         QCOMPARE(recordCount(m_firstFarm), 1);
+    }
+
+    // Slow miners in one shard: the home list shows what answered while the shard still
+    // runs, and at the end each miner once.
+    void scanShowsSlowMinersAsTheyAnswer()
+    {
+        FakeFarm farm;
+        QVERIFY2(farm.start({.tarsio = 2, .antminer = 2, .base = QStringLiteral("127.150.40.1")}), qPrintable(farm.error()));
+        FakeMinerBehaviour slow;
+        slow.delayMs = Timeouts::current().scanBatchWaitMs / 2;
+        farm.setBehaviourAll(slow);
+        const int threads = PlaceService::defaultThreadCount();
+        QVERIFY(places().changeAutoScanThreadCount(1));
+        const auto restore = qScopeGuard([&] { QVERIFY(places().changeAutoScanThreadCount(threads)); });
+        const QString scanned = freshCurrentFarm(QStringLiteral("Slow"));
+        addSegment(QStringLiteral("127.150.40.1-4"));
+
+        QCOMPARE(m_model->doScan(*m_home), CompactScan::Outcome::Started);
+        qsizetype shownWhileAsking = 0;
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                bool unasked = false;
+                for (int i = 0; i < farm.size(); ++i)
+                    unasked = unasked || farm.journal(i).isEmpty();
+                if (m_model->isScanning() && unasked)
+                    shownWhileAsking = std::max(shownWhileAsking, m_home->machineList().size());
+                return !m_model->isScanning();
+            },
+            20000));
+
+        QVERIFY(shownWhileAsking > 0);
+        QCOMPARE(recordCount(scanned), qint64(farm.size()));
+        QCOMPARE(m_home->machineList().size(), farm.size());
     }
 
     // Antminers whose stats carry no "sn" are stored one record each, scan after scan.

@@ -14,6 +14,7 @@
 
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QSet>
 #include <QSqlQuery>
 #include <QTest>
@@ -240,6 +241,48 @@ private slots:
         QFETCH(QTime, time);
         QFETCH(QString, text);
         QCOMPARE(PcHomeController::scanTickTime(QDateTime(QDate(2024, 3, 7), time)), text);
+    }
+
+    // Slow miners in shards far smaller than a hundred addresses: progress and rows show
+    // while the shards still run, and every miner is stored once.
+    void slowShardsShowTheirBatchesAsTheyCome()
+    {
+        FakeMinerBehaviour slow;
+        slow.delayMs = Timeouts::current().scanBatchWaitMs / 2;
+        m_farm.setBehaviourAll(slow);
+        FleetTestServices::storeAddresses(kSegment, m_farm.addresses());
+        PlaceService &places = FleetTestServices::places();
+        const int threads = PlaceService::defaultThreadCount();
+        QVERIFY(places.changeAutoScanThreadCount(2));
+        const auto restore = qScopeGuard([&] { QVERIFY(places.changeAutoScanThreadCount(threads)); });
+        PcHomeController controller;
+        controller.onInit();
+        int progressWhileScanning = 0;
+        qsizetype rowsWhileScanning = 0;
+        connect(&controller, &PcHomeController::updated, this, [&](const QStringList &) {
+            // A miner of the shards is still to be asked.
+            bool unasked = false;
+            for (int i = 0; i < m_farm.size(); ++i)
+                unasked = unasked || m_farm.journal(i).isEmpty();
+            if (controller.isScanning() && unasked) {
+                progressWhileScanning = std::max(progressWhileScanning, controller.scanDone());
+                rowsWhileScanning = std::max(rowsWhileScanning, controller.dataSource()->rows().size());
+            }
+        });
+
+        controller.reScan();
+        QTRY_VERIFY_WITH_TIMEOUT(!controller.isScanning(), 30000);
+
+        QVERIFY(progressWhileScanning > 0);
+        QVERIFY(rowsWhileScanning > 0);
+        QStringList stored;
+        for (const MachineLogModel &record : currentFarmRecords())
+            stored.append(record.ip.value_or(QString()));
+        stored.sort();
+        QStringList expected = m_farm.addresses();
+        expected.sort();
+        QCOMPARE(stored, expected);
+        QCOMPARE(controller.totalCount(), m_farm.size());
     }
 
     void noThreadToScanWithClearsTheFlag()

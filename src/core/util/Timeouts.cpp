@@ -40,6 +40,7 @@ void Timeouts::shortenForTests()
     t.themeFadeMs = 100;
     t.webLoginRequestMs = 1000;
     t.webLoginPageLifetimeMs = 300;
+    t.scanBatchWaitMs = 300;
 }
 
 void Timeouts::replace(const Timeouts &values)

@@ -56,6 +56,9 @@ struct Timeouts
     int scheduleScanWaitMs = 10000;
     // The cross-fade of a theme switch.
     int themeFadeMs = 200;
+    // Scan worker: the longest a window's first address waits before the window is sent
+    // short of its 100 addresses.
+    int scanBatchWaitMs = 1000;
 
     static const Timeouts &current();
     static void shortenForTests();

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <utility>
 
 namespace {
 
@@ -200,12 +201,10 @@ void CommandWorker::_isolateMultiPing()
     if (!stormGuard(m_data.ips.size(), m_data.cmdList.contains(rebootCommand), kLog))
         return;
     const QList<ScanIpModel> &devices = m_data.ips;
-    for (qsizetype from = 0; from < devices.size(); from += windowSize) {
-        QStringList window;
-        const qsizetype to = std::min<qsizetype>(from + windowSize, devices.size());
-        for (qsizetype i = from; i < to; ++i) {
-            if (stopRequested())
-                return;
+    QStringList window;
+    walkInWindows(
+        devices.size(),
+        [&](qsizetype i) {
             const ScanIpModel &device = devices.at(i);
             bool go = true;
             std::optional<QString> result;
@@ -216,12 +215,12 @@ void CommandWorker::_isolateMultiPing()
                 result = noAnswer;
             }
             if (!go)
-                return;
+                return false;
             if (result)
                 window.append(resultText(device.ip.value_or(QString()), *result));
-        }
-        send(WorkerMessage::Results, window);
-    }
+            return true;
+        },
+        [&] { send(WorkerMessage::Results, std::exchange(window, {})); });
 }
 
 std::optional<QString> CommandWorker::runDevice(const ScanIpModel &device, bool hasNext, bool &go)

@@ -23,7 +23,6 @@ class CommandWorker : public IsolateWorker
     Q_OBJECT
 
 public:
-    static constexpr int windowSize = 100;
     static const QString rebootCommand;
     static const QString noAnswer;
     static const QString failed;

@@ -5,6 +5,7 @@
 #include "miner/net/StopRequest.h"
 #include "miner/worker/WorkerThreads.h"
 
+#include <QElapsedTimer>
 #include <QRandomGenerator>
 
 #include <algorithm>
@@ -94,6 +95,28 @@ bool IsolateWorker::stormGuard(qsizetype devices, bool reboots, const QString &l
     // 10 to 30 seconds in production; the same share of the span when shortened.
     const int span = std::max(m_stormGuardMaxMs - m_stormGuardMinMs, 0);
     return pause(m_stormGuardMinMs + (seconds - 10) * span / 20);
+}
+
+void IsolateWorker::walkInWindows(qsizetype count, const std::function<bool(qsizetype index)> &device,
+                                  const std::function<void()> &sendWindow, std::optional<int> maxWaitMs) const
+{
+    int inWindow = 0;
+    QElapsedTimer windowAge;
+    for (qsizetype i = 0; i < count; ++i) {
+        if (stopRequested())
+            return;
+        if (inWindow == 0)
+            windowAge.start();
+        if (!device(i))
+            return;
+        ++inWindow;
+        if (inWindow == windowSize || (maxWaitMs && windowAge.elapsed() >= *maxWaitMs)) {
+            sendWindow();
+            inWindow = 0;
+        }
+    }
+    if (inWindow > 0)
+        sendWindow();
 }
 
 void IsolateWorker::run()

@@ -7,7 +7,9 @@
 #include <QStringList>
 
 #include <atomic>
+#include <functional>
 #include <memory>
+#include <optional>
 
 // A background worker: one per shard of a fan-out, run on a worker thread (WorkerThreads)
 // that is kept for later workers once this one has ended. It owns a copy of its start record,
@@ -22,6 +24,9 @@ class IsolateWorker : public QObject
     Q_OBJECT
 
 public:
+    // Results travel in windows of at most this many devices.
+    static constexpr int windowSize = 100;
+
     explicit IsolateWorker(QString name);
 
     // "Isolate-" followed by the shard's number from 1.
@@ -53,6 +58,16 @@ protected:
     // (picked at random, logged after `logPrefix`) before it starts, so a large batch does
     // not reboot a farm at once. False when a stop request ended the wait.
     bool stormGuard(qsizetype devices, bool reboots, const QString &logPrefix) const;
+
+    // The windowed device loop of the batch and scan workers: the devices 0 .. count-1 one
+    // after another, each handled by `device`, which adds its results to the window being
+    // filled and returns false when the work is to end there. `sendWindow` sends that window
+    // and starts the next one: after every `windowSize` devices, after the last one, and,
+    // with `maxWaitMs`, as soon as a device ends once the window's first device was taken up
+    // that long ago, so slow devices do not hold back what the others answered. A stop
+    // request ends the loop before the next device; a window cut short is not sent.
+    void walkInWindows(qsizetype count, const std::function<bool(qsizetype index)> &device,
+                       const std::function<void()> &sendWindow, std::optional<int> maxWaitMs = std::nullopt) const;
 
 private:
     struct State;

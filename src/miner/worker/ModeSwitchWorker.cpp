@@ -8,6 +8,7 @@
 #include "miner/worker/CommandWorker.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -64,20 +65,20 @@ void ModeSwitchWorker::_isolateMultiSwitchMode()
     if (!stormGuard(m_data.ips.size(), m_data.cmdList.contains(CommandWorker::rebootCommand), kLog))
         return;
     const QList<ScanIpModel> &devices = m_data.ips;
-    for (qsizetype from = 0; from < devices.size(); from += windowSize) {
-        QStringList window;
-        const qsizetype to = std::min<qsizetype>(from + windowSize, devices.size());
-        for (qsizetype i = from; i < to; ++i) {
+    QStringList window;
+    walkInWindows(
+        devices.size(),
+        [&](qsizetype i) {
             bool go = true;
             const ScanIpModel &device = devices.at(i);
             const std::optional<QString> result = runDevice(device, go);
             if (!go)
-                return;
+                return false;
             if (result)
                 window.append(CommandWorker::resultText(device.ip.value_or(QString()), *result));
-        }
-        send(WorkerMessage::Results, window);
-    }
+            return true;
+        },
+        [&] { send(WorkerMessage::Results, std::exchange(window, {})); });
 }
 
 std::optional<QString> ModeSwitchWorker::runDevice(const ScanIpModel &device, bool &go)

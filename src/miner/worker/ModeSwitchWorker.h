@@ -16,8 +16,6 @@ class ModeSwitchWorker : public IsolateWorker
     Q_OBJECT
 
 public:
-    static constexpr int windowSize = 100;
-
     ModeSwitchWorker(IsolateMultiMessageData data, QString name);
 
     // The command as a V410 board takes it, or none when the board gets nothing for it.

@@ -5,6 +5,7 @@
 #include "miner/net/TcpUtils.h"
 
 #include <exception>
+#include <utility>
 
 namespace {
 
@@ -32,6 +33,7 @@ ScanWorker::ScanWorker(IsolateData data, QString name)
     , m_data(std::move(data))
     , m_replyTimeoutMs(Timeouts::current().tcpReplyMs)
     , m_connectTimeoutMs(Timeouts::current().tcpConnectMs)
+    , m_batchWaitMs(Timeouts::current().scanBatchWaitMs)
 {
 }
 
@@ -48,13 +50,10 @@ void ScanWorker::work()
 void ScanWorker::_isolatePing()
 {
     const QList<ScanIpModel> &devices = m_data.ips;
-    for (qsizetype from = 0; from < devices.size(); from += windowSize) {
-        ScanWindow window;
-        const qsizetype to = std::min<qsizetype>(from + windowSize, devices.size());
-        window.records.reserve(to - from);
-        for (qsizetype i = from; i < to; ++i) {
-            if (stopRequested())
-                return;
+    ScanWindow window;
+    walkInWindows(
+        devices.size(),
+        [&](qsizetype i) {
             const ScanIpModel &device = devices.at(i);
             QStringList value;
             try {
@@ -67,9 +66,9 @@ void ScanWorker::_isolatePing()
             if (std::optional<MachineLogModel> record =
                     ScanResultParser::parseResult(device.ip.value_or(QString()), value, m_data.parse))
                 window.records.append(std::move(*record));
-        }
-        send(WorkerMessage::Results, QVariant::fromValue(window));
-    }
+            return true;
+        },
+        [&] { send(WorkerMessage::Results, QVariant::fromValue(std::exchange(window, {}))); }, m_batchWaitMs);
 }
 
 QStringList ScanWorker::_unifiedMinerScan(const ScanIpModel &device) const

@@ -21,8 +21,10 @@ Q_DECLARE_METATYPE(ScanWindow)
 
 // The scan worker: asks each address of its shard, one after another, whether a miner of
 // either family answers there, parses what a miner answered into its record, and sends the
-// records to the spawner in windows of 100 addresses. It stores nothing. The records are made
-// here so the spawner's thread, the window's, only hands them on to be stored.
+// records to the spawner in windows of 100 addresses, or sooner once a window's first address
+// was taken up a second ago: in a shard of slow miners every window would otherwise wait for
+// the shard's end, and the table would stay empty meanwhile. It stores nothing. The records
+// are made here so the spawner's thread, the window's, only hands them on to be stored.
 //
 // An address's result is five texts: statistics, version, pools and network replies and the
 // family tag ("tarsio" or "antminer"), empty texts where a family has no such reply;
@@ -32,8 +34,6 @@ class ScanWorker : public IsolateWorker
     Q_OBJECT
 
 public:
-    static constexpr int windowSize = 100;
-
     ScanWorker(IsolateData data, QString name);
 
     static QStringList noMinerResult();
@@ -55,4 +55,5 @@ private:
     const IsolateData m_data;
     const int m_replyTimeoutMs;
     const int m_connectTimeoutMs;
+    const int m_batchWaitMs;
 };

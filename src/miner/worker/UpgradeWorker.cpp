@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <utility>
 
 namespace {
 
@@ -110,12 +111,10 @@ void UpgradeWorker::_isolateMultiUpgrade()
         return;
     m_startedAtMs = QDateTime::currentMSecsSinceEpoch();
     const QList<ScanIpModel> &devices = m_data.ips;
-    for (qsizetype from = 0; from < devices.size(); from += windowSize) {
-        QStringList window;
-        const qsizetype to = std::min<qsizetype>(from + windowSize, devices.size());
-        for (qsizetype i = from; i < to; ++i) {
-            if (stopRequested())
-                return;
+    QStringList window;
+    walkInWindows(
+        devices.size(),
+        [&](qsizetype i) {
             const ScanIpModel &device = devices.at(i);
             send(WorkerMessage::Port, compactJson(device.toJson()));
             bool go = true;
@@ -132,13 +131,13 @@ void UpgradeWorker::_isolateMultiUpgrade()
                 results = QStringList{CommandWorker::noAnswer};
             }
             if (!go || stopRequested())
-                return;
+                return false;
             const QString ip = device.ip.value_or(QString());
             for (const QString &result : std::as_const(results))
                 window.append(CommandWorker::resultText(ip, result));
-        }
-        send(WorkerMessage::Results, window);
-    }
+            return true;
+        },
+        [&] { send(WorkerMessage::Results, std::exchange(window, {})); });
 }
 
 QStringList UpgradeWorker::tcpUpgrade(const ScanIpModel &device, bool &go) const

@@ -19,8 +19,6 @@ class UpgradeWorker : public IsolateWorker
     Q_OBJECT
 
 public:
-    static constexpr int windowSize = 100;
-
     UpgradeWorker(UpgradeMessageData data, QString name);
 
     // A new client for one upload: the upload's time limits, three repeats after a

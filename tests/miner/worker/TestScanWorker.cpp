@@ -2,7 +2,10 @@
 #include "miner/worker/ScanWorker.h"
 #include "support/FakeFarm.h"
 
+#include <QScopeGuard>
 #include <QTest>
+
+#include <optional>
 
 namespace {
 
@@ -97,9 +100,11 @@ private slots:
         const Outcome outcome = runWorker({device(tarsio), device(m_farm.address(1)), device(m_farm.address(2)),
                                            device(m_farm.address(3)), device(antminer), device(deadAddress(0))});
 
-        QCOMPARE(outcome.messages.size(), 2);
-        const ScanWindow window = outcome.messages.at(0).payload.value<ScanWindow>();
-        QCOMPARE(window.addresses, 6);
+        // Every address counted once, over the windows the mute miner's wait cut the shard into.
+        int addresses = 0;
+        for (const WorkerMessage &message : std::as_const(outcome.messages))
+            addresses += message.kind == WorkerMessage::Results ? message.payload.value<ScanWindow>().addresses : 0;
+        QCOMPARE(addresses, 6);
 
         // The maker's road: four questions, a record of the maker's family for the farm.
         QCOMPARE(m_farm.journal(0),
@@ -133,6 +138,12 @@ private slots:
 
     void sendsWindowsOfAHundredThenItsName()
     {
+        // Windows of a hundred at most, whatever the time they take.
+        const Timeouts shortened = Timeouts::current();
+        Timeouts patient = shortened;
+        patient.scanBatchWaitMs = 600000;
+        Timeouts::replace(patient);
+        const auto restore = qScopeGuard([&shortened] { Timeouts::replace(shortened); });
         QList<ScanIpModel> devices;
         for (int i = 0; i < 250; ++i)
             devices.append(device(deadAddress(i)));
@@ -152,6 +163,51 @@ private slots:
         QVERIFY(outcome.records.isEmpty());
     }
 
+    // A shard of slow miners, far fewer than a hundred: what each miner answered goes out once
+    // the window has waited its time, long before the shard ends, and every address is
+    // reported exactly once.
+    void slowShardReportsBeforeItEnds()
+    {
+        FakeMinerBehaviour slow;
+        slow.delayMs = Timeouts::current().scanBatchWaitMs / 2;
+        m_farm.setBehaviourAll(slow);
+        QList<ScanIpModel> devices;
+        for (int i = 0; i < m_farm.size(); ++i)
+            devices.append(device(m_farm.address(i)));
+        // Whether the shard's last miner had been asked anything when the first window came.
+        std::optional<bool> lastAskedAtFirstWindow;
+        Outcome outcome;
+        auto *worker = new ScanWorker(IsolateData{devices, farmContext()}, QStringLiteral("Isolate-1"));
+        QObject::connect(
+            worker, &IsolateWorker::message, worker,
+            [&](const WorkerMessage &message) {
+                if (message.kind == WorkerMessage::Results && !lastAskedAtFirstWindow)
+                    lastAskedAtFirstWindow = !m_farm.journal(m_farm.size() - 1).isEmpty();
+                outcome.messages.append(message);
+            },
+            Qt::QueuedConnection);
+        worker->start();
+        QVERIFY(QTest::qWaitFor(
+            [&] { return !outcome.messages.isEmpty() && outcome.messages.last().kind == WorkerMessage::Finished; }, 60000));
+        worker->wait();
+        delete worker;
+
+        QCOMPARE(lastAskedAtFirstWindow, std::optional<bool>(false));
+        int addresses = 0;
+        QStringList reported;
+        for (const WorkerMessage &message : std::as_const(outcome.messages)) {
+            if (message.kind != WorkerMessage::Results)
+                continue;
+            const ScanWindow window = message.payload.value<ScanWindow>();
+            addresses += window.addresses;
+            for (const MachineLogModel &record : window.records)
+                reported.append(record.ip.value_or(QString()));
+        }
+        QVERIFY(outcome.messages.size() > 2);
+        QCOMPARE(addresses, m_farm.size());
+        QCOMPARE(reported, m_farm.addresses());
+    }
+
     void workerWithoutDevicesOnlyFinishes()
     {
         const Outcome outcome = runWorker({}, QStringLiteral("Isolate-3"));
@@ -168,6 +224,7 @@ private slots:
         QList<ScanIpModel> devices;
         for (int i = 0; i < m_farm.size(); ++i)
             devices.append(device(m_farm.address(i)));
+        const int lastAsked = m_farm.connectionCount(m_farm.size() - 1);
         ScanWorker worker(IsolateData{devices, farmContext()}, QStringLiteral("Isolate-1"));
         worker.start();
         QTRY_VERIFY(m_farm.connectionCount(0) > 0);
@@ -175,7 +232,7 @@ private slots:
         worker.requestInterruption();
 
         QVERIFY(worker.wait(QDeadlineTimer(5000)));
-        QCOMPARE(m_farm.connectionCount(m_farm.size() - 1), 0); // the later devices were never asked
+        QCOMPARE(m_farm.connectionCount(m_farm.size() - 1), lastAsked); // the later devices were never asked
     }
 
 private:
