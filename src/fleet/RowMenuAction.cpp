@@ -20,6 +20,17 @@ RowMenuAction::RowMenuAction(PcHomeController &controller, OpenInBrowser openInB
 {
 }
 
+void RowMenuAction::setView(FleetView *view)
+{
+    if (view == m_view)
+        return;
+    if (m_view && m_waitingExports > 0)
+        m_view->dismissLoading(0);
+    m_view = view;
+    if (m_view && m_waitingExports > 0)
+        m_view->showLoading();
+}
+
 QList<FleetView::MenuItem> RowMenuAction::_buildMenuItem()
 {
     return {
@@ -85,7 +96,10 @@ void RowMenuAction::_exportLog(qint64 id)
     const QString dna = row.dna.value_or(QString());
     const QPointer<RowMenuAction> guard(this);
     auto exported = [guard, ip, dna](const QString &statistics) {
-        if (!guard || !guard->m_view)
+        if (!guard)
+            return;
+        guard->exportEnded();
+        if (!guard->m_view)
             return;
         if (statistics.isEmpty()) {
             // No usable reply: an empty file would pass for a log the miner sent.
@@ -101,6 +115,7 @@ void RowMenuAction::_exportLog(qint64 id)
                 guard->_writeLog(folder, ip, dna, statistics);
         });
     };
+    exportStarted();
     MachineDetailAction *detail = m_controller.machineDetailAction();
     if (MachineDetailRefresh::roadOf(row) == MachineDetailRoad::Antminer)
         detail->getNewMachineDetailAntminer(row, exported);
@@ -124,6 +139,18 @@ void RowMenuAction::_writeLog(const QString &folder, const QString &ip, const QS
     logger.i(QStringLiteral(u"导出成功, 文件路径: ") + path);
     alert(QStringLiteral(u"导出成功"),
           Translator::instance().translate(QStringLiteral(u"文件路径")) + QStringLiteral(": ") + path);
+}
+
+void RowMenuAction::exportStarted()
+{
+    if (m_waitingExports++ == 0 && m_view)
+        m_view->showLoading();
+}
+
+void RowMenuAction::exportEnded()
+{
+    if (--m_waitingExports == 0 && m_view)
+        m_view->dismissLoading(0);
 }
 
 void RowMenuAction::alert(const QString &title, const QString &message)

@@ -12,7 +12,9 @@
 class PcHomeController;
 
 // The fleet grid's row menu: the detail sheet of the record, the export of a fresh status
-// text of the machine into a folder the operator picks, and the miner's web page.
+// text of the machine into a folder the operator picks, and the miner's web page. A log
+// export shows the loading overlay while it waits for the miner, which may take the whole
+// reply time-out of a silent one.
 //
 // Owned by its fleet controller.
 class RowMenuAction : public QObject
@@ -25,7 +27,8 @@ public:
 
     RowMenuAction(PcHomeController &controller, OpenInBrowser openInBrowser);
 
-    void setView(FleetView *view) { m_view = view; }
+    // A page that goes while a log export waits takes its loading overlay with it.
+    void setView(FleetView *view);
 
     // The grid's right click on a row: its record id, its address cell (an alarm suffix
     // such as "-temp" is dropped) and its CPU text.
@@ -41,8 +44,13 @@ public:
 private:
     void _writeLog(const QString &folder, const QString &ip, const QString &dna, const QString &statistics);
     void alert(const QString &title, const QString &message);
+    // The overlay of the exports that wait for their miner: shown by the first, hidden
+    // after the last.
+    void exportStarted();
+    void exportEnded();
 
     PcHomeController &m_controller;
     OpenInBrowser m_openInBrowser;
     FleetView *m_view = nullptr;
+    int m_waitingExports = 0;
 };

@@ -49,6 +49,9 @@ public:
     QList<SheetRequest> sheets;
     QString folder;
     int picks = 0;
+    // The loading overlay and what the page was asked for meanwhile, in order: "shown",
+    // "hidden", "picked", "alert".
+    QStringList steps;
 
     void showContextMenu(const QPointF &position, const QList<MenuItem> &items,
                          std::function<void(const QString &)> choose) override
@@ -58,8 +61,16 @@ public:
         chosen = std::move(choose);
     }
     void openSheet(const SheetRequest &request) override { sheets.append(request); }
+    void showLoading() override { steps.append(QStringLiteral("shown")); }
+    void dismissLoading(int) override { steps.append(QStringLiteral("hidden")); }
+    void alert(const QString &title, const QString &message) override
+    {
+        steps.append(QStringLiteral("alert"));
+        FakeFleetView::alert(title, message);
+    }
     void pickFolder(const QString &, std::function<void(const QString &)> picked) override
     {
+        steps.append(QStringLiteral("picked"));
         ++picks;
         if (!folder.isEmpty())
             picked(folder);
@@ -318,6 +329,46 @@ private slots:
             QVERIFY(m_view.alerts.isEmpty());
         }
         QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files).size(), files);
+    }
+
+    // The loading overlay covers a log export from its start until its miner has answered or
+    // failed to, also a silent miner's whole reply time-out; a page that goes meanwhile takes
+    // it with it.
+    void logExportShowsTheOverlayWhileItWaits_data()
+    {
+        QTest::addColumn<QString>("the_case");
+        QTest::addColumn<QStringList>("steps");
+        QTest::newRow("answering miner") << "answers" << QStringList{"shown", "hidden", "picked", "alert"};
+        QTest::newRow("silent miner") << "silent" << QStringList{"shown", "hidden", "alert"};
+        QTest::newRow("page gone meanwhile") << "gone" << QStringList{"shown", "hidden"};
+    }
+
+    void logExportShowsTheOverlayWhileItWaits()
+    {
+        QFETCH(QString, the_case);
+        QFETCH(QStringList, steps);
+        FakeMinerBehaviour slow;
+        slow.delayMs = 300;
+        if (the_case == u"silent")
+            slow.answer = FakeMinerBehaviour::Answer::Never;
+        m_farm.setBehaviour(0, slow);
+        PcHomeController controller;
+        controller.setView(&m_view);
+        const MachineLogModel stored = store(m_farm.address(0), QStringLiteral("Tarsio"), FleetTestServices::currentPlaceId());
+
+        controller.rowMenuAction()->_exportLog(*stored.id);
+        QCOMPARE(m_view.steps, QStringList{"shown"});
+        QTRY_VERIFY(!m_farm.journal(0).isEmpty());
+        QTest::qWait(100);
+        // Still waiting for the miner: nothing else yet.
+        QCOMPARE(m_view.steps, QStringList{"shown"});
+        if (the_case == u"gone") {
+            controller.setView(nullptr);
+            QTest::qWait(Timeouts::current().tcpReplyMs * 2);
+        } else {
+            QTRY_VERIFY_WITH_TIMEOUT(m_view.steps.contains(QStringLiteral("alert")), 30000);
+        }
+        QCOMPARE(m_view.steps, steps);
     }
 
     // A DNA of 300 characters (what a miner reported) is exported under a shortened name.
