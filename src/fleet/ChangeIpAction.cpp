@@ -20,6 +20,7 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -146,6 +147,11 @@ void ChangeIpAction::_buildChangeIpDialog()
     m_formChecked = false;
     m_typed.clear();
     _fetchIPSettings(++m_opening);
+    openSheet();
+}
+
+void ChangeIpAction::openSheet()
+{
     if (m_view)
         m_view->openSheet({FleetView::Sheet::ChangeIp, 900, 900, 0.9, 0});
 }
@@ -278,6 +284,7 @@ void ChangeIpAction::_changeIpListenOver()
     m_isListening = false;
     m_ledStopPorts.clear();
     emit updated({buttonsId, inputsId});
+    emit listeningEnded();
 }
 
 void ChangeIpAction::endListening()
@@ -406,6 +413,7 @@ void ChangeIpAction::reset()
     if (m_isListening)
         endListening();
     m_isListening = false;
+    m_sheetAway = false;
     m_manualNetwork = false;
     m_formChecked = false;
     m_changeIpList.clear();
@@ -415,12 +423,18 @@ void ChangeIpAction::reset()
         field->clear();
 }
 
-void ChangeIpAction::end()
+void ChangeIpAction::pageGone()
 {
-    if (m_isListening)
-        endListening();
-    m_isListening = false;
+    m_sheetAway = m_sheetAway || m_isListening;
+    // The computer's settings asked for the sheet on screen fill nothing any more.
     ++m_opening;
+}
+
+void ChangeIpAction::pageBack()
+{
+    if (!std::exchange(m_sheetAway, false))
+        return;
+    openSheet();
 }
 
 void ChangeIpAction::alert(const QString &title, const QString &message)

@@ -78,17 +78,25 @@ public:
     void changeIpSave();
     // closeDialog: listening ended, rows and texts emptied, the check box cleared.
     void reset();
-    // The controller leaves the screen: listening ends.
-    void end();
+    // The fleet page leaves the screen: listening goes on, and the sheet of a listening run
+    // is to come back with the page, with its rows, orders and targets.
+    void pageGone();
+    // Whether such a sheet waits for the page.
+    bool isSheetAway() const { return m_sheetAway; }
+    // The page is back: the sheet of a listening run comes back as it stands.
+    void pageBack();
 
     // The commands of Save, in sending order.
     static QStringList commands(const QString &dns1, const QString &dns2, const QString &mask, const QString &gateway);
 
 signals:
     void updated(const QStringList &ids);
+    // The watchers of a listening run have all ended.
+    void listeningEnded();
 
 private:
     void rebuildRows();
+    void openSheet();
     void _fetchIPSettings(quint64 opening);
     void _fetchDNS(quint64 opening);
     // Sets a field the computer's settings fill, unless the operator typed in it.
@@ -117,6 +125,7 @@ private:
     bool m_manualNetwork = false;
     bool m_isListening = false;
     bool m_formChecked = false;
+    bool m_sheetAway = false;
     FanOut *m_ledRun;
     QList<MessagePort> m_ledStopPorts;
     // Each opening of the sheet; answers of the computer's settings for an older one are dropped.

@@ -239,19 +239,12 @@ void MonitorLogAction::_endRun()
     m_monitorCounter = 1;
     m_monitorLogProgress = 0;
     m_tickHeld = false;
+    emit runEnded();
 }
 
 void MonitorLogAction::stopMonitorLog()
 {
     _endRun();
-}
-
-void MonitorLogAction::onClose()
-{
-    if (!m_isMonitoring)
-        return;
-    _endRun();
-    showProgress();
 }
 
 void MonitorLogAction::showProgress()

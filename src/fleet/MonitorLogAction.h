@@ -89,11 +89,13 @@ public:
     void stopMonitorLog();
     // closeDialog: the count back to the first entry and the interval empty.
     void reset();
-    // The fleet controller is taken off the screen: its run ends with it.
-    void onClose();
+    // The settings console's progress of the run going on, for a page that is back.
+    void showProgress();
 
 signals:
     void updated(const QStringList &ids);
+    // A run has ended: its captures are done, or it was stopped.
+    void runEnded();
 
 private:
     // One capture of every machine in turn; `done` runs when the pass has ended.
@@ -111,7 +113,6 @@ private:
     void _captureNext(const std::shared_ptr<CapturePass> &pass);
     void _write(const QString &folder, const QString &fileName, const QString &block,
                 std::function<void(const Result<MonitorLogFile::Written> &)> written);
-    void showProgress();
     void alert(const QString &title, const QString &message);
     Clock &clock() const;
 

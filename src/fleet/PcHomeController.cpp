@@ -98,6 +98,8 @@ PcHomeController::PcHomeController(QObject *parent)
     connect(m_upgrade, &UpgradeAction::updated, this, &PcHomeController::updated);
     connect(m_upgrade, &UpgradeAction::upgradeEnded, this, &PcHomeController::workEnded);
     connect(m_quickActions, &QuickActions::runEnded, this, &PcHomeController::workEnded);
+    connect(m_changeIp, &ChangeIpAction::listeningEnded, this, &PcHomeController::workEnded);
+    connect(m_monitorLog, &MonitorLogAction::runEnded, this, &PcHomeController::workEnded);
     connect(m_sendCommand, &SendCommandAction::runEnded, this, &PcHomeController::workEnded);
     connect(this, &PcHomeController::isScanningChanged, this, [this](bool scanning) {
         if (!scanning)
@@ -296,10 +298,10 @@ void PcHomeController::_initData()
 
 void PcHomeController::onClose()
 {
-    // The scan timer stops, and a monitor log ends with its controller; a scan or batch
-    // operation still running goes on to its end (the page keeps this controller until then).
+    // Only the scan timer stops: a scan, batch operation, LED listening or monitor log still
+    // running goes on to its end (the page keeps this controller until then).
     cancelScanTimer();
-    m_monitorLog->onClose();
+    m_changeIp->pageGone();
     m_view = nullptr;
     m_quickActions->setView(nullptr);
     m_sendCommand->setView(nullptr);
@@ -311,7 +313,6 @@ void PcHomeController::onClose()
     m_modeSwitch->setView(nullptr);
     m_monitorLog->setView(nullptr);
     m_changeIp->setView(nullptr);
-    m_changeIp->end();
 }
 
 void PcHomeController::onReturn()
@@ -320,19 +321,31 @@ void PcHomeController::onReturn()
     startScanTimer();
     reSelect();
     _initData();
+    m_monitorLog->showProgress();
+    // The results that came meanwhile, before any sheet they would close.
+    m_quickActions->showKeptResults();
     // The sheet of the operation still running: the upgrade's statuses, the sent command's
-    // replies, or the busy sheet of a command run, which its result message closes again.
+    // replies, listening with what it found, or the busy sheet of a command run, which its
+    // result message closes again.
     if (m_upgrade->isUpgrading())
         m_upgrade->_buildUpgradeDialog();
     else if (m_sendCommand->isRunning())
         m_sendCommand->_buildSendCommandDialog();
+    else if (m_changeIp->isSheetAway())
+        m_changeIp->pageBack();
     else if (m_quickActions->isReporting())
         m_quickActions->_showDelayDialog();
 }
 
 bool PcHomeController::hasRunningWork() const
 {
-    return m_isScanning || m_quickActions->isRunning() || m_upgrade->isUpgrading() || m_sendCommand->isRunning();
+    return m_isScanning || m_quickActions->isRunning() || m_upgrade->isUpgrading() || m_sendCommand->isRunning()
+        || m_changeIp->isListening() || m_monitorLog->isMonitoring();
+}
+
+bool PcHomeController::awaitsItsPage() const
+{
+    return hasRunningWork() || m_quickActions->hasKeptResults() || m_changeIp->isSheetAway();
 }
 
 void PcHomeController::createDirectoryIfNotExists(const QString &path)

@@ -63,12 +63,17 @@ public:
     void onInit();
     void onReady();
     void onClose();
-    // A page shows this controller again after its removal, while its work still ran: the
-    // scan timer runs again, the page is rebuilt and shown the running operation's sheet.
+    // A page shows this controller again after its removal, while its work still ran or its
+    // results waited: the scan timer runs again, the page is rebuilt and shown the result
+    // messages that came meanwhile and the running operation's sheet.
     void onReturn();
 
-    // Whether a scan or a batch operation of this controller still runs.
+    // Whether a scan, a batch operation, LED listening or a monitor log of this controller
+    // still runs.
     bool hasRunningWork() const;
+    // Whether a page should show this controller again: its work still runs, or a result
+    // message or the sheet of a listening run waits for the page.
+    bool awaitsItsPage() const;
 
     static void createDirectoryIfNotExists(const QString &path);
     // The local time as the auto-scan tick logs it: "yyyy-MM-dd hh:mm:ss" with 12-hour hours.
@@ -151,7 +156,8 @@ signals:
     // The update ids whose views must rebuild ("pc_home", "data_table", ...).
     void updated(const QStringList &ids);
     void isScanningChanged(bool scanning);
-    // A scan or a batch operation has ended; others may still run.
+    // A scan, a batch operation, LED listening or a monitor log has ended; others may still
+    // run.
     void workEnded();
 
 private:

@@ -268,19 +268,33 @@ void QuickActions::showSnackMessage(const QStringList &successList, const QStrin
         snackBar.text += QLatin1Char('\n')
             + translator.translate(QStringLiteral(u"操作失败"), {{QStringLiteral("count"), QString::number(failList.size())}});
         snackBar.actionLabel = translator.translate(QStringLiteral(u"查看失败列表"));
-        const QPointer<QuickActions> guard(this);
-        snackBar.action = [guard, failList] {
+        snackBar.action = [guard = QPointer<QuickActions>(this), failList] {
             if (guard)
                 guard->showFailedList(failList);
         };
     }
-    snackBar.closed = [] { logger.i(QStringLiteral(u"SnackBar关闭了, 清空successList 与 failList")); };
+    const QPointer<QuickActions> guard(this);
+    snackBar.closed = [guard] {
+        logger.i(QStringLiteral(u"SnackBar关闭了, 清空successList 与 failList"));
+        // The next result that came while the page was away.
+        if (guard && guard->m_view)
+            guard->showKeptResults();
+    };
     if (!m_view) {
         logger.i(snackBar.text);
+        m_keptResults.append({successList, failList});
         return;
     }
     m_view->showSnackBar(snackBar);
     m_view->closeTopSheet();
+}
+
+void QuickActions::showKeptResults()
+{
+    if (!m_view || m_keptResults.isEmpty())
+        return;
+    const auto [successList, failList] = m_keptResults.takeFirst();
+    showSnackMessage(successList, failList);
 }
 
 void QuickActions::showFailedList(const QStringList &failList)

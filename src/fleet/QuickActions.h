@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <utility>
 
 class FleetView;
 class PcHomeController;
@@ -54,8 +55,13 @@ public:
     void _showDelayDialog();
 
     // The result message: success and failure counts, and for failures the action that
-    // filters the table to them. It closes the sheet on top.
+    // filters the table to them. It closes the sheet on top. Without a page it is logged and
+    // kept until the page is back.
     void showSnackMessage(const QStringList &successList, const QStringList &failList);
+    // The result messages of the runs that ended while the page was away, one after the
+    // other, each once.
+    void showKeptResults();
+    bool hasKeptResults() const { return !m_keptResults.isEmpty(); }
 
     // The command list of a quick-action key; empty for any other key.
     static QStringList commandList(const QString &key);
@@ -86,4 +92,6 @@ private:
     FleetView *m_view = nullptr;
     QHash<QString, std::function<void()>> m_operations;
     int m_reportingRuns = 0;
+    // Success and failure lists of the results no page has shown yet, oldest first.
+    QList<std::pair<QStringList, QStringList>> m_keptResults;
 };

@@ -36,14 +36,14 @@ namespace RetiredController {
 
 void keepWhileBusy(std::shared_ptr<PcHomeController> controller)
 {
-    if (!controller || !controller->hasRunningWork())
+    if (!controller || !controller->awaitsItsPage())
         return;
     release();
     auto *held = new Kept{std::move(controller), {}};
     kept() = held;
     PcHomeController *raw = held->controller.get();
     held->ended = QObject::connect(raw, &PcHomeController::workEnded, raw, [held] {
-        if (kept() != held || held->controller->hasRunningWork())
+        if (kept() != held || held->controller->awaitsItsPage())
             return;
         takeKept();
         // Deleted after the signal that ended its last work has returned.

@@ -223,14 +223,12 @@ private slots:
     }
 
     // Stop clears every order and target; a miner lit afterwards changes nothing and is no
-    // longer asked. Closing the sheet while listening does the same and resets the fields;
-    // so does the controller leaving the screen, which keeps the rows.
+    // longer asked. Closing the sheet while listening does the same and resets the fields.
     void stopAndCloseEndTheListening_data()
     {
         QTest::addColumn<QString>("how");
         QTest::newRow("stop") << QStringLiteral("stop");
         QTest::newRow("close button") << QStringLiteral("close");
-        QTest::newRow("controller leaves") << QStringLiteral("leave");
     }
 
     void stopAndCloseEndTheListening()
@@ -251,14 +249,10 @@ private slots:
 
         if (close)
             controller.closeDialog();
-        else if (how == u"stop")
-            action->changeIpListenStop();
         else
-            controller.onClose();
+            action->changeIpListenStop();
         QVERIFY(!action->isListening());
-        if (how == u"leave") {
-            QCOMPARE(action->changeIpList().first().order, std::optional<qint64>(1));
-        } else if (close) {
+        if (close) {
             QVERIFY(action->changeIpList().isEmpty());
             QVERIFY(!action->manualNetwork());
             QVERIFY(action->targetIpController()->text().isEmpty() && action->maskController()->text().isEmpty());
@@ -278,6 +272,37 @@ private slots:
         QCOMPARE(action->changeIpList(), rows);
         QVERIFY(m_farm.state(0).ledOn);
         QVERIFY(m_farm.journal(0).isEmpty());
+    }
+
+    // The fleet page leaving the screen does not end listening: a miner lit afterwards is
+    // found and switched off, and the sheet comes back with the page, with what was found.
+    void listeningOutlivesThePage()
+    {
+        PcHomeController controller;
+        ChangeIpAction *action = open(controller, {0, 1, kAntminer});
+        action->targetIpController()->setText(QStringLiteral("127.141.1.11-13"));
+        action->changeIpListenStart();
+        m_farm.setLed(kAntminer, true);
+        QTRY_COMPARE_WITH_TIMEOUT(action->changeIpList().first().order, std::optional<qint64>(1), 10000);
+
+        controller.onClose();
+        QVERIFY(action->isListening());
+        QVERIFY(controller.awaitsItsPage());
+        m_farm.setLed(1, true);
+        QTRY_COMPARE_WITH_TIMEOUT(action->changeIpList().at(1).order, std::optional<qint64>(2), 10000);
+        QCOMPARE(action->changeIpList().at(1).ip, std::optional<QString>(m_farm.address(1)));
+        QCOMPARE(action->changeIpList().at(1).targetIp, std::optional<QString>(QStringLiteral("127.141.1.12")));
+        QTRY_VERIFY(!m_farm.state(1).ledOn);
+
+        m_view.openedSheets.clear();
+        controller.setView(&m_view);
+        controller.onReturn();
+        QCOMPARE(m_view.openedSheets, QList<FleetView::Sheet>{FleetView::Sheet::ChangeIp});
+        QVERIFY(action->isListening());
+        QCOMPARE(action->changeIpList().first().targetIp, std::optional<QString>(QStringLiteral("127.141.1.11")));
+        QCOMPARE(action->changeIpList().at(1).order, std::optional<qint64>(2));
+        controller.closeDialog();
+        QVERIFY(!controller.awaitsItsPage());
     }
 
     // Save with the box set sends the typed DNS servers, the static address with the typed

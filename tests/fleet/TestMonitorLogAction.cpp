@@ -168,7 +168,7 @@ private slots:
     void stopDuringACaptureLeavesTheNextRunCountingFromOne();
     void restartDuringACaptureWaitsForIt();
     void runEndsAfterItsLastCapture();
-    void runEndsWithTheController();
+    void runOutlivesThePage();
     void twoHundredMinersWithOneSilentNeverHoldTheLoop();
 
 private:
@@ -643,17 +643,26 @@ void TestMonitorLogAction::runEndsAfterItsLastCapture()
     QCOMPARE(action()->monitorCounter(), 1);
 }
 
-void TestMonitorLogAction::runEndsWithTheController()
+// The fleet page leaving the screen does not end the run: its captures go on, and the page
+// that comes back shows its progress.
+void TestMonitorLogAction::runOutlivesThePage()
 {
     selectMiners({0});
     start(QStringLiteral("1"), QStringLiteral("5"));
     m_controller->onClose();
-    QVERIFY(!action()->isMonitoring());
-    QVERIFY(action()->monitorCron()->isClosed());
-    QCOMPARE(m_view->progress, (QList<double>{0, 0}));
-    m_clock.setNow(at("2026-12-16T10:00:50+01:00"));
-    QTest::qWait(200);
-    QVERIFY(m_farm.journal(0).isEmpty());
+    QVERIFY(action()->isMonitoring());
+    QVERIFY(m_controller->awaitsItsPage());
+
+    captureAt("2026-12-16T10:00:50+01:00", 2);
+    captureAt("2026-12-16T10:00:55+01:00", 3);
+    QCOMPARE(m_farm.journal(0).size(), 2);
+    QCOMPARE(m_view->progress, QList<double>{0});
+
+    m_controller->setView(m_view.get());
+    m_controller->onReturn();
+    QCOMPARE(m_view->progress.last(), 4.0);
+    action()->stopMonitorLog();
+    QVERIFY(!m_controller->awaitsItsPage());
 }
 
 // One capture of 200 miners, one of them silent until its reply time-out: it completes, and

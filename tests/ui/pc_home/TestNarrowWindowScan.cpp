@@ -11,9 +11,12 @@
 #include "core/service/PlaceService.h"
 #include "core/service/ServiceRegistry.h"
 #include "core/util/Timeouts.h"
+#include "fleet/ChangeIpAction.h"
+#include "fleet/GridRow.h"
 #include "fleet/PcHomeController.h"
 #include "fleet/PcTableDataSource.h"
 #include "fleet/PoolChangeAction.h"
+#include "fleet/TextFieldController.h"
 #include "fleet/UpgradeAction.h"
 #include "miner/worker/FanOut.h"
 #include "ui/app/ResponsiveLayout.h"
@@ -24,6 +27,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
@@ -186,9 +190,9 @@ private slots:
     }
 
     // A pool change over both families: the window narrows while it runs. Kept narrow, the
-    // change ends there and logs its result, and the controller goes; widened before the end,
-    // the page shows the busy sheet and then the result. Each miner gets the three pools and
-    // the reboot once.
+    // change ends there and logs its result, which the page shows once when it comes back;
+    // widened before the end, the page shows the busy sheet and then the result. Each miner
+    // gets the three pools and the reboot once.
     void poolChangeOutlivesANarrowWindow_data()
     {
         QTest::addColumn<bool>("widenedMidRun");
@@ -238,13 +242,24 @@ private slots:
             QCOMPARE(result->text(), QStringLiteral("5 successful"));
             QTRY_VERIFY(!ModalSheet::top(&window));
         } else {
-            // Its work over, the controller taken off the screen goes.
-            QTRY_VERIFY_WITH_TIMEOUT(!controller, 30000);
+            // Its work over, the controller taken off the screen waits with its result.
+            QTRY_VERIFY_WITH_TIMEOUT(!controller->hasRunningWork(), 30000);
             QVERIFY(AppLog::settled().contains(QStringLiteral("5 successful")));
+            QVERIFY(controller);
             window.resize(1200, 800);
-            QVERIFY(!fleetPage(window)->controller()->hasRunningWork());
-            QTest::qWait(50);
+            QCOMPARE(fleetPage(window)->controller(), controller.data());
+            QLabel *result = nullptr;
+            QTRY_VERIFY((result = window.findChild<QLabel *>(QStringLiteral("snackBarText"))));
+            QCOMPARE(result->text(), QStringLiteral("5 successful"));
             QVERIFY(!ModalSheet::top(&window));
+            // Once: shown, it waits no more, and the controller goes with its page.
+            QTest::mouseClick(window.findChild<QAbstractButton *>(QStringLiteral("snackBarClose")), Qt::LeftButton);
+            QTRY_VERIFY(!window.findChild<QLabel *>(QStringLiteral("snackBarText")));
+            window.resize(500, 800);
+            QTRY_VERIFY(!controller);
+            window.resize(1200, 800);
+            QTest::qWait(100);
+            QVERIFY(!window.findChild<QLabel *>(QStringLiteral("snackBarText")));
         }
 
         const QString log = AppLog::settled();
@@ -256,6 +271,92 @@ private slots:
                 QCOMPARE(m_farm.state(i).pools.at(slot).url, slot == 0 ? *pool.pool1 : slot == 1 ? *pool.pool2 : *pool.pool3);
             QVERIFY2(logged(log, QStringLiteral(u"解析更改后的返回值"), m_farm.address(i)), qPrintable(m_farm.address(i)));
         }
+    }
+
+    // A reboot of the maker's miners, one of which refuses: it ends while the window is
+    // narrow. The page that comes back shows its result once, with the failed-list action,
+    // which filters the table to the failed miner.
+    void resultOfANarrowWindowComesBackWithItsFailedList()
+    {
+        FakeMinerBehaviour slow;
+        slow.delayMs = 150;
+        m_farm.setBehaviourAll(slow);
+        FakeMinerBehaviour refusing;
+        refusing.answer = FakeMinerBehaviour::Answer::Refuse;
+        m_farm.setBehaviour(1, refusing);
+        QList<int> reboots;
+        for (int i = 0; i < kTarsio; ++i)
+            reboots.append(m_farm.state(i).reboots + (i == 1 ? 0 : 1));
+        ResponsiveLayout window([] { return new QWidget; }, [] { return new PcHomePage; });
+        QPointer<PcHomeController> controller = openWithMachines(window, kTarsio);
+        QVERIFY(controller);
+        controller->onSegmentPressed(QStringLiteral("3"));
+        QTRY_VERIFY(topSheetPage(window, QStringLiteral("common_command_sheet_page")));
+
+        window.resize(500, 800);
+        QVERIFY(!fleetPage(window));
+        QTRY_VERIFY_WITH_TIMEOUT(controller && !controller->hasRunningWork(), 30000);
+        QVERIFY(controller->awaitsItsPage());
+
+        window.resize(1200, 800);
+        QCOMPARE(fleetPage(window)->controller(), controller.data());
+        QLabel *result = nullptr;
+        QTRY_VERIFY((result = window.findChild<QLabel *>(QStringLiteral("snackBarText"))));
+        QCOMPARE(result->text(), QStringLiteral("2 successful\n1 failed"));
+        QVERIFY(!controller->awaitsItsPage());
+        auto *failedList = window.findChild<QAbstractButton *>(QStringLiteral("snackBarAction"));
+        QVERIFY(failedList);
+        QTest::mouseClick(failedList, Qt::LeftButton);
+        QTRY_COMPARE(controller->dataSource()->rows().size(), qsizetype(1));
+        QCOMPARE(GridRow::bareAddress(controller->dataSource()->rows().first().text(u"ip")), m_farm.address(1));
+        for (int i = 0; i < kTarsio; ++i)
+            QCOMPARE(m_farm.state(i).reboots, reboots.at(i));
+    }
+
+    // LED listening goes on while the window is narrow: a miner lit meanwhile is found, and
+    // the change-IP sheet comes back with the page, showing every order and target found.
+    void ledListeningOutlivesANarrowWindow()
+    {
+        m_farm.setBehaviourAll(FakeMinerBehaviour());
+        ResponsiveLayout window([] { return new QWidget; }, [] { return new PcHomePage; });
+        QPointer<PcHomeController> controller = openWithMachines(window, kTarsio);
+        QVERIFY(controller);
+        ChangeIpAction *changeIp = controller->changeIpAction();
+        controller->onSegmentPressed(QStringLiteral("4"));
+        QTRY_VERIFY(topSheetPage(window, QStringLiteral("change_ip_sheet_page")));
+        changeIp->targetIpController()->setText(QStringLiteral("127.105.9.1-3"));
+        changeIp->changeIpListenStart();
+        QVERIFY(changeIp->isListening());
+        m_farm.setLed(2, true);
+        QTRY_COMPARE_WITH_TIMEOUT(changeIp->changeIpList().first().order, std::optional<qint64>(1), 10000);
+
+        window.resize(500, 800);
+        QVERIFY(!fleetPage(window));
+        QVERIFY(controller && changeIp->isListening());
+        m_farm.setLed(0, true);
+        QTRY_COMPARE_WITH_TIMEOUT(changeIp->changeIpList().at(1).order, std::optional<qint64>(2), 10000);
+        QTRY_VERIFY(!m_farm.state(0).ledOn);
+
+        window.resize(1200, 800);
+        QCOMPARE(fleetPage(window)->controller(), controller.data());
+        QWidget *sheet = nullptr;
+        QTRY_VERIFY((sheet = topSheetPage(window, QStringLiteral("change_ip_sheet_page"))));
+        auto *grid = sheet->findChild<QTableWidget *>(QStringLiteral("changeIpGrid"));
+        QVERIFY(grid);
+        QTRY_COMPARE(grid->rowCount(), kTarsio);
+        const auto rowText = [grid](int row) {
+            QStringList cells;
+            for (int column = 0; column < grid->columnCount(); ++column)
+                if (const auto *label = qobject_cast<QLabel *>(grid->cellWidget(row, column)))
+                    cells.append(label->text());
+            return cells.join(QLatin1Char('|'));
+        };
+        QVERIFY2(rowText(0).contains(m_farm.address(2)) && rowText(0).contains(QStringLiteral("127.105.9.1")), qPrintable(rowText(0)));
+        QVERIFY2(rowText(1).contains(m_farm.address(0)) && rowText(1).contains(QStringLiteral("127.105.9.2")), qPrintable(rowText(1)));
+        QVERIFY(changeIp->isListening());
+        QVERIFY(sheet->findChild<QWidget *>(QStringLiteral("changeIpStop"))->isVisible());
+        controller->closeDialog();
+        QVERIFY(!changeIp->isListening());
     }
 
 private:
