@@ -322,17 +322,17 @@ void PcHomeController::onReturn()
     reSelect();
     _initData();
     m_monitorLog->showProgress();
-    // The results that came meanwhile, before any sheet they would close.
+    // The results that came meanwhile.
     m_quickActions->showKeptResults();
-    // The sheet of the operation still running: the upgrade's statuses, the sent command's
-    // replies, listening with what it found, or the busy sheet of a command run, which its
-    // result message closes again.
-    if (m_upgrade->isUpgrading())
+    // The sheet of the operation still running: listening with what it found (opening that
+    // sheet anew would lose it), the upgrade's statuses, the sent command's replies, or the
+    // busy sheet of a command run, which its result message closes again.
+    if (m_changeIp->isSheetAway())
+        m_changeIp->pageBack();
+    else if (m_upgrade->isUpgrading())
         m_upgrade->_buildUpgradeDialog();
     else if (m_sendCommand->isRunning())
         m_sendCommand->_buildSendCommandDialog();
-    else if (m_changeIp->isSheetAway())
-        m_changeIp->pageBack();
     else if (m_quickActions->isReporting())
         m_quickActions->_showDelayDialog();
 }

@@ -259,27 +259,33 @@ bool QuickActions::isRunning() const
     return std::any_of(runs.cbegin(), runs.cend(), [](const CommandRun *run) { return run->isRunning(); });
 }
 
-void QuickActions::showSnackMessage(const QStringList &successList, const QStringList &failList)
+FleetView::SnackBar QuickActions::resultMessage(const QStringList &successList, const QStringList &failList)
 {
     const Translator &translator = Translator::instance();
     FleetView::SnackBar snackBar;
     snackBar.text = translator.translate(QStringLiteral(u"操作成功"), {{QStringLiteral("count"), QString::number(successList.size())}});
+    const QPointer<QuickActions> guard(this);
     if (!failList.isEmpty()) {
         snackBar.text += QLatin1Char('\n')
             + translator.translate(QStringLiteral(u"操作失败"), {{QStringLiteral("count"), QString::number(failList.size())}});
         snackBar.actionLabel = translator.translate(QStringLiteral(u"查看失败列表"));
-        snackBar.action = [guard = QPointer<QuickActions>(this), failList] {
+        snackBar.action = [guard, failList] {
             if (guard)
                 guard->showFailedList(failList);
         };
     }
-    const QPointer<QuickActions> guard(this);
     snackBar.closed = [guard] {
         logger.i(QStringLiteral(u"SnackBar关闭了, 清空successList 与 failList"));
         // The next result that came while the page was away.
-        if (guard && guard->m_view)
+        if (guard)
             guard->showKeptResults();
     };
+    return snackBar;
+}
+
+void QuickActions::showSnackMessage(const QStringList &successList, const QStringList &failList)
+{
+    const FleetView::SnackBar snackBar = resultMessage(successList, failList);
     if (!m_view) {
         logger.i(snackBar.text);
         m_keptResults.append({successList, failList});
@@ -294,7 +300,8 @@ void QuickActions::showKeptResults()
     if (!m_view || m_keptResults.isEmpty())
         return;
     const auto [successList, failList] = m_keptResults.takeFirst();
-    showSnackMessage(successList, failList);
+    // Its run's sheet went with the page: a sheet open now belongs to other work and stays.
+    m_view->showSnackBar(resultMessage(successList, failList));
 }
 
 void QuickActions::showFailedList(const QStringList &failList)

@@ -3,6 +3,7 @@
 #include "core/model/ScanIpModel.h"
 #include "core/util/Result.h"
 #include "fleet/CommandRun.h"
+#include "fleet/FleetView.h"
 #include "fleet/GridRow.h"
 #include "miner/worker/IsolateMultiMessageData.h"
 
@@ -14,7 +15,6 @@
 #include <functional>
 #include <utility>
 
-class FleetView;
 class PcHomeController;
 
 // The fleet page's action buttons and the batch runs behind them: the toolbar dispatch, the
@@ -85,6 +85,8 @@ private:
     void closeBusySheet();
     Result<bool> startRun(const QList<QList<ScanIpModel>> &shards, IsolateMultiMessageData prototype, bool showSnackBar,
                           const CommandRun::MakeWorker &make = {});
+    // The result message of a run's success and failure lists.
+    FleetView::SnackBar resultMessage(const QStringList &successList, const QStringList &failList);
     void showFailedList(const QStringList &failList);
     void alert(const QString &title, const QString &message);
 

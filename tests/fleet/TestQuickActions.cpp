@@ -228,6 +228,34 @@ private slots:
             QVERIFY(m_farm.journal(i).isEmpty());
     }
 
+    // Results that come while no page shows the controller wait for one: each is shown once,
+    // the next when the one before closes, and none closes the sheet then on top, which is
+    // another operation's.
+    void resultsWithoutAPageWaitForIt()
+    {
+        PcHomeController controller;
+        QuickActions *actions = controller.quickActions();
+        actions->showSnackMessage({QStringLiteral("127.49.0.1")}, {QStringLiteral("127.49.0.2")});
+        actions->showSnackMessage({QStringLiteral("127.49.0.1"), QStringLiteral("127.49.0.2")}, {});
+        QVERIFY(controller.awaitsItsPage());
+
+        controller.setView(&m_view);
+        m_view.openSheet({FleetView::Sheet::ChangeIp});
+        actions->showKeptResults();
+        QCOMPARE(m_view.snackBars.size(), 1);
+        QCOMPARE(m_view.snackBars.at(0).text, QStringLiteral("1 successful\n1 failed"));
+        QCOMPARE(m_view.snackBars.at(0).actionLabel, QStringLiteral("Check"));
+        QCOMPARE(m_view.openSheets, 1);
+
+        m_view.snackBars.at(0).closed();
+        QCOMPARE(m_view.snackBars.size(), 2);
+        QCOMPARE(m_view.snackBars.at(1).text, QStringLiteral("2 successful"));
+        QCOMPARE(m_view.openSheets, 1);
+        QVERIFY(!controller.awaitsItsPage());
+        m_view.snackBars.at(1).closed();
+        QCOMPARE(m_view.snackBars.size(), 2);
+    }
+
 private:
     // Stores the farm's miners as records of the current farm and selects the first `count`;
     // the record of miner `withoutMask` has no mask.
