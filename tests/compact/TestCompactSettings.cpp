@@ -455,18 +455,33 @@ private slots:
         QCOMPARE(m_home->machineList().size(), farm.size());
     }
 
-    // Antminers whose stats carry no "sn" are stored one record each, scan after scan.
-    void scanKeepsEveryAntminerWithoutASerialNumber()
+    // Miners without an identity are stored one record each, scan after scan: Antminers whose
+    // stats carry no "sn", and the maker's small units, which all report a DNA of zeros.
+    void scanKeepsEveryMinerWithoutAnIdentity_data()
     {
+        QTest::addColumn<int>("tarsio");
+        QTest::addColumn<int>("antminer");
+        QTest::addColumn<QString>("dna"); // every miner's but the first
+        QTest::addColumn<QString>("base");
+        QTest::newRow("Antminers without a serial number") << 1 << 3 << QString() << QStringLiteral("127.150.30.1");
+        QTest::newRow("maker's miners with a DNA of zeros")
+            << 3 << 0 << QStringLiteral("0000000000000000") << QStringLiteral("127.150.31.1");
+    }
+    void scanKeepsEveryMinerWithoutAnIdentity()
+    {
+        QFETCH(int, tarsio);
+        QFETCH(int, antminer);
+        QFETCH(QString, dna);
+        QFETCH(QString, base);
         FakeFarm farm;
-        QVERIFY2(farm.start({.tarsio = 1, .antminer = 3, .base = QStringLiteral("127.150.30.1")}), qPrintable(farm.error()));
+        QVERIFY2(farm.start({.tarsio = tarsio, .antminer = antminer, .base = base}), qPrintable(farm.error()));
         for (int i = 1; i < farm.size(); ++i) {
             FakeMinerState state = farm.state(i);
-            state.dna.clear();
+            state.dna = dna;
             farm.setState(i, state);
         }
-        const QString scanned = freshCurrentFarm(QStringLiteral("No serials"));
-        addSegment(QStringLiteral("127.150.30.1-4"));
+        const QString scanned = freshCurrentFarm(QString::fromLatin1(QTest::currentDataTag()));
+        addSegment(base + QStringLiteral("-") + QString::number(farm.size()));
         for (int scan = 0; scan < 2; ++scan) {
             QCOMPARE(m_model->doScan(*m_home), CompactScan::Outcome::Started);
             QTRY_VERIFY_WITH_TIMEOUT(!m_model->isScanning(), 20000);

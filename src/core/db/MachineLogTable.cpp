@@ -8,11 +8,14 @@ using Field = MachineLogModel::Field;
 
 namespace {
 
-// An Antminer reply without a serial number gives the text "null": no identity either.
+// An Antminer reply without a serial number gives the text "null", and the maker's small
+// units all report a DNA of zeros: neither tells one miner from another.
 bool hasIdentity(const MachineLogModel &record)
 {
     const QString dna = record.dna.value_or(QString());
-    return !dna.isEmpty() && dna != QLatin1String("null");
+    if (dna.isEmpty() || dna == QLatin1String("null"))
+        return false;
+    return std::any_of(dna.cbegin(), dna.cend(), [](QChar c) { return c != u'0'; });
 }
 
 } // namespace

@@ -65,10 +65,10 @@ public:
     // INSERT OR REPLACE of every column, with one positional placeholder per column.
     static QString insertOrReplaceStatement();
     // Binds the record to insertOrReplaceStatement(), in column order; the record must stay
-    // unchanged until the statement has run. A dna that is absent, empty or the text "null"
-    // (what an Antminer reply without a serial number gives) is bound as NULL, so miners
-    // without one never replace one another, also when a record read back from an older
-    // table carries that text.
+    // unchanged until the statement has run. A dna that is absent, empty, the text "null"
+    // (what an Antminer reply without a serial number gives) or made only of zeros (what the
+    // maker's small units report) is bound as NULL, so miners without one never replace one
+    // another, also when a record read back from an older table carries such a text.
     static void bindRow(SqliteStatement &insert, const MachineLogModel &record);
 
     // Reads records from the rows of one query. The columns are looked up once per query,

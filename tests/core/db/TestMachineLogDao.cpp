@@ -42,7 +42,8 @@ private slots:
     void emptyTable();
     void batchSaveReplacesByDna_data();
     void batchSaveReplacesByDna();
-    void storedTextNullIsNoDnaAtTheNextSave();
+    void storedTextIsNoDnaAtTheNextSave_data();
+    void storedTextIsNoDnaAtTheNextSave();
     void batchSaveStoresEverySlice();
     void failingSliceRollsBackAndKeepsEarlierSlices_data();
     void failingSliceRollsBackAndKeepsEarlierSlices();
@@ -108,6 +109,12 @@ void TestMachineLogDao::batchSaveReplacesByDna_data()
     QTest::newRow("the text null is no DNA either")
         << QList<QStringList>{{"10.0.0.1/null", "10.0.0.2/null"}, {"10.0.0.3/null", "10.0.0.4/A"}}
         << QStringList{"10.0.0.1", "10.0.0.2", "10.0.0.3", "10.0.0.4"};
+    QTest::newRow("a DNA of zeros is no DNA either")
+        << QList<QStringList>{{"10.0.0.1/0000000000000000", "10.0.0.2/0000000000000000"}, {"10.0.0.3/0000000000000000"}}
+        << QStringList{"10.0.0.1", "10.0.0.2", "10.0.0.3"};
+    QTest::newRow("zeros with another digit are a DNA")
+        << QList<QStringList>{{"10.0.0.1/0000000000000001", "10.0.0.2/0000000000000001"}, {"10.0.0.3/00000000000000a0"}}
+        << QStringList{"10.0.0.2", "10.0.0.3"};
     QTest::newRow("miner that changed address keeps one row")
         << QList<QStringList>{{"10.0.0.1/A", "10.0.0.2/B"}, {"10.0.0.9/A"}} << QStringList{"10.0.0.2", "10.0.0.9"};
 }
@@ -130,26 +137,38 @@ void TestMachineLogDao::batchSaveReplacesByDna()
     const QList<MachineLogModel> stored = m_dao->getMachineLogList(kFarm, 1, 100).value();
     QCOMPARE(ipsOf(stored), storedIps);
     for (const MachineLogModel &record : stored)
-        QVERIFY(!record.dna || (!record.dna->isEmpty() && *record.dna != QLatin1String("null")));
+        QVERIFY(!record.dna
+                || (!record.dna->isEmpty() && *record.dna != QLatin1String("null")
+                    && *record.dna != QLatin1String("0000000000000000")));
     // Identifiers come from the table and are never given twice.
     for (qsizetype i = 1; i < stored.size(); ++i)
         QVERIFY(*stored.at(i).id > *stored.at(i - 1).id);
 }
 
-// An older version stored the text "null" for an Antminer without a serial number; such a
-// row is no target for the miners saved after it, and its own next save drops the text.
-void TestMachineLogDao::storedTextNullIsNoDnaAtTheNextSave()
+// An older version stored the text "null" for an Antminer without a serial number, and the
+// zeros of the maker's small units; such a row is no target for the miners saved after it,
+// and its own next save drops the text.
+void TestMachineLogDao::storedTextIsNoDnaAtTheNextSave_data()
 {
+    QTest::addColumn<QString>("dna");
+    QTest::newRow("null") << QStringLiteral("null");
+    QTest::newRow("zeros") << QStringLiteral("0000000000000000");
+}
+
+void TestMachineLogDao::storedTextIsNoDnaAtTheNextSave()
+{
+    QFETCH(QString, dna);
     QSqlQuery query(m_db);
-    QVERIFY(query.exec(QStringLiteral("INSERT INTO tb_machine_log (placeId, ip, dna) VALUES ('farm-a', '10.0.0.1', 'null')")));
-    QVERIFY(m_dao->saveBatchMachineLog({machine(QStringLiteral("10.0.0.2"), QStringLiteral("null")),
-                                        machine(QStringLiteral("10.0.0.3"), QStringLiteral("null"))})
+    QVERIFY(query.prepare(QStringLiteral("INSERT INTO tb_machine_log (placeId, ip, dna) VALUES ('farm-a', '10.0.0.1', ?)")));
+    query.addBindValue(dna);
+    QVERIFY(query.exec());
+    QVERIFY(m_dao->saveBatchMachineLog({machine(QStringLiteral("10.0.0.2"), dna), machine(QStringLiteral("10.0.0.3"), dna)})
                 .isOk());
     QList<MachineLogModel> stored = m_dao->getMachineLogList(kFarm, 1, 100).value();
     QCOMPARE(ipsOf(stored), (QStringList{"10.0.0.1", "10.0.0.2", "10.0.0.3"}));
 
     const MachineLogModel older = stored.first();
-    QCOMPARE(older.dna, std::optional<QString>(QStringLiteral("null")));
+    QCOMPARE(older.dna, std::optional<QString>(dna));
     QCOMPARE(m_dao->saveMachineLog(older).value(), *older.id);
     stored = m_dao->getMachineLogList(kFarm, 1, 100).value();
     QCOMPARE(ipsOf(stored), (QStringList{"10.0.0.1", "10.0.0.2", "10.0.0.3"}));

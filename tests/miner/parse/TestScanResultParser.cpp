@@ -125,6 +125,11 @@ private slots:
             << QList<QStringList>{antminerResult(R"("sn":"SN-A")"), antminerResult(R"("sn":"SN-B")")} << 2;
         QTest::newRow("maker's miners without a DNA")
             << QList<QStringList>{tarsioResult(QString()), tarsioResult(QStringLiteral("DNA[]"))} << 0;
+        // The maker's small units report a DNA of zeros, all of them alike.
+        QTest::newRow("maker's miners with a DNA of zeros")
+            << QList<QStringList>{tarsioResult(QStringLiteral("DNA[0000000000000000]")),
+                                  tarsioResult(QStringLiteral("DNA[0000000000000000]"))}
+            << 0;
         QTest::newRow("a mixed farm")
             << QList<QStringList>{antminerResult(noMember), antminerResult(R"("sn":null)"), antminerResult(noMember),
                                   antminerResult(R"("sn":"SN-A")"), tarsioResult(QString()),
