@@ -58,7 +58,9 @@ Result<QString> AlarmEvaluator::parseException(const MachineLogModel &record,
         } else if (trigger.attribute == temperatureAttribute) {
             if (!trigger.triggerValue || !trigger.triggerCondition)
                 return Result<QString>::fail(QStringLiteral("temperature trigger without a limit or condition"));
-            if (!record.temp)
+            // No temperature, or none that a sensor read (stored as the empty text): nothing
+            // to compare, whatever the condition.
+            if (!record.temp || record.temp->isEmpty())
                 continue;
             auto mark = evaluateCondition(*trigger.triggerCondition, *record.temp, *trigger.triggerValue);
             if (!mark)

@@ -20,8 +20,9 @@ public:
 
     // `triggers` are the current farm's enabled triggers in their stored order, `pools` all
     // pool presets; user1 to user3 are the users of the miner's first three pools (absent
-    // when the pools reply gave none). Fails when a value it needs is missing or is not a
-    // number; the record then keeps neither alarm string nor worker.
+    // when the pools reply gave none). A record without a temperature, or with the empty
+    // text there, skips the temperature triggers. Fails when a value it needs is missing or
+    // is not a number; the record then keeps neither alarm string nor worker.
     static Result<QString> parseException(const MachineLogModel &record,
                                           const std::optional<QString> &user1,
                                           const std::optional<QString> &user2,

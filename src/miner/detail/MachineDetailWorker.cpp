@@ -167,8 +167,12 @@ std::optional<QString> MachineDetailWorker::fillAntminerStatistics(MachineLogMod
     QList<QList<qint64>> chips;
     for (const nlohmann::json &chain : chains) {
         QList<qint64> &temperatures = chips.emplace_back();
-        for (const nlohmann::json &value : *JsonText::member(chain, "temp_chip"))
-            temperatures.append(JsonText::asWhole(value).value());
+        // As in a scan, a chip whose sensor is not there is left out.
+        for (const nlohmann::json &value : *JsonText::member(chain, "temp_chip")) {
+            const qint64 celsius = JsonText::asWhole(value).value();
+            if (ParseMachineLogUtils::isReading(static_cast<double>(celsius)))
+                temperatures.append(celsius);
+        }
     }
     record.mtmax = ParseMachineLogUtils::parseMaxTempAntminer(chips);
     return std::nullopt;

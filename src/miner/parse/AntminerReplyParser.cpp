@@ -216,6 +216,7 @@ std::optional<QString> readStatistics(MachineLogModel &record, typename Values::
     if (firstChain == nullptr || !read.textForm(firstChain, "sn", record.dna)
         || !read.textForm(stats, "elapsed", record.elapsed) || !read.textForm(stats, "ambient_temp", record.temp))
         return read.error();
+    record.temp = ParseMachineLogUtils::temperatureField(*record.temp);
 
     QList<qint64> chipTemperatures;
     std::optional<QString> chainError;
@@ -228,6 +229,8 @@ std::optional<QString> readStatistics(MachineLogModel &record, typename Values::
     });
     if (chainError)
         return chainError;
+    // A chip whose sensor is not there is no part of the board's maximum or average.
+    chipTemperatures.removeIf([](qint64 celsius) { return !ParseMachineLogUtils::isReading(static_cast<double>(celsius)); });
     record.tmax = ParseMachineLogUtils::calculateTempMaxAntminer(chipTemperatures);
     record.tavg = ParseMachineLogUtils::calculateTempAvgAntminer(chipTemperatures);
     record.mtmax = ParseMachineLogUtils::calculateTempMaxAntminer(chipTemperatures);

@@ -289,6 +289,10 @@ Result<MachineLogModel> ParseMachineLogUtils::parse(const QString &text)
     }
     if (record.worklevel->isEmpty())
         record.worklevel = valueText(items[table.workLevelSlot()]);
+    // A unit without an inlet sensor reports ITemp[-273] and no Temp item, so Temp matches
+    // as the end of ITemp.
+    for (MachineLogModel::Text MachineLogModel::*field : {&M::temp, &M::tmax, &M::tavg})
+        record.*field = temperatureField(*(record.*field));
 
     record.updateAt = QDateTime::currentMSecsSinceEpoch();
     record.type = _parseTypeFromVer(*record.ver);
@@ -335,6 +339,12 @@ QString ParseMachineLogUtils::parseLedStatus(const QString &text)
     }
     const QRegularExpressionMatch match = regex.match(text);
     return match.hasMatch() ? match.captured(0) : QString();
+}
+
+QString ParseMachineLogUtils::temperatureField(const QString &text)
+{
+    const std::optional<double> celsius = DecimalText::read(text);
+    return celsius && !isReading(*celsius) ? emptyText() : text;
 }
 
 QString ParseMachineLogUtils::_parseTypeFromVer(const QString &ver)

@@ -16,8 +16,9 @@ public:
     ParseMachineLogUtils() = delete;
 
     // The record of one statistics reply: the 78 statistics fields (the empty text where an
-    // item is missing or empty), updateAt, type and fanstatus. Fails when GHSspd or GHSavg
-    // is not a decimal number; the record is then dropped by the caller.
+    // item is missing or empty, or where Temp, TMax or TAvg holds no reading), updateAt,
+    // type and fanstatus. Fails when GHSspd or GHSavg is not a decimal number; the record
+    // is then dropped by the caller.
     static Result<MachineLogModel> parse(const QString &text);
 
     // The "IP" item of the network reply; captured(0) is its value.
@@ -26,6 +27,13 @@ public:
     static const QRegularExpression &ledRegex();
     // The value of the reply's first LED item, or the empty text when it has none.
     static QString parseLedStatus(const QString &text);
+
+    // A sensor that is not there reports -273 °C (or less): that is no reading.
+    static constexpr int absentSensorCelsius = -273;
+    static bool isReading(double celsius) { return celsius > absentSensorCelsius; }
+    // A single-value temperature field as it is stored: the empty text for no reading,
+    // any other text unchanged.
+    static QString temperatureField(const QString &text);
 
     // Antminer fields; each gives the empty text for an empty list, and logs a failure and
     // gives the empty text where it cannot compute.

@@ -83,6 +83,11 @@ private slots:
         QTest::newRow("other attribute adds nothing") << QStringList{"3:x"} << "85" << noUrls << noUsers << "w" << "";
         QTest::newRow("absent temperature skips the trigger") << QStringList{"2:1:80"} << absent << urls << users
                                                               << "w" << "";
+        // A sensor that is not there leaves the empty text: no condition is met, nor does the
+        // evaluation fail, and the later triggers still count.
+        QTest::newRow("empty temperature skips every condition")
+            << QStringList{"2:1:80", "2:2:80", "2:3:80", "2:4:80", "1:main"} << "" << urls << QStringList{"v", "v", "v"}
+            << "w" << "1";
 
         QTest::newRow("85 > 80") << QStringList{"2:1:80"} << "85" << urls << users << "w" << "2";
         QTest::newRow("85 < 80") << QStringList{"2:2:80"} << "85" << urls << users << "w" << "";
@@ -107,7 +112,6 @@ private slots:
                                                              << failure;
         QTest::newRow("Antminer temperature null") << QStringList{"2:1:80"} << "null" << urls << users << "w"
                                                    << failure;
-        QTest::newRow("empty temperature") << QStringList{"2:1:80"} << "" << urls << users << "w" << failure;
         QTest::newRow("nan temperature") << QStringList{"2:4:80"} << "nan" << urls << users << "w" << failure;
         QTest::newRow("limit not a number") << QStringList{"2:1:hot"} << "85" << urls << users << "w" << failure;
         QTest::newRow("a failure loses earlier marks") << QStringList{"2:1:80", "1:main"} << "85"

@@ -143,6 +143,19 @@ private slots:
         QTest::newRow("missing ambient temperature gives the text null")
             << statsReply(R"("elapsed":1,"fan":[],"chain":[{"sn":"A","temp_chip":[1]}],"rate_ideal":1,"rate_5s":1,"rate_avg":1)")
             << "temp" << "null";
+        // -273 °C and below: a sensor that is not there, which is no reading.
+        const QString ambient = QStringLiteral(R"("elapsed":1,"ambient_temp":%1,"fan":[],"chain":[{"sn":"A","temp_chip":[1]}],)"
+                                               R"("rate_ideal":1,"rate_5s":1,"rate_avg":1)");
+        QTest::newRow("no ambient sensor") << statsReply(ambient.arg(-273)) << "temp" << "";
+        QTest::newRow("below -273") << statsReply(ambient.arg(-300.5)) << "temp" << "";
+        QTest::newRow("just above -273") << statsReply(ambient.arg(-272.5)) << "temp" << "-272.5";
+        const QString someChips = QStringLiteral(R"([{"sn":"A","temp_chip":[-273,70,80]},{"temp_chip":[60,-274]}])");
+        QTest::newRow("chips without a sensor: maximum") << statsWith("[1]", someChips) << "tmax" << "80";
+        QTest::newRow("chips without a sensor: average") << statsWith("[1]", someChips) << "tavg" << "70";
+        QTest::newRow("chips without a sensor: chip maximum") << statsWith("[1]", someChips) << "mtmax" << "80";
+        const QString noChips = QStringLiteral(R"([{"sn":"A","temp_chip":[-273,-273]}])");
+        QTest::newRow("no chip sensor: maximum") << statsWith("[1]", noChips) << "tmax" << "";
+        QTest::newRow("no chip sensor: average") << statsWith("[1]", noChips) << "tavg" << "";
     }
     void statisticsMembers()
     {

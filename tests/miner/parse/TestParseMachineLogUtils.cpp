@@ -228,6 +228,14 @@ private slots:
         QTest::newRow("ver without a dash has no type") << "Ver[T10pro]" << "type" << "";
         QTest::newRow("type before the first dash") << "Ver[A-B-C]" << "type" << "A";
         QTest::newRow("text beyond Latin-1") << u"Temp[温度] Fan1[1]"_qs << "temp" << u"温度"_qs;
+        // -273 °C and below is a sensor that is not there: no reading in the three single-value
+        // temperature fields. The unit without an inlet sensor reports ITemp and no Temp.
+        QTest::newRow("no inlet sensor") << "ITemp[-273] TMax[81]" << "temp" << "";
+        QTest::newRow("below -273") << "Temp[-273.5]" << "temp" << "";
+        QTest::newRow("just above -273") << "Temp[-272.9]" << "temp" << "-272.9";
+        QTest::newRow("no board maximum") << "TMax[-273]" << "tmax" << "";
+        QTest::newRow("no board average") << "TAvg[-273]" << "tavg" << "";
+        QTest::newRow("a chip list keeps its entries") << "MTmax[-273 81]" << "mtmax" << "-273 81";
     }
     void matchesTagsAsTheyStand()
     {
@@ -261,6 +269,11 @@ private slots:
                     expected = firstMatch(itemPattern(QStringLiteral("WORKLEVEL")), reply);
                 if (name == QLatin1String("ghsspd") || name == QLatin1String("ghsavg"))
                     expected = DecimalText::twoDecimals(*DecimalText::read(expected) / 1000.0);
+                // A fuzzed value may run to -273 or below: a sensor that is not there.
+                const std::optional<double> celsius = DecimalText::read(expected);
+                if ((name == QLatin1String("temp") || name == QLatin1String("tmax") || name == QLatin1String("tavg"))
+                    && celsius && *celsius <= -273)
+                    expected.clear();
                 QVERIFY2(fieldText(parsed.value(), name) == expected,
                          qPrintable(name + QStringLiteral(": \"") + fieldText(parsed.value(), name)
                                     + QStringLiteral("\" instead of \"") + expected + QStringLiteral("\" in ") + reply));

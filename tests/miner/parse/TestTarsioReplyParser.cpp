@@ -207,6 +207,38 @@ private slots:
         QCOMPARE(shown(record.value(), QStringLiteral("pool1Url")), QStringLiteral("u0"));
     }
 
+    // A unit without an inlet sensor reports ITemp[-273] and no Temp item: it has no ambient
+    // temperature, so no temperature trigger fires on it, whichever way it compares, and the
+    // record keeps its worker.
+    void unitWithoutAnInletSensorHasNoAmbientTemperature_data()
+    {
+        QTest::addColumn<QString>("condition");
+        QTest::addColumn<QString>("limit");
+        QTest::newRow("less than 40") << "2" << "40";
+        QTest::newRow("greater than -300") << "1" << "-300";
+        QTest::newRow("equal to -273") << "3" << "-273";
+        QTest::newRow("not equal to 40") << "4" << "40";
+    }
+    void unitWithoutAnInletSensorHasNoAmbientTemperature()
+    {
+        QFETCH(QString, condition);
+        QFETCH(QString, limit);
+        QString reply = statistics();
+        QVERIFY(reply.contains(QStringLiteral(" Temp[29] ")));
+        reply.replace(QStringLiteral(" Temp[29] "), QStringLiteral(" ITemp[-273] "));
+        const TriggerModel temperature{QStringLiteral("t2"), QStringLiteral("farm-1"), QStringLiteral("2"), limit,
+                                       condition, true};
+        const QString allPools = poolsReply({pool(0, R"("User":"w")"), pool(1, R"("User":"w")"), pool(2, R"("User":"w")")});
+        const auto record = TarsioReplyParser::parseTarsioData({reply, {}, allPools, {}, QStringLiteral("tarsio")},
+                                                               QStringLiteral("127.0.0.20"), QStringLiteral("farm-1"),
+                                                               {temperature}, {});
+        QVERIFY2(record.isOk(), qPrintable(record.error()));
+        QCOMPARE(shown(record.value(), QStringLiteral("temp")), QString());
+        QCOMPARE(shown(record.value(), QStringLiteral("tmax")), QStringLiteral("81"));
+        QCOMPARE(shown(record.value(), QStringLiteral("execType")), QString());
+        QCOMPARE(shown(record.value(), QStringLiteral("worker")), QStringLiteral("w"));
+    }
+
     void unreadableStatisticsDropTheMiner()
     {
         const auto record = TarsioReplyParser::parseTarsioData(
