@@ -236,7 +236,7 @@ private slots:
         QFETCH(QString, how);
         const bool close = how == u"close";
         PcHomeController controller;
-        ChangeIpAction *action = open(controller, {0, 1, kAntminer});
+        ChangeIpAction *action = open(controller, {0, 1, 2});
         action->targetIpController()->setText(QStringLiteral("127.141.1.11-13"));
         action->setUseDefaultMachineGateway(true);
         action->maskController()->setText(QStringLiteral("255.255.0.0"));
@@ -244,7 +244,7 @@ private slots:
         action->dns1Controller()->setText(QStringLiteral("127.141.0.53"));
         action->dns2Controller()->setText(QStringLiteral("127.141.0.54"));
         action->changeIpListenStart();
-        m_farm.setLed(kAntminer, true);
+        m_farm.setLed(2, true);
         QTRY_COMPARE_WITH_TIMEOUT(action->changeIpList().first().order, std::optional<qint64>(1), 10000);
 
         if (close)
@@ -279,10 +279,10 @@ private slots:
     void listeningOutlivesThePage()
     {
         PcHomeController controller;
-        ChangeIpAction *action = open(controller, {0, 1, kAntminer});
+        ChangeIpAction *action = open(controller, {0, 1, 2});
         action->targetIpController()->setText(QStringLiteral("127.141.1.11-13"));
         action->changeIpListenStart();
-        m_farm.setLed(kAntminer, true);
+        m_farm.setLed(2, true);
         QTRY_COMPARE_WITH_TIMEOUT(action->changeIpList().first().order, std::optional<qint64>(1), 10000);
 
         controller.onClose();
@@ -470,10 +470,11 @@ private slots:
         QVERIFY2(m_farm.journal(0).first().startsWith(QStringLiteral("ascset|0,ip,s,127.141.1.34,")), qPrintable(m_farm.journal(0).first()));
     }
 
-    // An Antminer's record holds no CPU: it answers the LED query only while lit, and is
-    // found in its turn (third here, lit after it was polled three times). The watchers log
-    // the stop they are sent.
-    void antminerWithoutCpuIsFound()
+    // An Antminer's record holds no CPU, and a real one answers the LED query with an error
+    // status: it cannot be found by its LED. Its button pressed first, it still gets no order
+    // and no target; the two maker's miners lit in turn get orders 1 and 2, and listening
+    // ends without waiting for the Antminer, which is asked once.
+    void antminerAnsweringAnErrorIsNotWaitedFor()
     {
         PcHomeController controller;
         ChangeIpAction *action = open(controller, {0, 1, kAntminer});
@@ -481,19 +482,28 @@ private slots:
         QCOMPARE(action->changeIpList().at(2).ip, m_farm.address(kAntminer));
         QCOMPARE(action->changeIpList().at(2).cpuType, std::nullopt);
         action->targetIpController()->setText(QStringLiteral("127.141.1.41-43"));
+        m_farm.setLed(kAntminer, true);
         action->changeIpListenStart();
-        for (const int miner : {0, 1}) {
+        QTRY_COMPARE(m_farm.journal(kAntminer).size(), 1);
+        for (const int miner : {1, 0}) {
             m_farm.setLed(miner, true);
             QTRY_VERIFY_WITH_TIMEOUT(!m_farm.state(miner).ledOn, 10000);
         }
-        QTRY_VERIFY(m_farm.journal(kAntminer).count(kQuery) >= 3);
-        m_farm.setLed(kAntminer, true);
         QTRY_VERIFY_WITH_TIMEOUT(!action->isListening(), 10000);
-        const ChangeIpModel &third = action->changeIpList().at(2);
-        QCOMPARE(third.ip, m_farm.address(kAntminer));
-        QCOMPARE(third.order, std::optional<qint64>(3));
-        QCOMPARE(third.targetIp, std::optional<QString>(QStringLiteral("127.141.1.43")));
-        QVERIFY(!m_farm.state(kAntminer).ledOn);
+
+        const QList<ChangeIpModel> rows = action->changeIpList();
+        QCOMPARE(rows.size(), 3);
+        QCOMPARE(rows.at(0).ip, m_farm.address(1));
+        QCOMPARE(rows.at(0).order, std::optional<qint64>(1));
+        QCOMPARE(rows.at(0).targetIp, std::optional<QString>(QStringLiteral("127.141.1.41")));
+        QCOMPARE(rows.at(1).ip, m_farm.address(0));
+        QCOMPARE(rows.at(1).order, std::optional<qint64>(2));
+        QCOMPARE(rows.at(1).targetIp, std::optional<QString>(QStringLiteral("127.141.1.42")));
+        QCOMPARE(rows.at(2).ip, m_farm.address(kAntminer));
+        QCOMPARE(rows.at(2).order, std::nullopt);
+        QVERIFY(rows.at(2).targetIp.value_or(QString()).isEmpty());
+        QCOMPARE(rows.at(2).led, QStringLiteral("off"));
+        QCOMPARE(m_farm.journal(kAntminer), QStringList{kQuery});
     }
 
     // A record whose CPU is an empty text keeps it: the watcher then waits for LED value 1.

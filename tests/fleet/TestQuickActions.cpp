@@ -99,8 +99,9 @@ private slots:
         m_view = RecordingView();
     }
 
-    // LED on for 12 miners of both families: each miner once, with its family's command; a
-    // reply with an error status is a failure.
+    // LED on for 12 miners of both families (8 of the maker's, 4 Antminers): each miner once,
+    // with its family's command; a reply with an error status is a failure, as every
+    // Antminer's is (it has no LED switch on this port).
     void ledOnReachesEveryMinerOnce()
     {
         FakeMinerBehaviour failing;
@@ -114,7 +115,7 @@ private slots:
 
         for (int i = 0; i < 12; ++i)
             QCOMPARE(m_farm.journal(i), QStringList{QStringLiteral("ascset|0,led,0-1")});
-        QCOMPARE(m_view.snackBars.first().text, QStringLiteral("11 successful\n1 failed"));
+        QCOMPARE(m_view.snackBars.first().text, QStringLiteral("7 successful\n5 failed"));
         QCOMPARE(m_view.snackBars.first().actionLabel, QStringLiteral("Check"));
         QCOMPARE(m_view.openedSheets.size(), 1);
         QCOMPARE(m_view.openedSheets.first().sheet, FleetView::Sheet::Busy);

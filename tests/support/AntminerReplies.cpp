@@ -126,18 +126,17 @@ QString AntminerReplies::errorStatus(const FakeMinerState &s)
     return dump(json);
 }
 
+QString AntminerReplies::textErrorStatus(const FakeMinerState &s)
+{
+    return QStringLiteral("STATUS=E,When=%1,Code=14,Msg=Invalid command,Description=cgminer 1.0.0|").arg(s.when);
+}
+
 QString AntminerReplies::answer(FakeMinerState &s, const QString &command)
 {
-    const QString setOk = QStringLiteral("STATUS=S,When=%1,Code=119,Msg=ASC 0 set OK,Description=bmminer|").arg(s.when);
-    // The locator LED is switched with the same text command as on the maker's miners.
-    if (command == QStringLiteral("ascset|0,led,0-1") || command == QStringLiteral("ascset|0,led,0-0")) {
-        s.ledOn = command.endsWith(QLatin1Char('1'));
-        return setOk;
-    }
-    // An Antminer has no LED query of its own: it answers the maker's two query texts only
-    // while its LED is lit, with no LED item, and closes at once without a word otherwise.
-    if (command == QStringLiteral("ascset|0,led,0-5") || command == QStringLiteral("ascset|0,led,0-255")) {
-        return s.ledOn ? setOk : QString();
+    // The maker's text commands mean nothing to an Antminer: no LED query, no LED switch. Its
+    // LED, lit by the button on the miner, is never reported.
+    if (command.startsWith(QStringLiteral("ascset|"))) {
+        return textErrorStatus(s);
     }
     const QJsonDocument doc = QJsonDocument::fromJson(command.toUtf8());
     if (!doc.isObject()) {
@@ -146,10 +145,10 @@ QString AntminerReplies::answer(FakeMinerState &s, const QString &command)
     const QJsonObject object = doc.object();
     const QString name = object.value(QStringLiteral("command")).toString();
     if (name == QStringLiteral("stats")) {
-        return stats(s);
+        return s.classicApi ? classicStats(s) : stats(s);
     }
     if (name == QStringLiteral("pools")) {
-        return pools(s);
+        return s.classicApi ? classicPools(s) : pools(s);
     }
     if (name == QStringLiteral("addpool")) {
         // url,worker,password; the three slots are written in turn.
@@ -167,4 +166,65 @@ QString AntminerReplies::answer(FakeMinerState &s, const QString &command)
         return ok(s, "restart");
     }
     return errorStatus(s);
+}
+
+namespace {
+
+ordered_json classicStatus(const FakeMinerState &s, int code, const char *msg)
+{
+    return ordered_json::array({ordered_json{{"STATUS", "S"},
+                                             {"When", s.when},
+                                             {"Code", code},
+                                             {"Msg", msg},
+                                             {"Description", "bmminer 1.0.0"}}});
+}
+
+} // namespace
+
+QString AntminerReplies::classicStats(const FakeMinerState &s)
+{
+    // The first STATS object describes the firmware, the second holds the figures: one member
+    // per fan and per board, numbered, rather than lists.
+    const ordered_json firmware{{"BMMiner", "2.0.0"},
+                                {"Miner", "16.8.1.3"},
+                                {"CompileTime", "Fri Nov 17 17:37:49 CST 2017"},
+                                {"Type", s.model.toStdString()}};
+    ordered_json figures{{"STATS", 0},
+                         {"ID", "BC50"},
+                         {"Elapsed", s.elapsed},
+                         {"GHS 5s", QString::number(s.ghsSpeed, 'f', 2).toStdString()},
+                         {"GHS av", s.ghsAvg},
+                         {"fan_num", s.fans.size()}};
+    for (int fan = 0; fan < s.fans.size(); ++fan) {
+        figures["fan" + std::to_string(fan + 1)] = s.fans[fan];
+    }
+    figures["temp_num"] = s.chipTemps.size();
+    for (int board = 0; board < s.chipTemps.size(); ++board) {
+        figures["temp2_" + std::to_string(board + 1)] = s.chipTemps[board].value(0);
+    }
+    const QString head = QString::fromStdString(
+        ordered_json{{"STATUS", classicStatus(s, 70, "BMMiner stats")}, {"STATS", ordered_json::array({firmware})}}.dump());
+    // bmminer writes the two objects of STATS with "}{" between them, which is not JSON.
+    return head.chopped(3) + QStringLiteral("}") + QString::fromStdString(figures.dump()) + QStringLiteral("],\"id\":1}");
+}
+
+QString AntminerReplies::classicPools(const FakeMinerState &s)
+{
+    ordered_json list = ordered_json::array();
+    for (int slot = 0; slot < s.pools.size(); ++slot) {
+        const FakePool &p = s.pools[slot];
+        list.push_back(ordered_json{{"POOL", slot},
+                                    {"URL", p.url.toStdString()},
+                                    {"Status", "Alive"},
+                                    {"Priority", slot},
+                                    {"Accepted", slot == 0 ? 2000 + s.index : 0},
+                                    {"Rejected", 0},
+                                    {"User", p.user.toStdString()},
+                                    {"Stratum Active", slot == 0}});
+    }
+    ordered_json json;
+    json["STATUS"] = classicStatus(s, 7, "1 Pool(s)");
+    json["POOLS"] = list;
+    json["id"] = 1;
+    return dump(json);
 }

@@ -48,7 +48,13 @@ struct FakeMinerState
     QString dns1;
     QString dns2;
 
-    bool ledOn = false;
+    // An Antminer whose firmware answers in the classic shape of the API: "STATUS" a list,
+    // and bmminer's "}{" between the two objects of its stats.
+    bool classicApi = false;
+    // A maker's miner on older firmware: its statistics carry no GHSspd item.
+    bool noRealtimeRate = false;
+
+    bool ledOn = false; // an Antminer never reports it
     QString workMode = QStringLiteral("0");
     QString workLevel = QStringLiteral("0");
     bool sleeping = false;

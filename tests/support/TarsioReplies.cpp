@@ -109,7 +109,7 @@ QString TarsioReplies::estats(const FakeMinerState &s)
     const int tavg = std::accumulate(allChips.begin(), allChips.end(), 0) / static_cast<int>(allChips.size());
     const QString workState = s.sleeping ? QStringLiteral("Work: In Idle, Hash Board: 3 ")
                                          : QStringLiteral("Work: In Work, Hash Board: 3 ");
-    const QStringList items = {
+    QStringList items = {
         item("Ver", s.firmware),
         item("DNA", s.dna),
         item("MEMFREE", QStringLiteral("1402312")),
@@ -186,6 +186,9 @@ QString TarsioReplies::estats(const FakeMinerState &s)
         item("WORKMODE", s.workMode),
         item("WORKLEVEL", s.workLevel),
     };
+    if (s.noRealtimeRate) {
+        items.removeIf([](const QString &text) { return text.startsWith(QLatin1String("GHSspd[")); });
+    }
     return textStatus(s, QStringLiteral("S"), 70, QStringLiteral("Estats"))
         + QStringLiteral("STATS=0,ID=QVX0,Elapsed=%1,Calls=0,Wait=0.000000,Max=0.000000,Min=99999999.000000,MM ID0=")
               .arg(s.elapsed)

@@ -4,6 +4,7 @@
 #include "core/util/Timeouts.h"
 #include "miner/net/TcpUtils.h"
 #include "miner/parse/ParseMachineLogUtils.h"
+#include "miner/worker/CommandWorker.h"
 
 #include <exception>
 
@@ -36,7 +37,7 @@ QString LedWatcher::queryCommand(const ScanIpModel &device)
 
 bool LedWatcher::isLit(const ScanIpModel &device, const QString &reply)
 {
-    if (reply.isEmpty())
+    if (reply.isEmpty() || CommandWorker::hasErrorStatus(reply))
         return false;
     if (!device.cpuType)
         return true;
@@ -78,7 +79,12 @@ void LedWatcher::_isolateWhilePing()
         try {
             const TcpUtils::Reply reply
                 = TcpUtils::sendTcpRequest(ip, tcpPort, queryCommand(device), m_replyTimeoutMs, m_connectTimeoutMs);
-            if (reply && isLit(device, *reply)) {
+            if (reply && CommandWorker::hasErrorStatus(*reply)) {
+                // No LED query on this port (a real Antminer answers it so): this miner can
+                // never be found by its LED, and listening does not wait for it.
+                logger.i(name() + QStringLiteral(u" 机器不支持灯光查询, 不再监听: ") + ip);
+                devices.removeAt(index);
+            } else if (reply && isLit(device, *reply)) {
                 logger.i(name() + QStringLiteral(u" 找到了开灯的机器ip: ") + ip);
                 devices.removeAt(index);
                 // The switch-off's reply is not looked at: the miner counts as found all the same.

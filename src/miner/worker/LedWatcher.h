@@ -15,8 +15,10 @@ struct IsolateKillableData
 // The LED watcher of an IP change: polls the locator LED of each miner of its shard in
 // turn, one query at a time with a short gap after each, until every miner was found lit
 // or the text "stop" arrives on its own port. A miner found lit has its LED switched off,
-// is watched no more and is reported as [0, its address]. The first message is [2, the
-// port]; "stop" ends the watching after the poll that is running, which may still report.
+// is watched no more and is reported as [0, its address]. A miner that answers the query
+// with an error status has no LED query on this port: it is never lit, watched no more and
+// not reported. The first message is [2, the port]; "stop" ends the watching after the poll
+// that is running, which may still report.
 class LedWatcher : public IsolateWorker
 {
     Q_OBJECT
@@ -26,7 +28,8 @@ public:
 
     LedWatcher(IsolateKillableData data, QString name);
 
-    // The query a device is asked, and whether its reply says the LED is lit.
+    // The query a device is asked, and whether its reply says the LED is lit (never for a
+    // reply with an error status).
     static QString queryCommand(const ScanIpModel &device);
     static bool isLit(const ScanIpModel &device, const QString &reply);
 

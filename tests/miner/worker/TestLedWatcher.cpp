@@ -94,7 +94,13 @@ private slots:
         QTest::newRow("other off") << other << info(QStringLiteral("0")) << query << false;
         QTest::newRow("other without LED item") << other << QStringLiteral("STATUS=E,Msg=Invalid command|") << query << false;
         QTest::newRow("empty CPU text is another CPU") << std::optional<QString>(QString()) << info(QStringLiteral("1")) << query << true;
-        QTest::newRow("no CPU: any answer") << none << QStringLiteral("STATUS=E|") << query << true;
+        QTest::newRow("no CPU: any answer") << none << QStringLiteral("STATUS=S,When=1,Code=119,Msg=ASC 0 set OK|") << query << true;
+        // What an Antminer answers: it has no LED query on this port.
+        QTest::newRow("no CPU: an error status is never lit")
+            << none << QStringLiteral("STATUS=E,When=1,Code=14,Msg=Invalid command,Description=cgminer 1.0.0|") << query << false;
+        QTest::newRow("no CPU: a JSON error status is never lit")
+            << none << QStringLiteral(R"({"STATUS":[{"STATUS":"E","Code":14,"Msg":"Invalid command"}],"id":1})") << query << false;
+        QTest::newRow("V410: an error status is never lit") << v410 << QStringLiteral("STATUS=E,LED[170]|") << v410Query << false;
         QTest::newRow("no CPU: empty answer") << none << QString() << query << false;
     }
 
@@ -115,14 +121,17 @@ private slots:
     }
 
     // Miners lit one after another are reported in that order, each once, switched off and
-    // watched no more; the watcher ends by itself once all were found. Its first message is
-    // its port.
+    // watched no more; the Antminer, which answers the query with an error status, is asked
+    // once and never reported. The watcher ends by itself once all the others were found.
+    // Its first message is its port.
     void reportsEachLitMinerOnceInTheirOrder()
     {
-        WatchRun run(devices({0, 1, 2, kV410, kAntminer}));
+        m_farm.setLed(kAntminer, true); // its button pressed: it still says nothing of it
+        WatchRun run(devices({0, 1, kAntminer, 2, kV410}));
         QTRY_COMPARE(run.ports.size(), 1);
         QVERIFY(run.ports.first().isOpen());
-        const QList<int> order{2, kAntminer, 0, kV410, 1};
+        QTRY_COMPARE(m_farm.journal(kAntminer).size(), 1);
+        const QList<int> order{2, 0, kV410, 1};
         QStringList expected;
         for (const int miner : order) {
             m_farm.setLed(miner, true);
@@ -132,7 +141,9 @@ private slots:
         }
         QTRY_VERIFY(run.finished);
         QVERIFY(!run.ports.first().isOpen());
-        for (int miner = 0; miner < m_farm.size(); ++miner) {
+        QCOMPARE(run.found, expected);
+        QCOMPARE(m_farm.journal(kAntminer), QStringList{QStringLiteral("ascset|0,led,0-5")});
+        for (const int miner : order) {
             const QStringList journal = m_farm.journal(miner);
             QCOMPARE(journal.last(), kSwitchOff);
             QCOMPARE(journal.count(kSwitchOff), 1);
@@ -144,18 +155,31 @@ private slots:
     // "stop" ends the watching; a miner that never lights up is asked no more.
     void stopEndsTheWatching()
     {
-        WatchRun run(devices({0, kAntminer}));
+        WatchRun run(devices({0, 1}));
         QTRY_COMPARE(run.ports.size(), 1);
-        QTRY_VERIFY(m_farm.journal(kAntminer).size() >= 2);
+        QTRY_VERIFY(m_farm.journal(1).size() >= 2);
         run.ports.first().send(QStringLiteral("something else"));
         QTest::qWait(50);
         QVERIFY(!run.finished);
         run.ports.first().send(LedWatcher::stopText);
         QTRY_VERIFY(run.finished);
-        const int asked = m_farm.journal(0).size() + m_farm.journal(kAntminer).size();
+        const int asked = m_farm.journal(0).size() + m_farm.journal(1).size();
         QTest::qWait(100);
-        QCOMPARE(m_farm.journal(0).size() + m_farm.journal(kAntminer).size(), asked);
+        QCOMPARE(m_farm.journal(0).size() + m_farm.journal(1).size(), asked);
         QVERIFY(run.found.isEmpty());
+    }
+
+    // A shard of miners that all answer with an error status ends at once, having found none.
+    void minersWithoutAnLedQueryEndTheWatching()
+    {
+        FakeMinerBehaviour failing;
+        failing.answer = FakeMinerBehaviour::Answer::ErrorStatus;
+        m_farm.setBehaviour(0, failing);
+        WatchRun run(devices({kAntminer, 0}));
+        QTRY_VERIFY(run.finished);
+        QVERIFY(run.found.isEmpty());
+        QCOMPARE(m_farm.journal(kAntminer).size(), 1);
+        QCOMPARE(m_farm.journal(0).size(), 1);
     }
 
     // "stop" during a query ends the watcher after it; a lit LED found by it is still reported.

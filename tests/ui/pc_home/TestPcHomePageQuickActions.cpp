@@ -64,13 +64,16 @@ private slots:
 
     void ledOnShowsBusySheetThenResultWhoseButtonFiltersToTheFailed()
     {
-        // Miner 0 (127.68.0.1) and miner 4 (an Antminer) are dead. The stored 127.68.0.10 is
-        // never selected: it only shows that the filter keeps exact addresses.
+        // Miner 0 (127.68.0.1) and miner 4 (an Antminer) are dead; miner 5, the other
+        // Antminer, has no LED switch on this port and answers with an error status. The
+        // stored 127.68.0.10 is never selected: it only shows that the filter keeps exact
+        // addresses.
         FakeMinerBehaviour refuse;
         refuse.answer = FakeMinerBehaviour::Answer::Refuse;
         m_farm.setBehaviour(0, refuse);
         m_farm.setBehaviour(4, refuse);
         const QStringList dead{m_farm.address(0), m_farm.address(4)};
+        const QStringList failed = dead + QStringList{m_farm.address(5)};
 
         const QString placeId = FleetTestServices::currentPlaceId();
         QList<MachineLogModel> records;
@@ -116,7 +119,7 @@ private slots:
         QTRY_VERIFY(busy.isNull());
         QVERIFY(!ModalSheet::top(m_page.get()));
         QCOMPARE(snackBar->findChild<QLabel *>(QStringLiteral("snackBarText"))->text(),
-                 QStringLiteral("4 successful\n2 failed"));
+                 QStringLiteral("3 successful\n3 failed"));
         for (int i = 0; i < m_farm.size(); ++i)
             QCOMPARE(m_farm.journal(i), dead.contains(m_farm.address(i)) ? QStringList() : QStringList{kLedOn});
 
@@ -128,10 +131,10 @@ private slots:
         QStringList shown;
         for (int row = 0; row < model->rowCount(); ++row)
             shown.append(GridRow::bareAddress(model->index(row, ip).data().toString()));
-        QCOMPARE(sorted(shown), sorted(dead));
+        QCOMPARE(sorted(shown), sorted(failed));
         auto *search = m_page->findChild<QLineEdit *>(QStringLiteral("searchField"));
         QVERIFY(search);
-        QCOMPARE(sorted(search->text().split(u',', Qt::SkipEmptyParts)), sorted(dead));
+        QCOMPARE(sorted(search->text().split(u',', Qt::SkipEmptyParts)), sorted(failed));
         QVERIFY(controller->multipleMap().isEmpty());
         QVERIFY(m_page->grid()->frozenView()->selectionModel()->selectedRows().isEmpty());
         QTRY_VERIFY(!bar->isVisible());
