@@ -45,6 +45,8 @@ CompactScan::Outcome CompactScan::_doScan(HomeViewModel &home, const QString &pl
         return fail(QStringLiteral("the database is not open"));
     m_home = &home;
     m_placeId = placeId;
+    m_unreadable.clear();
+    m_notice.clear();
     ++m_run;
     m_saver->setDatabasePath(db->databasePath());
     m_saver->readAddresses(m_run, segments, placeId, [](QList<ScanIpModel> rows) {
@@ -118,6 +120,7 @@ bool CompactScan::multiPingAction(const QList<QList<ScanIpModel>> &shards)
 
 void CompactScan::_parseAndSave(const ScanWindow &window)
 {
+    m_unreadable.add(window.unreadable);
     // A window in which no miner answered stores nothing and reloads nothing.
     if (window.records.isEmpty())
         return;
@@ -148,6 +151,15 @@ void CompactScan::onCounted(quint64 run, qint64, const QString &error)
     setScanning(false);
     reloadHome();
     m_saver->checkpoint();
+    m_notice = m_unreadable.notice();
+    m_unreadable.clear();
+    if (!m_notice.isEmpty())
+        emit noticeReady();
+}
+
+QString CompactScan::takeNotice()
+{
+    return std::exchange(m_notice, QString());
 }
 
 CompactScan::Outcome CompactScan::fail(const QString &error)

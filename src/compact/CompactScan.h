@@ -2,6 +2,7 @@
 
 #include "core/model/ScanIpModel.h"
 #include "miner/parse/ScanResultParser.h"
+#include "miner/parse/UnreadableReplies.h"
 
 #include <QList>
 #include <QObject>
@@ -39,6 +40,10 @@ public:
 
     bool isScanning() const { return m_scanning; }
     const QString &lastError() const { return m_lastError; }
+    // The notice of the last scan's replies that could not be read, handed over once; the
+    // empty text when there is none (or it was taken). Kept until taken, so a page that was
+    // away when the scan ended still shows it.
+    QString takeNotice();
 
     // One scan of the farm's addresses of `segments`; `home` shows its records as they come.
     // Started means the addresses are being read: a scan that then finds none stored, or
@@ -50,6 +55,8 @@ signals:
     // A started scan asked no miner: NoIpData (no stored address for its segments) or Failed
     // (lastError() holds why, SQLite's reason for a database failure).
     void endedEarly(CompactScan::Outcome outcome);
+    // A scan has ended with replies it could not read: takeNotice() says which.
+    void noticeReady();
 
 private:
     void onAddressesRead(quint64 run, const QList<ScanIpModel> &addresses, const QString &error);
@@ -70,6 +77,8 @@ private:
     QList<ScanIpModel> m_addresses;
     // The farm's records are made with its enabled triggers and the pools of the scan's start.
     ScanParseContext m_parse;
+    UnreadableReplies m_unreadable;
+    QString m_notice;
     quint64 m_run = 0;
     bool m_scanning = false;
     QString m_lastError;

@@ -323,6 +323,7 @@ void PcHomeController::onReturn()
     _initData();
     m_monitorLog->showProgress();
     // The results that came meanwhile.
+    showScanNotice();
     m_quickActions->showKeptResults();
     // The sheet of the operation still running: listening with what it found (opening that
     // sheet anew would lose it), the upgrade's statuses, the sent command's replies, or the
@@ -345,7 +346,7 @@ bool PcHomeController::hasRunningWork() const
 
 bool PcHomeController::awaitsItsPage() const
 {
-    return hasRunningWork() || m_quickActions->hasKeptResults() || m_changeIp->isSheetAway();
+    return hasRunningWork() || m_quickActions->hasKeptResults() || m_changeIp->isSheetAway() || !m_scanNotice.isEmpty();
 }
 
 void PcHomeController::createDirectoryIfNotExists(const QString &path)
@@ -495,6 +496,7 @@ void PcHomeController::reScan()
     m_savesAnswered = 0;
     m_pageCoversSaves = 0;
     m_scanPlaceId = currentPlaceId();
+    m_unreadable.clear();
     m_scanSaver->setDatabasePath(db->databasePath());
     // The addresses are read, and the farm's records cleared, on the database thread: a farm
     // of thousands of addresses would hold the window meanwhile.
@@ -593,6 +595,7 @@ void PcHomeController::_parseAndSave(const ScanWindow &window)
     if (window.addresses == 0)
         return;
     m_scanDone += window.addresses;
+    m_unreadable.add(window.unreadable);
     emit updated({FleetUpdateIds::scanProgress});
     if (window.records.isEmpty())
         return;
@@ -678,8 +681,18 @@ void PcHomeController::finishScan()
     logger.i(QStringLiteral(u"tarsio计算完毕 整体结束, 已经kill所有线程. 耗时: [") + QString::number(elapsed)
              + QStringLiteral(u"],共扫描到机器数:[") + QString::number(m_totalCount) + QLatin1Char(']'));
     emit updated({FleetUpdateIds::dataTable, FleetUpdateIds::dataPager});
+    // Taken before the end is announced, so a controller off the screen stays for its page.
+    m_scanNotice = m_unreadable.notice();
+    m_unreadable.clear();
     _endScan();
     m_scanSaver->checkpoint();
+    showScanNotice();
+}
+
+void PcHomeController::showScanNotice()
+{
+    if (m_view && !m_scanNotice.isEmpty())
+        alert(UnreadableReplies::titleKey(), std::exchange(m_scanNotice, QString()));
 }
 
 // ---- columns ----

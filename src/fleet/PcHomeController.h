@@ -7,6 +7,7 @@
 #include "fleet/GridColumns.h"
 #include "fleet/GridRow.h"
 #include "fleet/RowSelection.h"
+#include "miner/parse/UnreadableReplies.h"
 
 #include <QHash>
 #include <QList>
@@ -72,7 +73,8 @@ public:
     // still runs.
     bool hasRunningWork() const;
     // Whether a page should show this controller again: its work still runs, or a result
-    // message or the sheet of a listening run waits for the page.
+    // message, the notice of a scan's unreadable replies or the sheet of a listening run
+    // waits for the page.
     bool awaitsItsPage() const;
 
     static void createDirectoryIfNotExists(const QString &path);
@@ -180,8 +182,11 @@ private:
     void schedulePageRefresh();
     void refreshScanPage();
     void onScanPageRead(quint64 run, const QList<MachineLogModel> &records, const QString &error);
-    // The count and the end line, once the count and the last page have come.
+    // The count and the end line, once the count and the last page have come; then the
+    // notice of the replies that could not be read, if any.
     void finishScan();
+    // The scan's notice, once, when a page shows this controller; it waits otherwise.
+    void showScanNotice();
     // Back to idle: the flag cleared and the progress reset.
     void _endScan();
     void setScanning(bool scanning);
@@ -220,6 +225,10 @@ private:
     // The farm being scanned and, until its records are cleared, the addresses to scan.
     QString m_scanPlaceId;
     QList<ScanIpModel> m_scanAddresses;
+    // The miners of the scan that answered with replies no record could be made of, and
+    // the notice of the last scan that waits for a page.
+    UnreadableReplies m_unreadable;
+    QString m_scanNotice;
     QTimer *m_pageRefreshTimer;
     int m_pageReadsPending = 0;
     bool m_finishAfterPage = false;

@@ -15,6 +15,7 @@
 #include "core/service/PlaceService.h"
 #include "core/service/ServiceRegistry.h"
 #include "core/helpers/HiUtils.h"
+#include "core/i18n/Translator.h"
 #include "core/util/Timeouts.h"
 #include "miner/worker/FanOut.h"
 #include "support/FakeFarm.h"
@@ -491,6 +492,65 @@ private slots:
         for (const MachineLogModel &record : m_home->machineList())
             addresses.insert(record.ip.value_or(QString()));
         QCOMPARE(addresses.size(), farm.size());
+    }
+
+    // Antminers whose firmware answers in the classic shape, and a maker's miner on older
+    // firmware without a real-time rate, next to two readable miners: the two are stored, and
+    // the scan's end has one notice of the three for the page, in the interface language.
+    void scanEndsWithANoticeOfUnreadableReplies_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("notice");
+        QTest::newRow("English")
+            << "en"
+            << QStringLiteral("Miners that answered but could not be read: 3 (127.150.32.3, 127.150.32.4, 127.150.32.5).\n"
+                              "Antminer: its firmware does not answer the statistics command in the form this program reads.\n"
+                              "Tarsio: the statistics reply carries no hash rate.\n"
+                              "The reason for each miner is in the program log (app.log).");
+        QTest::newRow("Chinese")
+            << "zh"
+            << QStringLiteral(u"已应答但回复无法读取的矿机: 3 台 (127.150.32.3, 127.150.32.4, 127.150.32.5)。\n"
+                              u"蚂蚁矿机: 其固件对统计命令的回复不是本程序能读取的格式。\n"
+                              u"Tarsio: 统计回复中没有算力。\n"
+                              u"每台矿机的原因见程序日志 (app.log)。");
+    }
+    void scanEndsWithANoticeOfUnreadableReplies()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, notice);
+        FakeFarm farm;
+        QVERIFY2(farm.start({.tarsio = 3, .antminer = 2, .base = QStringLiteral("127.150.32.1")}), qPrintable(farm.error()));
+        const QList<FakeMinerState> readable{farm.state(2), farm.state(3), farm.state(4)};
+        FakeMinerState older = farm.state(2);
+        older.noRealtimeRate = true;
+        farm.setState(2, older);
+        for (int i : {3, 4}) {
+            FakeMinerState classic = farm.state(i);
+            classic.classicApi = true;
+            farm.setState(i, classic);
+        }
+        const QString scanned = freshCurrentFarm(QStringLiteral("Classic ") + language);
+        addSegment(QStringLiteral("127.150.32.1-5"));
+        Translator::instance().setLanguage(language);
+        QSignalSpy ready(&m_model->compactScan(), &CompactScan::noticeReady);
+
+        QCOMPARE(m_model->doScan(*m_home), CompactScan::Outcome::Started);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_model->isScanning(), 20000);
+        Translator::instance().setLanguage(QStringLiteral("en"));
+
+        QCOMPARE(recordCount(scanned), 2);
+        QCOMPARE(ready.count(), 1);
+        QCOMPARE(m_model->compactScan().takeNotice(), notice);
+        QCOMPARE(m_model->compactScan().takeNotice(), QString());
+
+        // A scan that reads every answer has nothing to say.
+        for (int i = 0; i < readable.size(); ++i)
+            farm.setState(2 + i, readable.at(i));
+        QCOMPARE(m_model->doScan(*m_home), CompactScan::Outcome::Started);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_model->isScanning(), 20000);
+        QCOMPARE(recordCount(scanned), 5);
+        QCOMPARE(ready.count(), 1);
+        QCOMPARE(m_model->compactScan().takeNotice(), QString());
     }
 
     // The report over what a scan stored: the miners report GH/s, the records hold TH/s.

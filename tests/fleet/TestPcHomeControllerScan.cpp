@@ -1,7 +1,10 @@
 #include "FleetTestServices.h"
 
+#include "AppLog.h"
+
 #include "core/db/MachineLogDao.h"
 #include "core/db/ScanIpDao.h"
+#include "core/i18n/Translator.h"
 #include "core/model/Place.h"
 #include "core/service/DbService.h"
 #include "core/service/PlaceService.h"
@@ -352,6 +355,71 @@ private slots:
         QCOMPARE(dao.getMachineLogList(scanned, 1, 100).valueOr({}).size(), m_farm.size());
         QCOMPARE(dao.getMachineLogList(other, 1, 100).valueOr({}).size(), 0);
         QVERIFY(places.doDelPlace(otherFarm).isOk());
+    }
+
+    // Antminers whose firmware answers in the classic shape, and a maker's miner on older
+    // firmware without a real-time rate, next to two readable miners: the two are stored and
+    // the operator is told once, at the end, of the three that answered but could not be
+    // read, in the interface language.
+    void unreadableRepliesAreToldOnceAtTheEnd_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("notice");
+        QTest::newRow("English")
+            << "en"
+            << QStringLiteral("Miners that answered but could not be read: 3 (127.41.0.3, 127.41.0.4, 127.41.0.5).\n"
+                              "Antminer: its firmware does not answer the statistics command in the form this program reads.\n"
+                              "Tarsio: the statistics reply carries no hash rate.\n"
+                              "The reason for each miner is in the program log (app.log).");
+        QTest::newRow("Chinese")
+            << "zh"
+            << QStringLiteral(u"已应答但回复无法读取的矿机: 3 台 (127.41.0.3, 127.41.0.4, 127.41.0.5)。\n"
+                              u"蚂蚁矿机: 其固件对统计命令的回复不是本程序能读取的格式。\n"
+                              u"Tarsio: 统计回复中没有算力。\n"
+                              u"每台矿机的原因见程序日志 (app.log)。");
+    }
+    void unreadableRepliesAreToldOnceAtTheEnd()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, notice);
+        const QList<FakeMinerState> before{m_farm.state(2), m_farm.state(3), m_farm.state(4)};
+        FakeMinerState older = before.at(0);
+        older.noRealtimeRate = true;
+        m_farm.setState(2, older);
+        for (int i : {3, 4}) {
+            FakeMinerState classic = m_farm.state(i);
+            classic.classicApi = true;
+            m_farm.setState(i, classic);
+        }
+        Translator::instance().setLanguage(language);
+        FleetTestServices::storeAddresses(kSegment, m_farm.addresses());
+        FakeFleetView view;
+        PcHomeController controller;
+        controller.setView(&view);
+        controller.onInit();
+
+        controller.reScan();
+        QTRY_VERIFY_WITH_TIMEOUT(!controller.isScanning(), 30000);
+
+        Translator::instance().setLanguage(QStringLiteral("en"));
+        for (int i = 0; i < before.size(); ++i)
+            m_farm.setState(2 + i, before.at(i));
+        QSet<QString> stored;
+        for (const MachineLogModel &record : currentFarmRecords())
+            stored.insert(record.ip.value_or(QString()));
+        QCOMPARE(stored, (QSet<QString>{m_farm.address(0), m_farm.address(1)}));
+        QCOMPARE(view.alerts, QStringList{QStringLiteral(u"注意|") + notice});
+        // Each miner's reason stays in the log.
+        const QString log = AppLog::settled();
+        for (int i : {2, 3, 4})
+            QVERIFY(log.contains(QStringLiteral(u"ip:") + m_farm.address(i) + QStringLiteral(u", 解析单条日志失败: ")));
+
+        // The next scan reads everything: nothing more is said.
+        view.alerts.clear();
+        controller.reScan();
+        QTRY_VERIFY_WITH_TIMEOUT(!controller.isScanning(), 30000);
+        QCOMPARE(currentFarmRecords().size(), m_farm.size());
+        QCOMPARE(view.alerts, QStringList());
     }
 
 private:

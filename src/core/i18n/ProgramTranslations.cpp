@@ -14,6 +14,15 @@ const std::vector<TranslationTable::Entry> &ProgramTranslations::entries()
         {u"已保存的设置无法读取也无法备份",
          u"The stored setting @key cannot be read and could not be kept aside; it is left as it is and the default is used: @reason",
          u"已保存的设置 @key 无法读取, 也无法备份, 已保持原样, 现使用默认设置: @reason"},
+        // Miners that answered a scan with replies that could not be read (the end-of-scan notice).
+        {u"已应答但无法读取的矿机", u"Miners that answered but could not be read: @count (@addresses).",
+         u"已应答但回复无法读取的矿机: @count 台 (@addresses)。"},
+        {u"蚂蚁矿机固件的统计回复无法读取",
+         u"Antminer: its firmware does not answer the statistics command in the form this program reads.",
+         u"蚂蚁矿机: 其固件对统计命令的回复不是本程序能读取的格式。"},
+        {u"统计回复中没有算力", u"Tarsio: the statistics reply carries no hash rate.", u"Tarsio: 统计回复中没有算力。"},
+        {u"每台矿机的原因见程序日志", u"The reason for each miner is in the program log (app.log).",
+         u"每台矿机的原因见程序日志 (app.log)。"},
     };
     return table;
 }

@@ -32,10 +32,15 @@ QString ScanResultParser::familyTag(const QStringList &texts)
     return texts.size() < 5 ? QStringLiteral("unknown") : texts[4];
 }
 
+bool ScanResultParser::answered(const QStringList &texts)
+{
+    return texts.isEmpty() || texts.first() != QStringLiteral(u"未响应");
+}
+
 std::optional<MachineLogModel> ScanResultParser::parseResult(const QString &ip, const QStringList &texts,
                                                              const ScanParseContext &context)
 {
-    if (!texts.isEmpty() && texts.first() == QStringLiteral(u"未响应"))
+    if (!answered(texts))
         return std::nullopt;
     Result<MachineLogModel> record = parse(texts, ip, context.placeId, context.enabledTriggers, context.pools);
     if (!record) {

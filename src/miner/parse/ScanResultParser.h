@@ -45,4 +45,6 @@ public:
                                                       const ScanParseContext &context);
 
     static QString familyTag(const QStringList &texts);
+    // False for the result of an address where no miner answered ("未响应").
+    static bool answered(const QStringList &texts);
 };

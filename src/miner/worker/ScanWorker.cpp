@@ -63,9 +63,11 @@ void ScanWorker::_isolatePing()
                 value = noMinerResult();
             }
             ++window.addresses;
-            if (std::optional<MachineLogModel> record =
-                    ScanResultParser::parseResult(device.ip.value_or(QString()), value, m_data.parse))
+            const QString ip = device.ip.value_or(QString());
+            if (std::optional<MachineLogModel> record = ScanResultParser::parseResult(ip, value, m_data.parse))
                 window.records.append(std::move(*record));
+            else if (ScanResultParser::answered(value))
+                window.unreadable.append({ip, ScanResultParser::familyTag(value)});
             return true;
         },
         [&] { send(WorkerMessage::Results, QVariant::fromValue(std::exchange(window, {}))); }, m_batchWaitMs);

@@ -4,17 +4,20 @@
 #include "miner/worker/IsolateWorker.h"
 
 #include "core/model/MachineLogModel.h"
+#include "miner/parse/UnreadableReplies.h"
 
 #include <QList>
 #include <QMetaType>
 #include <QStringList>
 
-// One window of a scan worker's results: how many addresses it covers, answered or not, and
-// the records of the miners that answered, in address order.
+// One window of a scan worker's results: how many addresses it covers, answered or not, the
+// records of the miners that answered, in address order, and the miners whose answers could
+// not be read into a record.
 struct ScanWindow
 {
     int addresses = 0;
     QList<MachineLogModel> records;
+    QList<UnreadableReply> unreadable;
 };
 
 Q_DECLARE_METATYPE(ScanWindow)

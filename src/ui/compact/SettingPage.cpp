@@ -3,6 +3,7 @@
 #include "compact/HomeViewModel.h"
 #include "compact/SettingViewModel.h"
 #include "core/service/ServiceRegistry.h"
+#include "miner/parse/UnreadableReplies.h"
 #include "ui/app/NavigatorUtil.h"
 #include "ui/compact/CompactDivider.h"
 #include "ui/compact/CompactText.h"
@@ -20,6 +21,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -141,6 +143,7 @@ SettingPage::SettingPage(QWidget *parent)
         connect(m_model.data(), &SettingViewModel::scanningChanged, this, &SettingPage::refresh);
         // What the scan finds out once it has read the stored addresses.
         connect(&m_model->compactScan(), &CompactScan::endedEarly, this, &SettingPage::showScanOutcome);
+        connect(&m_model->compactScan(), &CompactScan::noticeReady, this, &SettingPage::showScanNotice);
         connect(m_model.data(), &SettingViewModel::updated, this, [this](const QStringList &ids) {
             if (ids.isEmpty() || ids.contains(SettingViewModel::settingPageCurrentPlaceId))
                 refresh();
@@ -153,6 +156,8 @@ SettingPage::SettingPage(QWidget *parent)
         });
     }
     TranslationBinding::bind(this, [this] { refresh(); });
+    // A scan that ended while this page was away.
+    QTimer::singleShot(0, this, &SettingPage::showScanNotice);
 }
 
 void SettingPage::refresh()
@@ -183,6 +188,15 @@ void SettingPage::scan()
     if (!m_model || !home)
         return;
     showScanOutcome(m_model->doScan(*home));
+}
+
+void SettingPage::showScanNotice()
+{
+    if (!m_model)
+        return;
+    const QString notice = m_model->compactScan().takeNotice();
+    if (!notice.isEmpty())
+        m_dialogs.alert(UnreadableReplies::titleKey(), notice);
 }
 
 void SettingPage::showScanOutcome(CompactScan::Outcome outcome)

@@ -29,6 +29,8 @@ private:
     void refresh();
     void scan();
     void showScanOutcome(CompactScan::Outcome outcome);
+    // The notice of the replies the last scan could not read, once.
+    void showScanNotice();
 
     QPointer<SettingViewModel> m_model;
     CompactDialogs m_dialogs;

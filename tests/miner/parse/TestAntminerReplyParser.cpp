@@ -192,6 +192,10 @@ private slots:
         QTest::newRow("not JSON") << "STATUS=S,When=1|";
         QTest::newRow("empty") << "";
         QTest::newRow("truncated") << statsWith("[1]", oneChain).chopped(5);
+        // The classic shape of this API, which the program does not read: "STATUS" a list,
+        // "STATS" a list whose first object describes the firmware.
+        QTest::newRow("classic shape") << parseFixture(QStringLiteral("antminer_classic_stats_json.txt"));
+        QTest::newRow("classic shape with bmminer's }{") << parseFixture(QStringLiteral("antminer_classic_stats.txt"));
     }
     void unreadableStatisticsDropTheMiner()
     {

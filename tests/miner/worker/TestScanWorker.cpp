@@ -136,6 +136,36 @@ private slots:
         QCOMPARE(outcome.recordOrder.last(), antminer);
     }
 
+    // A miner that answered with replies no record can be made of is named in the window,
+    // with its family; one that did not answer is not. (The farm's last miner stays unasked:
+    // a later test counts on it.)
+    void namesTheMinersItCouldNotRead()
+    {
+        const FakeMinerState older = m_farm.state(3);
+        const FakeMinerState classic = m_farm.state(4);
+        FakeMinerState changed = older;
+        changed.noRealtimeRate = true;
+        m_farm.setState(3, changed);
+        changed = classic;
+        changed.classicApi = true;
+        m_farm.setState(4, changed);
+
+        const Outcome outcome = runWorker({device(m_farm.address(0)), device(m_farm.address(3)),
+                                           device(deadAddress(0)), device(m_farm.address(4))});
+        m_farm.setState(3, older);
+        m_farm.setState(4, classic);
+
+        QCOMPARE(outcome.messages.size(), 2);
+        const ScanWindow window = outcome.messages.at(0).payload.value<ScanWindow>();
+        QCOMPARE(window.addresses, 4);
+        QCOMPARE(outcome.recordOrder, QStringList{m_farm.address(0)});
+        QCOMPARE(window.unreadable.size(), 2);
+        QCOMPARE(window.unreadable.at(0).ip, m_farm.address(3));
+        QCOMPARE(window.unreadable.at(0).family, QStringLiteral("tarsio"));
+        QCOMPARE(window.unreadable.at(1).ip, m_farm.address(4));
+        QCOMPARE(window.unreadable.at(1).family, QStringLiteral("antminer"));
+    }
+
     void sendsWindowsOfAHundredThenItsName()
     {
         // Windows of a hundred at most, whatever the time they take.

@@ -285,6 +285,44 @@ private slots:
         m_farm.setBehaviourAll(FakeMinerBehaviour());
     }
 
+    // An Antminer that answers in the classic shape is not stored, and the operator is told:
+    // the scan ended while the window was wide, so the next compact settings page tells it,
+    // once.
+    void unreadableRepliesAreToldWhenThePageIsBack()
+    {
+        FakeMinerBehaviour slow;
+        slow.delayMs = 300;
+        m_farm.setBehaviourAll(slow);
+        const FakeMinerState readable = m_farm.state(3);
+        FakeMinerState classic = readable;
+        classic.classicApi = true;
+        m_farm.setState(3, classic);
+        openSettingsTab();
+        auto *page = m_window->findChild<SettingPage *>();
+        const QString farmId = places().currentPlaceId();
+        page->findChild<QPushButton *>(QStringLiteral("scanButton"))->click();
+        QVERIFY(settings()->isScanning());
+        m_window->resize(1200, 800);
+        QTRY_VERIFY(!m_window->findChild<SettingPage *>());
+        QTRY_VERIFY_WITH_TIMEOUT(!settings()->isScanning(), 20000);
+        m_farm.setState(3, readable);
+        m_farm.setBehaviourAll(FakeMinerBehaviour());
+        QCOMPARE(recordCount(farmId), qint64(m_farm.size() - 1));
+
+        m_window->resize(500, 800);
+        openSettingsTab();
+        QMessageBox *box = nullptr;
+        QTRY_VERIFY((box = m_window->findChild<QMessageBox *>(QStringLiteral("alertDialog"))) && box->isVisible());
+        QCOMPARE(box->text(), QStringLiteral("Warning"));
+        QCOMPARE(box->informativeText(),
+                 QStringLiteral("Miners that answered but could not be read: 1 (127.151.0.4).\n"
+                                "Antminer: its firmware does not answer the statistics command in the form this program reads.\n"
+                                "The reason for each miner is in the program log (app.log)."));
+        box->findChild<QPushButton *>(QStringLiteral("alertOk"))->click();
+        QTRY_VERIFY(!m_window->findChild<QMessageBox *>(QStringLiteral("alertDialog")));
+        QVERIFY(settings()->compactScan().takeNotice().isEmpty());
+    }
+
     // The test page opens only from the home page's debug button, which is never shown, and
     // asks before it deletes anything.
     void testPageBehindTheHiddenDebugButton()

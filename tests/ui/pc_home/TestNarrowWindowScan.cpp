@@ -133,6 +133,45 @@ private slots:
         QTRY_COMPARE(page->controller()->totalCount(), qint64(m_farm.size()));
     }
 
+    // A scan that ends while the window is narrow, with an Antminer it could not read: the
+    // controller stays for its page, and the page that comes back tells it once.
+    void scanNoticeWaitsForThePage()
+    {
+        FakeMinerBehaviour slow;
+        slow.delayMs = 400;
+        m_farm.setBehaviourAll(slow);
+        const FakeMinerState readable = m_farm.state(3);
+        FakeMinerState classic = readable;
+        classic.classicApi = true;
+        m_farm.setState(3, classic);
+        FleetTestServices::clearTables();
+        FleetTestServices::storeAddresses(QStringLiteral("127.105.0.1-5"), m_farm.addresses());
+        ResponsiveLayout window([] { return new QWidget; }, [] { return new PcHomePage; });
+        window.resize(1200, 800);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QPointer<PcHomeController> controller = ServiceRegistry::instance().find<PcHomeController>();
+        QVERIFY(controller);
+        controller->reScan();
+
+        window.resize(500, 800);
+        QTRY_VERIFY_WITH_TIMEOUT(controller && !controller->isScanning(), 30000);
+        m_farm.setState(3, readable);
+        QCOMPARE(storedRecords(), qsizetype(m_farm.size() - 1));
+        QVERIFY(controller->awaitsItsPage());
+
+        window.resize(1200, 800);
+        QCOMPARE(fleetPage(window)->controller(), controller.data());
+        QMessageBox *box = nullptr;
+        QTRY_VERIFY((box = window.findChild<QMessageBox *>(QStringLiteral("fleetAlert"))) && box->isVisible());
+        QCOMPARE(box->informativeText(),
+                 QStringLiteral("Miners that answered but could not be read: 1 (127.105.0.4).\n"
+                                "Antminer: its firmware does not answer the statistics command in the form this program reads.\n"
+                                "The reason for each miner is in the program log (app.log)."));
+        QVERIFY(!controller->awaitsItsPage());
+        box->findChild<QAbstractButton *>(QStringLiteral("alertOk"))->click();
+    }
+
     // An upgrade of the maker's miners, by packets: the window narrows while it runs and
     // widens again before it ends. The page comes back with the same controller and its
     // statuses, refuses a second upgrade, and every miner takes the image once and reboots.
