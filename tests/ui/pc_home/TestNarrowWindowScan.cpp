@@ -100,25 +100,11 @@ private slots:
 
     void scanSurvivesANarrowWindow()
     {
-        FakeMinerBehaviour slow;
-        slow.delayMs = 400;
-        m_farm.setBehaviourAll(slow);
-        FleetTestServices::clearTables();
-        FleetTestServices::storeAddresses(QStringLiteral("127.105.0.1-5"), m_farm.addresses());
-
         ResponsiveLayout window([] { return new QWidget; }, [] { return new PcHomePage; });
-        window.resize(1200, 800);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QPointer<PcHomeController> controller = ServiceRegistry::instance().find<PcHomeController>();
+        QPointer<PcHomeController> controller = scanThenNarrow(window);
         QVERIFY(controller);
-        controller->reScan();
-        QVERIFY(controller->isScanning());
-
-        window.resize(500, 800);
         QVERIFY(!qobject_cast<PcHomePage *>(window.currentBody()));
         QVERIFY(!ServiceRegistry::instance().find<PcHomeController>());
-        QVERIFY(controller);
         QVERIFY(controller->isScanning());
 
         QTRY_COMPARE_WITH_TIMEOUT(storedRecords(), qsizetype(m_farm.size()), 30000);
@@ -137,24 +123,13 @@ private slots:
     // controller stays for its page, and the page that comes back tells it once.
     void scanNoticeWaitsForThePage()
     {
-        FakeMinerBehaviour slow;
-        slow.delayMs = 400;
-        m_farm.setBehaviourAll(slow);
         const FakeMinerState readable = m_farm.state(3);
         FakeMinerState classic = readable;
         classic.classicApi = true;
         m_farm.setState(3, classic);
-        FleetTestServices::clearTables();
-        FleetTestServices::storeAddresses(QStringLiteral("127.105.0.1-5"), m_farm.addresses());
         ResponsiveLayout window([] { return new QWidget; }, [] { return new PcHomePage; });
-        window.resize(1200, 800);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QPointer<PcHomeController> controller = ServiceRegistry::instance().find<PcHomeController>();
+        QPointer<PcHomeController> controller = scanThenNarrow(window);
         QVERIFY(controller);
-        controller->reScan();
-
-        window.resize(500, 800);
         QTRY_VERIFY_WITH_TIMEOUT(controller && !controller->isScanning(), 30000);
         m_farm.setState(3, readable);
         QCOMPARE(storedRecords(), qsizetype(m_farm.size() - 1));
@@ -399,6 +374,27 @@ private slots:
     }
 
 private:
+    // Scans the farm's slow miners from the wide window, then narrows it while the scan runs;
+    // the controller, null when a step failed.
+    QPointer<PcHomeController> scanThenNarrow(ResponsiveLayout &window)
+    {
+        FakeMinerBehaviour slow;
+        slow.delayMs = 400;
+        m_farm.setBehaviourAll(slow);
+        FleetTestServices::clearTables();
+        FleetTestServices::storeAddresses(QStringLiteral("127.105.0.1-5"), m_farm.addresses());
+        window.resize(1200, 800);
+        window.show();
+        QPointer<PcHomeController> controller = ServiceRegistry::instance().find<PcHomeController>();
+        if (!QTest::qWaitForWindowExposed(&window) || !controller)
+            return nullptr;
+        controller->reScan();
+        if (!controller->isScanning())
+            return nullptr;
+        window.resize(500, 800);
+        return controller;
+    }
+
     // The fleet page on screen with one stored record per miner of the farm and the first
     // `selected` of them selected; its controller.
     PcHomeController *openWithMachines(ResponsiveLayout &window, int selected)
