@@ -158,6 +158,27 @@ private slots:
         QVERIFY(reply->record.error().isEmpty());
     }
 
+    // Sensors that are not there (-273 °C) are no reading on the Antminer road either: no
+    // ambient temperature, and the chips without one are left out of every figure.
+    void antminerSensorsThatAreNotThere()
+    {
+        const FakeMinerState before = m_farm.state(1);
+        FakeMinerState state = before;
+        state.ambientTemp = -273;
+        state.chipTemps = {{70, -273, 80}, {-273, -273}, {-273, 79, 60}};
+        m_farm.setState(1, state);
+        const auto reply = refresh({storedRow(m_farm.address(1), QStringLiteral(u"蚂蚁矿机")),
+                                    MachineDetailRoad::Antminer, {}, {}});
+        m_farm.setState(1, before);
+        QVERIFY(reply && reply->record);
+        const MachineLogModel &record = reply->record.value();
+        QCOMPARE(record.temp, std::optional<QString>(QString()));
+        QCOMPARE(record.tmax, std::optional<QString>(QStringLiteral("80")));
+        QCOMPARE(record.tavg, std::optional<QString>(QStringLiteral("72")));
+        // A board with no chip sensor at all leaves no per-board maximum to show.
+        QCOMPARE(record.mtmax, std::optional<QString>(QString()));
+    }
+
     // The Antminer road keeps each chain's highest chip temperature and marks only the first
     // pool as the active one.
     void antminerChainsAndPools()
