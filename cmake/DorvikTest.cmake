@@ -1,8 +1,13 @@
-# dorvik_add_test(NAME <name> SOURCES <files...> LIBS <targets...> [GUI])
+# dorvik_add_test(NAME <name> SOURCES <files...> LIBS <targets...> [GUI] [SCREENS <file>])
 # One Qt Test executable, registered with CTest. Each test gets its own home folders so
 # preferences, the database and app.log never touch the user's files or another test's.
+# The offscreen platform shows the screens of tests/data/screens/<file> (one 1920 x 1080
+# screen unless given), so a window opens at its own size as on an operator's desktop.
 function(dorvik_add_test)
-    cmake_parse_arguments(ARG "GUI" "NAME" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "GUI" "NAME;SCREENS" "SOURCES;LIBS" ${ARGN})
+    if(NOT ARG_SCREENS)
+        set(ARG_SCREENS desktop.json)
+    endif()
     if(ARG_GUI AND NOT DORVIK_BUILD_GUI_TESTS)
         return()
     endif()
@@ -15,5 +20,5 @@ function(dorvik_add_test)
                 -P ${PROJECT_SOURCE_DIR}/cmake/RunTest.cmake)
     set_tests_properties(${ARG_NAME} PROPERTIES
         TIMEOUT 300
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;HOME=${home};XDG_CONFIG_HOME=${home}/config;XDG_DATA_HOME=${home}/data;XDG_CACHE_HOME=${home}/cache;XDG_RUNTIME_DIR=${home}/runtime;DORVIK_TEST=1")
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen:configfile=${PROJECT_SOURCE_DIR}/tests/data/screens/${ARG_SCREENS};HOME=${home};XDG_CONFIG_HOME=${home}/config;XDG_DATA_HOME=${home}/data;XDG_CACHE_HOME=${home}/cache;XDG_RUNTIME_DIR=${home}/runtime;DORVIK_TEST=1")
 endfunction()

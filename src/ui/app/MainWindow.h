@@ -4,7 +4,8 @@
 
 class AppRoot;
 
-// The program's one window: a normal title bar and taskbar entry, 1400 × 900 when shown.
+// The program's one window: a normal title bar and taskbar entry, 1400 × 900 when shown, or
+// the screen's available area where that is smaller.
 class MainWindow : public QMainWindow
 {
     Q_OBJECT
@@ -22,5 +23,11 @@ public:
     void prepareAndShow();
 
 private:
+    // 1400 × 900, bounded by the available area of the screen the window opens on, less the
+    // frame the window manager draws around it.
+    QSize openingSize() const;
+    // Moves the window, frame included, inside the available area where it reaches past it.
+    void keepOnScreen();
+
     AppRoot *m_root;
 };
