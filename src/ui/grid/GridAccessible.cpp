@@ -1,34 +1,66 @@
 #include "GridAccessible.h"
 
+#include "ui/grid/CellWidgetTable.h"
 #include "ui/grid/GridCellAccessible.h"
 #include "ui/grid/GridView.h"
 
 #include <QHeaderView>
 #include <QItemSelectionModel>
 
-GridAccessible::GridAccessible(GridView *view)
+namespace {
+
+quint64 cellKey(int row, int column)
+{
+    return (quint64(quint32(row)) << 32) | quint32(column);
+}
+
+} // namespace
+
+GridAccessible::GridAccessible(QTableView *view)
     : QAccessibleWidget(view, QAccessible::Table)
 {
-    // A reload or a sort moves the rows under the cells: they are made again when asked for.
-    // (A cell left over from a view that went reports itself invalid.)
-    if (QAbstractItemModel *model = view->model()) {
-        QObject::connect(model, &QAbstractItemModel::modelReset, view, [this] { forgetCells(); });
-        QObject::connect(model, &QAbstractItemModel::layoutChanged, view, [this] { forgetCells(); });
-    }
+    // Cells past the model's end after a reload, a sort or removed rows are let go when the
+    // view reports the change (modelChange); until then they report themselves invalid. (A
+    // connection to the model's own signals would outlive this interface where the view owns
+    // its model and resets it while it is destroyed.)
+}
+
+void GridAccessible::installFactory()
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(&GridAccessible::factory);
+        return true;
+    }();
+    Q_UNUSED(installed);
 }
 
 QAccessibleInterface *GridAccessible::factory(const QString &className, QObject *object)
 {
     // Asked once for each class the object's own derives from, its own first.
-    auto *view = qobject_cast<GridView *>(object);
-    if (view && className == QLatin1String(object->metaObject()->className()))
+    if (className != QLatin1String(object->metaObject()->className()))
+        return nullptr;
+    if (auto *view = qobject_cast<GridView *>(object))
         return new GridAccessible(view);
+    if (auto *table = qobject_cast<CellWidgetTable *>(object))
+        return new GridAccessible(table);
     return nullptr;
 }
 
-GridView *GridAccessible::view() const
+QTableView *GridAccessible::view() const
 {
-    return static_cast<GridView *>(widget());
+    return static_cast<QTableView *>(widget());
+}
+
+GridView *GridAccessible::gridView() const
+{
+    return qobject_cast<GridView *>(widget());
+}
+
+bool GridAccessible::selectionAllowed() const
+{
+    if (GridView *grid = gridView())
+        return grid->selectionAllowed();
+    return view()->selectionMode() != QAbstractItemView::NoSelection;
 }
 
 QList<int> GridAccessible::shownColumns() const
@@ -63,13 +95,14 @@ QAccessibleInterface *GridAccessible::cellAt(int row, int column) const
     const QList<int> columns = shownColumns();
     if (!view()->model() || row < 0 || row >= rowCount() || column < 0 || column >= columns.size())
         return nullptr;
-    const QPersistentModelIndex index(view()->model()->index(row, columns.at(column)));
-    if (const auto found = m_cells.constFind(index); found != m_cells.constEnd()) {
+    const int modelColumn = columns.at(column);
+    const quint64 key = cellKey(row, modelColumn);
+    if (const auto found = m_cells.constFind(key); found != m_cells.constEnd()) {
         if (QAccessibleInterface *cell = QAccessible::accessibleInterface(found.value()))
             return cell;
     }
-    auto *cell = new GridCellAccessible(view(), index);
-    m_cells.insert(index, QAccessible::registerAccessibleInterface(cell));
+    auto *cell = new GridCellAccessible(view(), row, modelColumn);
+    m_cells.insert(key, QAccessible::registerAccessibleInterface(cell));
     return cell;
 }
 
@@ -158,7 +191,7 @@ QList<QAccessibleInterface *> GridAccessible::selectedCells() const
 
 bool GridAccessible::selectRow(int row)
 {
-    if (!view()->model() || !view()->selectionModel() || !view()->selectionAllowed() || row < 0 || row >= rowCount())
+    if (!view()->model() || !view()->selectionModel() || !selectionAllowed() || row < 0 || row >= rowCount())
         return false;
     view()->selectionModel()->select(view()->model()->index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
     return true;
@@ -166,21 +199,32 @@ bool GridAccessible::selectRow(int row)
 
 bool GridAccessible::unselectRow(int row)
 {
-    if (!view()->model() || !view()->selectionModel() || !view()->selectionAllowed() || row < 0 || row >= rowCount())
+    if (!view()->model() || !view()->selectionModel() || !selectionAllowed() || row < 0 || row >= rowCount())
         return false;
     view()->selectionModel()->select(view()->model()->index(row, 0), QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
     return true;
 }
 
-void GridAccessible::modelChange(QAccessibleTableModelChangeEvent *)
+void GridAccessible::modelChange(QAccessibleTableModelChangeEvent *event)
 {
-    // Cells are made again when asked for; the old ones would point at moved indexes.
-    forgetCells();
+    // Changed data is read from the cells' places when asked: nothing to let go.
+    if (event->modelChangeType() != QAccessibleTableModelChangeEvent::DataChanged)
+        forgetCellsPastTheEnd();
 }
 
-void GridAccessible::forgetCells() const
+void GridAccessible::forgetCellsPastTheEnd() const
 {
-    for (const QAccessible::Id id : std::as_const(m_cells))
-        QAccessible::deleteAccessibleInterface(id);
-    m_cells.clear();
+    const QAbstractItemModel *model = view()->model();
+    const int rows = model ? model->rowCount() : 0;
+    const int columns = model ? model->columnCount() : 0;
+    for (auto cell = m_cells.begin(); cell != m_cells.end();) {
+        const int row = int(cell.key() >> 32);
+        const int column = int(cell.key() & 0xffffffffu);
+        if (row < rows && column < columns) {
+            ++cell;
+            continue;
+        }
+        QAccessible::deleteAccessibleInterface(cell.value());
+        cell = m_cells.erase(cell);
+    }
 }

@@ -2,21 +2,28 @@
 
 #include <QAccessibleWidget>
 #include <QHash>
-#include <QPersistentModelIndex>
 
 class GridView;
+class QTableView;
 
-// What assistive technology sees of a grid view: a table of the columns that view shows, in
-// their on-screen order (the columns a frozen or scrolled twin shows, or a chooser hides, are
-// not there), each cell with its text and the row's selection; a row's tick is a check state
-// of its first cell, toggled by the cell's action.
+// What assistive technology sees of a grid view (GridView) or of a table with widgets in its
+// cells (CellWidgetTable): a table of the columns that view shows, in their on-screen order
+// (the columns a frozen or scrolled twin shows, or a chooser hides, are not there), each cell
+// with its text, the row's selection and the widget the cell holds; a row's tick is a check
+// state of its first cell, toggled by the cell's action.
+//
+// A cell stands for a place in the table, a row and a model column, and reads what is there
+// when asked: a change of data, a new page or a new order leaves the cells an assistive
+// technology holds in place, and only cells whose place is gone are let go. (Cells that
+// followed the model's indexes would all have to be made again at every change, thousands
+// for a page of the fleet, each with an index the model keeps up to date.)
 class GridAccessible : public QAccessibleWidget, public QAccessibleTableInterface
 {
 public:
-    explicit GridAccessible(GridView *view);
+    explicit GridAccessible(QTableView *view);
 
-    // For QAccessible::installFactory.
-    static QAccessibleInterface *factory(const QString &className, QObject *object);
+    // Installs the factory (once) that gives grid views and cell widget tables this interface.
+    static void installFactory();
 
     QAccessible::Role role() const override { return QAccessible::Table; }
     int childCount() const override;
@@ -46,12 +53,19 @@ public:
     bool unselectColumn(int) override { return false; }
     void modelChange(QAccessibleTableModelChangeEvent *event) override;
 
-    GridView *view() const;
+    QTableView *view() const;
+    // The grid view, or nullptr for a cell widget table.
+    GridView *gridView() const;
+    // Whether rows may be selected now.
+    bool selectionAllowed() const;
     // Model columns in on-screen order, hidden ones left out.
     QList<int> shownColumns() const;
 
 private:
-    void forgetCells() const;
+    static QAccessibleInterface *factory(const QString &className, QObject *object);
+    // Lets go of the cells whose row or column the model no longer has.
+    void forgetCellsPastTheEnd() const;
 
-    mutable QHash<QPersistentModelIndex, QAccessible::Id> m_cells;
+    // Cells by row and model column.
+    mutable QHash<quint64, QAccessible::Id> m_cells;
 };

@@ -4,18 +4,36 @@
 #include "ui/grid/GridView.h"
 
 #include <QItemSelectionModel>
+#include <QTableView>
 #include <QWidget>
 #include <QWindow>
 
-GridCellAccessible::GridCellAccessible(GridView *view, const QModelIndex &index)
+GridCellAccessible::GridCellAccessible(QTableView *view, int row, int column)
     : m_view(view)
-    , m_index(index)
+    , m_row(row)
+    , m_column(column)
 {
+}
+
+QModelIndex GridCellAccessible::index() const
+{
+    return m_view && m_view->model() ? m_view->model()->index(m_row, m_column) : QModelIndex();
 }
 
 bool GridCellAccessible::isValid() const
 {
-    return m_view && m_index.isValid();
+    return index().isValid();
+}
+
+GridAccessible *GridCellAccessible::grid() const
+{
+    return m_view ? static_cast<GridAccessible *>(QAccessible::queryAccessibleInterface(m_view.data())) : nullptr;
+}
+
+QWidget *GridCellAccessible::cellWidget() const
+{
+    const QModelIndex here = index();
+    return here.isValid() ? m_view->indexWidget(here) : nullptr;
 }
 
 QWindow *GridCellAccessible::window() const
@@ -25,7 +43,7 @@ QWindow *GridCellAccessible::window() const
 
 QAccessibleInterface *GridCellAccessible::parent() const
 {
-    return m_view ? QAccessible::queryAccessibleInterface(m_view.data()) : nullptr;
+    return grid();
 }
 
 QAccessibleInterface *GridCellAccessible::table() const
@@ -33,16 +51,40 @@ QAccessibleInterface *GridCellAccessible::table() const
     return parent();
 }
 
+int GridCellAccessible::childCount() const
+{
+    return cellWidget() ? 1 : 0;
+}
+
+QAccessibleInterface *GridCellAccessible::child(int index) const
+{
+    QWidget *widget = index == 0 ? cellWidget() : nullptr;
+    return widget ? QAccessible::queryAccessibleInterface(widget) : nullptr;
+}
+
+int GridCellAccessible::indexOfChild(const QAccessibleInterface *child) const
+{
+    QWidget *widget = cellWidget();
+    return widget && child && child->object() == widget ? 0 : -1;
+}
+
+QAccessibleInterface *GridCellAccessible::childAt(int x, int y) const
+{
+    QAccessibleInterface *held = child(0);
+    return held && held->rect().contains(x, y) ? held : nullptr;
+}
+
 QString GridCellAccessible::text(QAccessible::Text type) const
 {
-    if (!isValid())
+    const QModelIndex here = index();
+    if (!here.isValid())
         return {};
     switch (type) {
     case QAccessible::Name:
     case QAccessible::Value:
-        return m_index.data(Qt::DisplayRole).toString();
+        return here.data(Qt::DisplayRole).toString();
     case QAccessible::Description:
-        return m_index.data(Qt::ToolTipRole).toString();
+        return here.data(Qt::ToolTipRole).toString();
     default:
         return {};
     }
@@ -50,32 +92,35 @@ QString GridCellAccessible::text(QAccessible::Text type) const
 
 QRect GridCellAccessible::rect() const
 {
-    if (!isValid())
+    const QModelIndex here = index();
+    if (!here.isValid())
         return {};
-    const QRect cell = m_view->visualRect(m_index);
+    const QRect cell = m_view->visualRect(here);
     return QRect(m_view->viewport()->mapToGlobal(cell.topLeft()), cell.size());
 }
 
 bool GridCellAccessible::isSelected() const
 {
-    return isValid() && m_view->selectionModel() && m_view->selectionModel()->isRowSelected(m_index.row(), {});
+    return isValid() && m_view->selectionModel() && m_view->selectionModel()->isRowSelected(m_row, {});
 }
 
 QAccessible::State GridCellAccessible::state() const
 {
     QAccessible::State state;
-    if (!isValid()) {
+    const QModelIndex here = index();
+    if (!here.isValid()) {
         state.invalid = true;
         return state;
     }
     state.selectable = m_view->selectionMode() != QAbstractItemView::NoSelection;
     state.multiSelectable = state.selectable;
     state.selected = isSelected();
-    if (m_index.flags() & Qt::ItemIsUserCheckable) {
+    if (here.flags() & Qt::ItemIsUserCheckable) {
         state.checkable = true;
-        state.checked = m_index.data(Qt::CheckStateRole).toInt() == Qt::Checked;
+        state.checked = here.data(Qt::CheckStateRole).toInt() == Qt::Checked;
     }
-    if (!m_view->viewport()->rect().intersects(m_view->visualRect(m_index)))
+    // A view that is not shown (its page covered by another) shows none of its cells.
+    if (!m_view->isVisible() || !m_view->viewport()->rect().intersects(m_view->visualRect(here)))
         state.invisible = true;
     return state;
 }
@@ -91,13 +136,13 @@ void *GridCellAccessible::interface_cast(QAccessible::InterfaceType type)
 
 int GridCellAccessible::columnIndex() const
 {
-    auto *grid = static_cast<GridAccessible *>(parent());
-    return grid && isValid() ? static_cast<int>(grid->shownColumns().indexOf(m_index.column())) : -1;
+    GridAccessible *table = grid();
+    return table && isValid() ? static_cast<int>(table->shownColumns().indexOf(m_column)) : -1;
 }
 
 int GridCellAccessible::rowIndex() const
 {
-    return isValid() ? m_index.row() : -1;
+    return isValid() ? m_row : -1;
 }
 
 QStringList GridCellAccessible::actionNames() const
@@ -107,20 +152,21 @@ QStringList GridCellAccessible::actionNames() const
         return names;
     if (m_view->selectionMode() != QAbstractItemView::NoSelection)
         names.append(toggleAction());
-    if (m_view->pressesCells())
+    if (auto *gridView = qobject_cast<GridView *>(m_view.data()); gridView && gridView->pressesCells())
         names.append(pressAction());
     return names;
 }
 
 void GridCellAccessible::doAction(const QString &actionName)
 {
-    auto *grid = static_cast<GridAccessible *>(parent());
-    if (!grid || !actionNames().contains(actionName))
+    GridAccessible *table = grid();
+    // A view that is not shown takes no action either.
+    if (!table || !m_view->isVisible() || !actionNames().contains(actionName))
         return;
     if (actionName == pressAction())
-        m_view->pressCell(m_index);
+        table->gridView()->pressCell(index());
     else if (isSelected())
-        grid->unselectRow(m_index.row());
+        table->unselectRow(m_row);
     else
-        grid->selectRow(m_index.row());
+        table->selectRow(m_row);
 }

@@ -1,31 +1,32 @@
 #pragma once
 
 #include <QAccessible>
-#include <QPersistentModelIndex>
 #include <QPointer>
 
 class GridAccessible;
-class GridView;
+class QModelIndex;
+class QTableView;
 
-// One cell of a grid view for assistive technology: its text, its row's selection, the
-// row's tick on the cell that carries it, a toggle action that ticks or unticks the row
-// while rows may be selected, and in a view that presses its cells a press that does what a
-// click on the cell does.
+// One cell of a grid for assistive technology, a place in the table (row and model column)
+// that reads what is there: its text, its row's selection, the row's tick on the cell that
+// carries it, the widget the cell holds as its one child, a toggle action that ticks or
+// unticks the row while rows may be selected, and in a view that presses its cells a press
+// that does what a click on the cell does.
 class GridCellAccessible : public QAccessibleInterface,
-                                public QAccessibleTableCellInterface,
-                                public QAccessibleActionInterface
+                           public QAccessibleTableCellInterface,
+                           public QAccessibleActionInterface
 {
 public:
-    GridCellAccessible(GridView *view, const QModelIndex &index);
+    GridCellAccessible(QTableView *view, int row, int column);
 
     bool isValid() const override;
     QObject *object() const override { return nullptr; }
     QWindow *window() const override;
     QAccessibleInterface *parent() const override;
-    QAccessibleInterface *child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
-    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
+    QAccessibleInterface *child(int index) const override;
+    int childCount() const override;
+    int indexOfChild(const QAccessibleInterface *child) const override;
+    QAccessibleInterface *childAt(int x, int y) const override;
     QString text(QAccessible::Text type) const override;
     void setText(QAccessible::Text, const QString &) override {}
     QRect rect() const override;
@@ -47,6 +48,12 @@ public:
     QStringList keyBindingsForAction(const QString &) const override { return {}; }
 
 private:
-    QPointer<GridView> m_view;
-    QPersistentModelIndex m_index;
+    QModelIndex index() const;
+    GridAccessible *grid() const;
+    // The widget the cell holds, or nullptr.
+    QWidget *cellWidget() const;
+
+    QPointer<QTableView> m_view;
+    int m_row;
+    int m_column;
 };

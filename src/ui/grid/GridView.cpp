@@ -2,16 +2,16 @@
 
 #include "ui/grid/GridAccessible.h"
 
+#include <QHeaderView>
 #include <QItemSelectionModel>
 
 GridView::GridView(QWidget *parent)
     : QTableView(parent)
 {
-    static const bool factoryInstalled = [] {
-        QAccessible::installFactory(&GridAccessible::factory);
-        return true;
-    }();
-    Q_UNUSED(factoryInstalled);
+    GridAccessible::installFactory();
+    // Columns are sized from the rows in view: Qt would also measure up to a thousand rows
+    // beyond them, every cell of a 500-row page at each reload.
+    verticalHeader()->setResizeContentsPrecision(0);
 }
 
 bool GridView::selectionAllowed() const

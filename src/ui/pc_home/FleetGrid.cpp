@@ -105,7 +105,7 @@ FleetGrid::FleetGrid(PcHomeController *controller, QWidget *parent)
             &FleetGrid::applyControllerSelection);
     connect(m_sortModel, &QAbstractItemModel::modelReset, this, [this] {
         updateSelectAll();
-        autoSizeColumns();
+        scheduleAutoSize();
     });
     connect(m_selectAll, &QCheckBox::clicked, this, &FleetGrid::onSelectAllClicked);
     // Assistive technology toggles the box directly.
@@ -154,7 +154,21 @@ void FleetGrid::applyColumns()
         }
     }
     showSortIndicators();
-    autoSizeColumns();
+    scheduleAutoSize();
+}
+
+void FleetGrid::scheduleAutoSize()
+{
+    if (m_autoSizeScheduled)
+        return;
+    m_autoSizeScheduled = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_autoSizeScheduled = false;
+            autoSizeColumns();
+        },
+        Qt::QueuedConnection);
 }
 
 void FleetGrid::applyTheme()

@@ -55,6 +55,9 @@ private:
     void showSortIndicators();
     void onSectionMoved(QHeaderView *header, int logical, int oldVisual, int newVisual);
     void onSectionResized(QHeaderView *header, int logical, int newSize);
+    // Sizes the columns once the changes of this turn of the event loop are in: a reload
+    // resets the rows and then applies the columns, and both ask for it.
+    void scheduleAutoSize();
     void autoSizeColumns();
     void updateFrozenWidth();
     void updateSelectAll();
@@ -72,6 +75,7 @@ private:
     QCheckBox *m_selectAll;
     bool m_applyingSelection = false;
     bool m_adjustingColumns = false;
+    bool m_autoSizeScheduled = false;
     bool m_suppressSelection = false;
     QString m_sortKey; // empty while unsorted
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;

@@ -8,6 +8,7 @@
 
 #include "core/i18n/Translator.h"
 #include "settings/SettingListModel.h"
+#include "ui/grid/CellWidgetTable.h"
 #include "ui/i18n/TranslationBinding.h"
 #include "ui/settings/ColumnRatio.h"
 #include "ui/settings/SettingSwitch.h"
@@ -16,7 +17,7 @@
 
 QTableWidget *SettingTable::make(const SettingListModel &model, QWidget *parent, const QList<int> &ratios)
 {
-    auto *table = new QTableWidget(model.rowCount(), model.columnCount(), parent);
+    auto *table = new CellWidgetTable(model.rowCount(), model.columnCount(), parent);
     QStringList titles;
     for (int column = 0; column < model.columnCount(); ++column)
         titles.append(model.headerData(column, Qt::Horizontal).toString());
