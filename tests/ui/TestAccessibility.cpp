@@ -9,6 +9,7 @@
 #include "core/service/ServiceRegistry.h"
 #include "core/model/ScheduleModel.h"
 #include "fleet/ChangeIpAction.h"
+#include "fleet/ModeSwitchAction.h"
 #include "fleet/MonitorLogAction.h"
 #include "fleet/PcHomeController.h"
 #include "fleet/TextFieldController.h"
@@ -19,13 +20,18 @@
 #include "ui/pc_home/FleetGridView.h"
 #include "ui/pc_home/PcHomePage.h"
 #include "ui/pc_navigator/PcNavigatorPage.h"
+#include "settings/PcSettingController.h"
 #include "ui/settings/PcSettingPage.h"
+#include "ui/settings/TimePickerDialog.h"
 #include "ui/settings/SettingTextField.h"
 #include "ui/sheet/ModalSheet.h"
 
 #include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
 #include <QAccessible>
 #include <QCheckBox>
+#include <QDialog>
 #include <QLineEdit>
 #include <QPointer>
 #include <QFile>
@@ -34,6 +40,7 @@
 #include <QStackedWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QToolButton>
 
 #include <functional>
 
@@ -74,7 +81,33 @@ QAccessibleInterface *findAccessible(QAccessibleInterface *parent, QAccessible::
     return nullptr;
 }
 
+// The first accessible descendant of `parent` (tables included) whose object is named `name`.
+QAccessibleInterface *findNamedObject(QAccessibleInterface *parent, const QString &name)
+{
+    for (int i = 0; parent && i < parent->childCount(); ++i) {
+        QAccessibleInterface *child = parent->child(i);
+        if (!child)
+            continue;
+        if (child->object() && child->object()->objectName() == name)
+            return child;
+        if (QAccessibleInterface *found = findNamedObject(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+// The open time picker, if any.
+TimePickerDialog *openTimePicker()
+{
+    return qobject_cast<TimePickerDialog *>(QApplication::activeModalWidget());
+}
+
+// What the control did, checked after its action.
+using Effect = std::function<bool()>;
+
 } // namespace
+
+Q_DECLARE_METATYPE(Effect)
 
 // The window through the accessibility interface, as a screen reader or UI automation
 // drives it.
@@ -363,16 +396,7 @@ private slots:
             QTRY_VERIFY((widget = settings->findChild<QWidget *>(control)) && widget->isVisible());
             done = [fleet] { return !fleet->monitorLogAction()->isMonitoring(); };
         } else {
-            ScheduleModel schedule;
-            schedule.id = QStringLiteral("a11yschedule");
-            schedule.placeId = places->currentPlaceId();
-            schedule.action = QStringLiteral("1");
-            schedule.time = QStringLiteral("03:00");
-            schedule.repeat = QStringList{QStringLiteral("1")};
-            schedule.count = 1;
-            schedule.enable = true;
-            schedule.scheduleCode = QStringLiteral("0 3 * * 1");
-            QVERIFY(places->addSchedule(schedule));
+            QVERIFY(addSchedule(QStringLiteral("a11yschedule")));
             act(m_window->findChild<QAbstractButton *>(QStringLiteral("railDestination1")), QAccessibleActionInterface::toggleAction());
             auto *settings = m_shell->findChild<PcSettingPage *>();
             QTRY_VERIFY(settings);
@@ -399,6 +423,163 @@ private slots:
             confirm->reject();
     }
 
+
+    // With every cell of a page read, as a screen reader walking the table does, a tick
+    // leaves the cells it holds in place: the ticked row's cell only reports its new state.
+    void tickLeavesTheReadCellsInPlace()
+    {
+        auto *page = m_window->findChild<PcHomePage *>();
+        seedFleet(4);
+        QTRY_COMPARE(page->controller()->dataSource()->rows().size(), 4);
+        QAccessible::setActive(true);
+        const auto inactive = qScopeGuard([] { QAccessible::setActive(false); });
+        const auto readAll = [page] {
+            QList<QAccessible::Id> cells;
+            for (FleetGridView *view : {page->grid()->frozenView(), page->grid()->mainView()}) {
+                QAccessibleInterface *table = accessible(view);
+                for (int i = 0; i < table->childCount(); ++i) {
+                    QAccessibleInterface *cell = table->child(i);
+                    (void)cell->text(QAccessible::Name);
+                    cells.append(QAccessible::uniqueId(cell));
+                }
+            }
+            return cells;
+        };
+        const QList<QAccessible::Id> before = readAll();
+        QAccessibleTableInterface *frozen = accessible(page->grid()->frozenView())->tableInterface();
+        const bool ticked = frozen->cellAt(2, 0)->state().checked;
+        frozen->cellAt(2, 0)->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+        QTRY_COMPARE(frozen->cellAt(2, 0)->state().checked, !ticked);
+        QCOMPARE(readAll(), before);
+    }
+
+    // Each checkable or pressable control of the sheets, panels and pager does through its
+    // accessible action what a click on it does.
+    void controlsActAsAClickDoes_data()
+    {
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<Effect>("effect");
+        const QString toggle = QAccessibleActionInterface::toggleAction();
+        const QString press = QAccessibleActionInterface::pressAction();
+        const auto fleet = [this] { return m_window->findChild<PcHomePage *>()->controller(); };
+        QTest::newRow("mode sheet Yes") << "switchModeNo" << "restartYes" << toggle
+                                        << Effect{[fleet] { return fleet()->modeSwitchAction()->restartType() == 1; }};
+        QTest::newRow("mode sheet No") << "switchModeYes" << "restartNo" << toggle
+                                       << Effect{[fleet] { return fleet()->modeSwitchAction()->restartType() == 2; }};
+        QTest::newRow("sheet close") << "switchModeNo" << "sheetCloseButton" << press
+                                     << Effect{[this] { return ModalSheet::top(m_window.get()) == nullptr; }};
+        QTest::newRow("pager page 2") << "pager" << "pagerPage2" << toggle << Effect{[fleet] { return fleet()->pageIndex() == 2; }};
+        QTest::newRow("pager page 3") << "pager" << "pagerPage3" << toggle << Effect{[fleet] { return fleet()->pageIndex() == 3; }};
+        QTest::newRow("pager next") << "pager" << "pagerNext" << press << Effect{[fleet] { return fleet()->pageIndex() == 2; }};
+        QTest::newRow("pager last") << "pager" << "pagerLast" << press << Effect{[fleet] { return fleet()->pageIndex() == 3; }};
+        QTest::newRow("auto-scan switch") << "general" << "autoScanSwitch" << toggle << Effect{[this] {
+            return m_shell->findChild<PcSettingPage *>()->controller()->enableScanLoop() != m_scanLoopBefore;
+        }};
+        QTest::newRow("show password") << "adminSheet" << "showPassword" << toggle << Effect{[this] {
+            auto *field = ModalSheet::top(m_window.get())->findChild<SettingTextField *>(QStringLiteral("adminPassword"));
+            return field->findChild<QLineEdit *>()->echoMode() == QLineEdit::Normal;
+        }};
+        QTest::newRow("time picker minute") << "timePicker" << "minuteButton" << toggle << Effect{[] {
+            TimePickerDialog *picker = openTimePicker();
+            return picker && picker->findChild<QAbstractButton *>(QStringLiteral("minuteButton"))->isChecked()
+                   && !picker->findChild<QAbstractButton *>(QStringLiteral("hourButton"))->isChecked();
+        }};
+        QTest::newRow("time picker input mode") << "timePicker" << "modeToggle" << press << Effect{[] {
+            TimePickerDialog *picker = openTimePicker();
+            return picker && picker->isInputMode();
+        }};
+    }
+
+    void controlsActAsAClickDoes()
+    {
+        QFETCH(QString, where);
+        QFETCH(QString, name);
+        QFETCH(QString, action);
+        QFETCH(Effect, effect);
+        const auto cleanUp = qScopeGuard([this] { leave(); });
+        QWidget *scope = goTo(where);
+        QVERIFY(scope);
+        QAccessibleInterface *iface = controlInterface(scope, name);
+        QVERIFY2(iface, qPrintable(name));
+        QVERIFY(iface->actionInterface());
+        QVERIFY2(iface->actionInterface()->actionNames().contains(action),
+                 qPrintable(iface->actionInterface()->actionNames().join(u',')));
+        iface->actionInterface()->doAction(action);
+        QTRY_VERIFY(effect());
+    }
+
+    // Controls that show only an icon, and fields named by a label apart, carry a name in the
+    // interface language; the switch and delete button of a schedule's row are reached through
+    // the table, as their cell's children.
+    void iconControlsAreNamed_data()
+    {
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("expected");
+        const struct
+        {
+            const char *where;
+            const char *name;
+            const char *english;
+            const char16_t *chinese;
+        } rows[] = {
+            {"fleet", "shopButton", "Shop", u"商店"},
+            {"fleet", "helpButton", "Help", u"帮助"},
+            {"columnsSheet", "sheetCloseButton", "Close", u"关闭"},
+            {"adminSheet", "showPassword", "Show password", u"显示密码"},
+            {"general", "autoScanSwitch", "Enable", u"启用"},
+            {"timePicker", "hourInput", "Hour", u"小时"},
+            {"timePicker", "minuteInput", "Minute", u"分钟"},
+            {"schedulesTable", "enableSchedule", "Enable", u"启用"},
+            {"schedulesTable", "deleteSchedule", "Delete", u"删除"},
+        };
+        for (const auto &row : rows) {
+            QTest::addRow("%s, English", row.name) << row.where << row.name << "en" << QString::fromLatin1(row.english);
+            QTest::addRow("%s, Chinese", row.name) << row.where << row.name << "zh" << QString::fromUtf16(row.chinese);
+        }
+    }
+
+    void iconControlsAreNamed()
+    {
+        QFETCH(QString, where);
+        QFETCH(QString, name);
+        QFETCH(QString, language);
+        QFETCH(QString, expected);
+        Translator::instance().setLanguage(language);
+        const auto cleanUp = qScopeGuard([this] { leave(); });
+        QWidget *scope = goTo(where);
+        QVERIFY(scope);
+        QAccessibleInterface *iface = controlInterface(scope, name);
+        QVERIFY2(iface, qPrintable(name));
+        QCOMPARE(iface->text(QAccessible::Name), expected);
+    }
+
+    // Under an open sheet the page takes no action from assistive technology either, and says
+    // so; once the sheet is closed it acts again.
+    void controlsUnderASheetDoNotAct()
+    {
+        const auto cleanUp = qScopeGuard([this] { leave(); });
+        QVERIFY(goTo(QStringLiteral("columnsSheet")));
+        auto *help = m_window->findChild<QAbstractButton *>(QStringLiteral("helpButton"));
+        auto *rescan = m_window->findChild<QAbstractButton *>(QStringLiteral("rescan"));
+        for (QAbstractButton *covered : {help, rescan}) {
+            QVERIFY(accessible(covered)->state().disabled);
+            QVERIFY(accessible(covered)->actionInterface()->actionNames().isEmpty());
+            accessible(covered)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        }
+        QTest::qWait(300);
+        QVERIFY(!QApplication::activeModalWidget());
+        QVERIFY(!m_window->findChild<PcHomePage *>()->controller()->isScanning());
+        ModalSheet *sheet = ModalSheet::top(m_window.get());
+        QVERIFY(!accessible(sheet->findChild<QAbstractButton *>(QStringLiteral("sheetCloseButton")))->state().disabled);
+        sheet->close();
+        QVERIFY(!accessible(help)->state().disabled);
+        QVERIFY(!accessible(rescan)->state().disabled);
+    }
+
 private:
     // `count` records of the current farm, on loopback addresses nothing answers (the
     // change-IP sheet asks them), shown in the table.
@@ -419,19 +600,142 @@ private:
         m_window->findChild<PcHomePage *>()->controller()->refreshDataSource();
     }
 
-    void openSettings(int category, const QString &addButton)
+
+    // Opens `where` as an operator gets there and returns what the controls are looked for in.
+    QWidget *goTo(const QString &where)
+    {
+        PcHomeController *fleet = m_window->findChild<PcHomePage *>()->controller();
+        if (where == u"fleet")
+            return m_window.get();
+        if (where == u"pager") {
+            seedFleet(3);
+            fleet->changeRowsPerPage(1);
+            return QTest::qWaitFor([this] { return m_window->findChild<QWidget *>(QStringLiteral("pagerPage3")); })
+                       ? m_window->findChild<PcHomePage *>()
+                       : nullptr;
+        }
+        if (where.startsWith(u"switchMode")) {
+            seedFleet(2);
+            fleet->handleTableListCheckBox(fleet->dataSource()->rows(), {});
+            fleet->modeSwitchAction()->setRestartType(where.endsWith(u"Yes") ? 1 : 2);
+            fleet->onSegmentPressed(QStringLiteral("5"));
+            return QTest::qWaitFor([this] { return ModalSheet::top(m_window.get()); }) ? ModalSheet::top(m_window.get()) : nullptr;
+        }
+        if (where == u"columnsSheet") {
+            m_window->findChild<QAbstractButton *>(QStringLiteral("customColumns"))->click();
+            return QTest::qWaitFor([this] { return ModalSheet::top(m_window.get()); }) ? ModalSheet::top(m_window.get()) : nullptr;
+        }
+        if (where == u"adminSheet") {
+            openSettings(6, QStringLiteral("changeAdminAccount"));
+            return ModalSheet::top(m_window.get());
+        }
+        if (where == u"general") {
+            QWidget *panel = openCategory(0);
+            m_scanLoopBefore = m_shell->findChild<PcSettingPage *>()->controller()->enableScanLoop();
+            return panel;
+        }
+        if (where == u"timePicker") {
+            // Schedules are added only while the farm scans by itself.
+            openCategory(0);
+            PcSettingController *settings = m_shell->findChild<PcSettingPage *>()->controller();
+            m_scanLoopBefore = settings->enableScanLoop();
+            settings->switchAutoScanLoop(true);
+            openSettings(5, QStringLiteral("addSchedule"));
+            ModalSheet *sheet = ModalSheet::top(m_window.get());
+            if (!sheet)
+                return nullptr;
+            sheet->findChild<QAbstractButton *>(QStringLiteral("pickTime"))->click();
+            return QTest::qWaitFor([] { return openTimePicker(); }) ? openTimePicker() : nullptr;
+        }
+        if (where == u"schedulesTable") {
+            if (!addSchedule(QStringLiteral("namedschedule")))
+                return nullptr;
+            openCategory(0);
+            QWidget *panel = openCategory(5);
+            return panel ? panel->findChild<QWidget *>(QStringLiteral("scheduleTable")) : nullptr;
+        }
+        return nullptr;
+    }
+
+    // An enabled schedule of the current farm, Mondays at 03:00.
+    static bool addSchedule(const QString &id)
+    {
+        ScheduleModel schedule;
+        schedule.id = id;
+        schedule.placeId = PlaceService::to()->currentPlaceId();
+        schedule.action = QStringLiteral("1");
+        schedule.time = QStringLiteral("03:00");
+        schedule.repeat = QStringList{QStringLiteral("1")};
+        schedule.count = 1;
+        schedule.enable = true;
+        schedule.scheduleCode = QStringLiteral("0 3 * * 1");
+        return PlaceService::to()->addSchedule(schedule).isOk();
+    }
+
+    // What assistive technology sees of the control named `name` in `scope`: reached from the
+    // scope's own interface downwards, the way a screen reader walks the window.
+    static QAccessibleInterface *controlInterface(QWidget *scope, const QString &name)
+    {
+        if (QAccessibleInterface *found = findNamedObject(accessible(scope), name))
+            return found;
+        // An action shown as a field's button is the button.
+        if (auto *item = scope->findChild<QAction *>(name)) {
+            for (QObject *shown : item->associatedObjects()) {
+                if (auto *button = qobject_cast<QToolButton *>(shown))
+                    return accessible(button);
+            }
+        }
+        return nullptr;
+    }
+
+    // Back to the fleet page with nothing open, the way the tests start.
+    void leave()
+    {
+        while (QWidget *modal = QApplication::activeModalWidget()) {
+            if (auto *dialog = qobject_cast<QDialog *>(modal))
+                dialog->done(QDialog::Rejected);
+            else
+                modal->close();
+            QCoreApplication::processEvents();
+        }
+        while (ModalSheet *open = ModalSheet::top(m_window.get()))
+            open->close();
+        PcHomeController *fleet = m_window->findChild<PcHomePage *>()->controller();
+        if (fleet->rowsPerPage() != 500)
+            fleet->changeRowsPerPage(500);
+        for (const ScheduleModel &schedule : PlaceService::to()->scheduleList()) {
+            if (!PlaceService::to()->delSchedule(schedule))
+                qWarning("the test's schedule could not be deleted");
+        }
+        PcSettingPage *settings = m_shell->findChild<PcSettingPage *>();
+        if (settings && settings->controller()->enableScanLoop() != m_scanLoopBefore)
+            settings->controller()->switchAutoScanLoop(m_scanLoopBefore);
+        Translator::instance().setLanguage(QStringLiteral("en"));
+    }
+
+    // Chooses settings category `category` and returns its panel once built.
+    QWidget *openCategory(int category)
     {
         if (ModalSheet *open = ModalSheet::top(m_window.get()))
             open->close();
         act(m_window->findChild<QAbstractButton *>(QStringLiteral("railDestination1")), QAccessibleActionInterface::toggleAction());
+        if (!QTest::qWaitFor([this] { return m_shell->findChild<PcSettingPage *>(); }))
+            return nullptr;
         auto *page = m_shell->findChild<PcSettingPage *>();
-        QTRY_VERIFY(page);
         act(page->findChild<QAbstractButton *>(QStringLiteral("category%1").arg(category)), QAccessibleActionInterface::toggleAction());
         auto *panels = page->findChild<QStackedWidget *>(QStringLiteral("panels"));
-        QTRY_COMPARE(panels->currentIndex(), category);
-        // The panel builds its content again after the switch; the button of that content.
+        if (!QTest::qWaitFor([panels, category] { return panels->currentIndex() == category; }))
+            return nullptr;
+        // The panel builds its content again after the switch.
         QTest::qWait(300);
-        QPointer<QAbstractButton> add = panels->currentWidget()->findChild<QAbstractButton *>(addButton);
+        return panels->currentWidget();
+    }
+
+    void openSettings(int category, const QString &addButton)
+    {
+        QWidget *panel = openCategory(category);
+        QVERIFY(panel);
+        QPointer<QAbstractButton> add = panel->findChild<QAbstractButton *>(addButton);
         QVERIFY(add);
         act(add, QAccessibleActionInterface::pressAction());
         QTRY_VERIFY2(ModalSheet::top(m_window.get()), qPrintable(addButton));
@@ -440,6 +744,7 @@ private:
     std::unique_ptr<MainWindow> m_window;
     PcNavigatorPage *m_shell = nullptr;
     QTemporaryDir m_files;
+    bool m_scanLoopBefore = false;
 };
 
 QTEST_MAIN(TestAccessibility)

@@ -23,6 +23,12 @@ const std::vector<TranslationTable::Entry> &ProgramTranslations::entries()
         {u"统计回复中没有算力", u"Tarsio: the statistics reply carries no hash rate.", u"Tarsio: 统计回复中没有算力。"},
         {u"每台矿机的原因见程序日志", u"The reason for each miner is in the program log (app.log).",
          u"每台矿机的原因见程序日志 (app.log)。"},
+        // Names that assistive technology reads for controls that show only an icon.
+        {u"关闭", u"Close", u"关闭"},
+        {u"显示密码", u"Show password", u"显示密码"},
+        {u"隐藏密码", u"Hide password", u"隐藏密码"},
+        {u"商店", u"Shop", u"商店"},
+        {u"帮助", u"Help", u"帮助"},
     };
     return table;
 }

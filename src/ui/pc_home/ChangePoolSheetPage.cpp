@@ -129,8 +129,9 @@ QWidget *ChangePoolSheetPage::buildWorkerType(PcHomeController *controller)
     };
     show(action->workType());
     const QPointer<PoolChangeAction> guard(action);
-    QObject::connect(group, &QButtonGroup::idClicked, row, [guard](int id) {
-        if (guard)
+    // Toggled, not clicked: assistive technology checks a radio button without a click.
+    QObject::connect(group, &QButtonGroup::idToggled, row, [guard](int id, bool checked) {
+        if (guard && checked)
             guard->setWorkType(id);
     });
     QObject::connect(action, &PoolChangeAction::workTypeChanged, row, show);

@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "fleet/PcTableDataSource.h"
+#include "ui/sheet/ChoiceToggle.h"
 
 CustomDataPager::CustomDataPager(Fields fields, QWidget *parent)
     : QWidget(parent)
@@ -56,6 +57,9 @@ CustomDataPager::CustomDataPager(Fields fields, QWidget *parent)
         connect(button, &QToolButton::clicked, this, [this, button] {
             goTo(button->property("pageIndex").toInt());
         });
+        ChoiceToggle::follow(
+            button, [this, button] { return button->property("pageIndex").toInt() == m_currentPage; },
+            [this, button] { goTo(button->property("pageIndex").toInt()); });
     }
     connect(m_rowsDropDown, &QComboBox::activated, this, &CustomDataPager::onDropDownActivated);
 

@@ -56,8 +56,9 @@ QWidget *SwitchModeSheetPage::buildRestartType(PcHomeController *controller)
     };
     show(action->restartType());
     const QPointer<ModeSwitchAction> guard(action);
-    QObject::connect(group, &QButtonGroup::idClicked, row, [guard](int id) {
-        if (guard)
+    // Toggled, not clicked: assistive technology checks a radio button without a click.
+    QObject::connect(group, &QButtonGroup::idToggled, row, [guard](int id, bool checked) {
+        if (guard && checked)
             guard->setRestartType(id);
     });
     QObject::connect(action, &ModeSwitchAction::restartTypeChanged, row, show);

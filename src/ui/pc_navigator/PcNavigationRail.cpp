@@ -6,6 +6,7 @@
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppColors.h"
 #include "ui/theme/AppTheme.h"
+#include "ui/sheet/ChoiceToggle.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -46,16 +47,8 @@ PcNavigationRail::PcNavigationRail(const QList<PcDestination> &destinations, QWi
         });
         // The controller decides what is selected; the button shows only what it says.
         connect(button, &QAbstractButton::clicked, this, [this, i]() { emit destinationTapped(i); });
-        // Assistive technology toggles the check state directly: checking a destination
-        // chooses it, and the state goes back to what the controller says.
-        connect(button, &QAbstractButton::toggled, this, [this, i](bool checked) {
-            if (checked == (i == m_selectedIndex))
-                return;
-            const QSignalBlocker blocker(m_buttons[i]);
-            m_buttons[i]->setChecked(i == m_selectedIndex);
-            if (checked)
-                emit destinationTapped(i);
-        });
+        ChoiceToggle::follow(
+            button, [this, i] { return i == m_selectedIndex; }, [this, i] { emit destinationTapped(i); });
         layout->addWidget(button, 0, Qt::AlignHCenter);
         m_buttons.append(button);
     }
@@ -76,6 +69,12 @@ PcNavigationRail::PcNavigationRail(const QList<PcDestination> &destinations, QWi
     m_help->setToolTip(QStringLiteral("Help"));
     m_help->setAutoRaise(true);
     m_help->setIconSize(QSize(actionIconSize, actionIconSize));
+    // The tool tips stay as they are; assistive technology reads the icons' names in the
+    // interface language.
+    TranslationBinding::bind(this, [this] {
+        m_shop->setAccessibleName(TranslationBinding::tr(QStringLiteral(u"商店")));
+        m_help->setAccessibleName(TranslationBinding::tr(QStringLiteral(u"帮助")));
+    });
     layout->addWidget(m_shop, 0, Qt::AlignHCenter);
     layout->addSpacing(gapBetweenButtons);
     layout->addWidget(m_help, 0, Qt::AlignHCenter);

@@ -71,6 +71,9 @@ void BasicSetting::build(QVBoxLayout *content)
     loop->setObjectName(QStringLiteral("autoScanSwitch"));
     loop->setChecked(c->enableScanLoop());
     loop->setToolTip(translated(c->enableScanLoop() ? QStringLiteral(u"启用") : QStringLiteral(u"禁用")));
+    // Named as the label beside it reads, and described by its row's title.
+    loop->setAccessibleName(translated(QStringLiteral(u"启用")));
+    loop->setAccessibleDescription(translated(QStringLiteral(u"自动扫描间隔")));
     connect(loop, &SettingSwitch::toggled, this, [c](bool on) { c->switchAutoScanLoop(on); });
     scanRow->addWidget(interval);
     scanRow->addSpacing(40);

@@ -28,6 +28,7 @@
 #include "ui/sheet/ModalSheet.h"
 #include "ui/theme/AppTheme.h"
 #include "ui/theme/ThemeSwitcher.h"
+#include "ui/sheet/ChoiceToggle.h"
 
 namespace {
 
@@ -60,17 +61,9 @@ PcSettingPage::PcSettingPage(QWidget *parent)
         connect(button, &QPushButton::clicked, this, [this, index] {
             m_controller->onCategoryTap(index);
         });
-        // Assistive technology toggles the state directly: checking a category chooses it,
-        // and the state goes back to the shown panel.
-        connect(button, &QPushButton::toggled, this, [this, index, button](bool checked) {
-            const bool shown = index == m_controller->selectedCategoryIndex();
-            if (checked == shown)
-                return;
-            const QSignalBlocker blocker(button);
-            button->setChecked(shown);
-            if (checked)
-                m_controller->onCategoryTap(index);
-        });
+        ChoiceToggle::follow(
+            button, [this, index] { return index == m_controller->selectedCategoryIndex(); },
+            [this, index] { m_controller->onCategoryTap(index); });
         column->addWidget(button);
         m_categoryButtons.append(button);
     }

@@ -13,6 +13,7 @@
 #include "ui/i18n/CustomMaterialLocalizations.h"
 #include "ui/i18n/TranslationBinding.h"
 #include "ui/settings/ClockDial.h"
+#include "ui/sheet/ChoiceToggle.h"
 
 namespace {
 
@@ -131,6 +132,8 @@ TimePickerDialog::TimePickerDialog(QWidget *parent)
 
     connect(m_hourButton, &QPushButton::clicked, this, [this] { showUnit(true); });
     connect(m_minuteButton, &QPushButton::clicked, this, [this] { showUnit(false); });
+    ChoiceToggle::follow(m_hourButton, [this] { return m_choosingHour; }, [this] { showUnit(true); });
+    ChoiceToggle::follow(m_minuteButton, [this] { return !m_choosingHour; }, [this] { showUnit(false); });
     connect(m_dial, &ClockDial::picked, this, &TimePickerDialog::onDialPicked);
     connect(m_modeToggle, &QToolButton::clicked, this, [this] { setInputMode(!isInputMode()); });
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -173,6 +176,8 @@ void TimePickerDialog::retranslate()
     m_hourLabel->setText(TranslationBinding::tr(QStringLiteral(u"选择小时")));
     m_minuteLabel->setText(TranslationBinding::tr(QStringLiteral(u"选择分钟")));
     m_hourButton->setToolTip(m_hourLabel->text());
+    m_hourInput->setAccessibleName(m_hourLabel->text());
+    m_minuteInput->setAccessibleName(m_minuteLabel->text());
     m_minuteButton->setToolTip(m_minuteLabel->text());
     m_error->setText(TranslationBinding::tr(QStringLiteral(u"时间无效")));
     m_cancel->setText(TranslationBinding::tr(QStringLiteral(u"取消")));

@@ -42,6 +42,23 @@ QList<ModalSheet *> openSheets(const QWidget *host)
     return sheets;
 }
 
+// Only the top sheet takes input. The barrier stops the mouse; what lies beneath (the page,
+// the sheets under the top one) is disabled as well, so neither the keyboard nor assistive
+// technology reaches it (a button's accessible press would otherwise act under the sheet).
+void coverBeneathTheTop(QWidget *host)
+{
+    const QList<ModalSheet *> sheets = openSheets(host);
+    const ModalSheet *top = sheets.isEmpty() ? nullptr : sheets.last();
+    const auto *root = qobject_cast<AppRoot *>(host);
+    const QWidget *overlay = root ? root->loadingOverlay() : nullptr;
+    for (QObject *child : host->children()) {
+        auto *widget = qobject_cast<QWidget *>(child);
+        if (!widget || widget->isWindow() || widget == overlay || widget->property("closing").toBool())
+            continue;
+        widget->setEnabled(!top || widget == top);
+    }
+}
+
 } // namespace
 
 ModalSheet *ModalSheet::show(QWidget *context, const Builder &builder, Options options)
@@ -115,6 +132,7 @@ ModalSheet::ModalSheet(QWidget *host, QWidget *page, Options options)
     // The loading overlay stays above every sheet.
     if (auto *root = qobject_cast<AppRoot *>(host); root && root->loadingOverlay())
         root->loadingOverlay()->raise();
+    coverBeneathTheTop(host);
     relayout();
 }
 
@@ -187,6 +205,8 @@ void ModalSheet::close()
     m_closing = true;
     setProperty("closing", true);
     hide();
+    if (m_host)
+        coverBeneathTheTop(m_host);
     emit closed();
     deleteLater();
 }
@@ -196,6 +216,14 @@ bool ModalSheet::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_host) {
         if (event->type() == QEvent::Resize)
             relayout();
+        // A page built while the sheet is open (the layout rebuilt for a new width) lies beneath
+        // it too; once it is whole.
+        if (event->type() == QEvent::ChildAdded && !m_closing) {
+            QTimer::singleShot(0, this, [this] {
+                if (!m_closing)
+                    coverBeneathTheTop(m_host);
+            });
+        }
         return false;
     }
     if (watched == m_content) {

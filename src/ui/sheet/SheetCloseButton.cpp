@@ -1,5 +1,6 @@
 #include "SheetCloseButton.h"
 
+#include "ui/i18n/TranslationBinding.h"
 #include "ui/sheet/CircularIconButton.h"
 #include "ui/sheet/ModalSheet.h"
 
@@ -11,8 +12,8 @@ SheetCloseButton::SheetCloseButton(std::function<void()> onClosed, QWidget *pare
     , m_onClosed(std::move(onClosed))
 {
     m_button->setObjectName(QStringLiteral("sheetCloseButton"));
-    // Qt has no localised label for a close button; assistive technology reads "Close".
-    m_button->setAccessibleName(QStringLiteral("Close"));
+    // An icon alone: assistive technology reads its name in the interface language.
+    TranslationBinding::bind(m_button, [this] { m_button->setAccessibleName(TranslationBinding::tr(QStringLiteral(u"关闭"))); });
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, endSpace, 0);
     layout->addWidget(m_button);

@@ -476,6 +476,26 @@ private slots:
         QVERIFY(page->isVisible());
     }
 
+    // The home table's cells under a pushed page report themselves hidden and take no
+    // action, like the page's other controls.
+    void tableCellsUnderAPushedPageAreNotShowing()
+    {
+        QWidget *page = goTo(QStringLiteral("homeTable"));
+        QVERIFY(page);
+        const auto cell = [page] {
+            QAccessibleInterface *table = accessible(page->findChild<QWidget *>(QStringLiteral("compactMainView")));
+            return table->tableInterface()->cellAt(0, 2);
+        };
+        QVERIFY(!cell()->state().invisible);
+        cell()->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QTRY_VERIFY(qobject_cast<MachineDetailPage *>(navigator()->topPage()));
+        // Covered once the new page has slid in.
+        QTRY_VERIFY(cell()->state().invisible);
+        cell()->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QTest::qWait(100);
+        QCOMPARE(navigator()->depth(), 2);
+    }
+
     // The dialogs stand out from the page in both themes, and their buttons speak the
     // language shown; a deletion's OK is drawn as destructive.
     void dialogsStandOutAndSpeakTheLanguage_data()
