@@ -1,4 +1,5 @@
 #include "ShellFixture.h"
+#include "ButtonLook.h"
 
 #include "core/cache/PrefKeys.h"
 #include "core/service/ServiceRegistry.h"
@@ -20,21 +21,8 @@
 
 namespace {
 
-// WCAG 2 relative luminance and contrast ratio.
-double luminance(const QColor &colour)
-{
-    const auto channel = [](double value) {
-        return value <= 0.03928 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) + 0.0722 * channel(colour.blueF());
-}
-
-double contrast(const QColor &a, const QColor &b)
-{
-    const double la = luminance(a);
-    const double lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
+using ButtonLook::contrast;
+using ButtonLook::luminance;
 
 // A half-transparent colour as it shows over an opaque one.
 QColor over(const QColor &top, const QColor &below)
@@ -220,15 +208,16 @@ private slots:
         QVERIFY(dark.onSurface.lightnessF() > 0.7 && dark.surface.lightnessF() < 0.2);
     }
 
-    // The buttons that end a form stand out from their sheet (3:1) and their text from the
-    // button (4.5:1), in both themes, as the program's style sheet draws them.
+    // The buttons that end a form, and the tonal ones beside them, stand out from their sheet
+    // (3:1, by their fill or their edge) and their text from the button (4.5:1), in both
+    // themes, as the program's style sheet draws them.
     void formButtonsStandOutAndReadWell_data()
     {
         QTest::addColumn<bool>("dark");
         QTest::addColumn<QString>("name");
         for (const bool dark : {false, true}) {
             for (const char *name : {"monitorLogSave", "upgradeButton", "switchModeSave", "changePoolSave", "changeIpSave",
-                                     "adminSave", "save", "sendButton"})
+                                     "adminSave", "save", "sendButton", "uploadFile", "confirmCancel", "alertOk"})
                 QTest::addRow("%s %s", dark ? "dark" : "light", name) << dark << QString::fromLatin1(name);
         }
     }
@@ -248,16 +237,11 @@ private slots:
         button->adjustSize();
         sheet.resize(button->width() + 20, button->height() + 20);
         button->move(10, 10);
-        const QImage image = sheet.grab().toImage();
-        const QColor fill = image.pixelColor(10 + 10, 10 + button->height() / 2);
-        QVERIFY2(contrast(fill, s.dialog) >= 3.0, qPrintable(QStringLiteral("%1 on %2").arg(fill.name(), s.dialog.name())));
-        double strongest = 0;
-        // Inside the rounded ends, where only the fill and the text are drawn.
-        for (int y = 10 + 4; y < 10 + button->height() - 4; ++y) {
-            for (int x = 10 + 16; x < 10 + button->width() - 16; ++x)
-                strongest = std::max(strongest, contrast(image.pixelColor(x, y), fill));
-        }
-        QVERIFY2(strongest >= 4.5, qPrintable(QStringLiteral("text on %1: %2").arg(fill.name()).arg(strongest)));
+        sheet.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&sheet));
+        const ButtonLook::Look look = ButtonLook::measure(button);
+        QCOMPARE(look.surround, s.dialog);
+        QVERIFY2(look.standsOut >= 3.0 && look.text >= 4.5, qPrintable(ButtonLook::describe(name, look)));
     }
 
     void switchingTheThemeChangesTheColoursInForce()

@@ -1,4 +1,6 @@
 #include "ui/ShellFixture.h"
+#include "ui/ButtonLook.h"
+#include "ui/theme/ThemeCrossFade.h"
 
 #include "AppLog.h"
 
@@ -494,6 +496,59 @@ private slots:
         cell()->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
         QTest::qWait(100);
         QCOMPARE(navigator()->depth(), 2);
+    }
+
+    // The compact layout's buttons read in both themes: their text against their fill, and
+    // their fill or edge against the page or dialog around them.
+    void buttonsReadInBothThemes_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<QStringList>("buttons");
+        for (const bool dark : {false, true}) {
+            const char *theme = dark ? "dark" : "light";
+            QTest::addRow("%s, settings page", theme) << dark << "settings" << QStringList{QStringLiteral("scanButton")};
+            QTest::addRow("%s, add dialog", theme) << dark << "addFarm"
+                                                   << QStringList{QStringLiteral("textInputOk"), QStringLiteral("textInputCancel")};
+            QTest::addRow("%s, delete confirmation", theme) << dark << "deleteFarm"
+                                                            << QStringList{QStringLiteral("confirmOk"), QStringLiteral("confirmCancel")};
+        }
+    }
+
+    void buttonsReadInBothThemes()
+    {
+        QFETCH(bool, dark);
+        QFETCH(QString, where);
+        QFETCH(QStringList, buttons);
+        ThemeSwitcher *themes = ServiceRegistry::instance().find<ThemeSwitcher>();
+        QVERIFY(themes);
+        themes->setThemeMode(dark ? ThemeSwitcher::ThemeMode::Dark : ThemeSwitcher::ThemeMode::Light);
+        // Measured once the switch has faded in, not on the picture of the old theme.
+        QTRY_VERIFY(!ThemeCrossFade::overlayOf(m_window.get()));
+        QWidget *scope = nullptr;
+        if (where == u"settings") {
+            scope = goTo(where);
+        } else {
+            QWidget *farms = goTo(QStringLiteral("farms"));
+            QVERIFY(farms);
+            if (where == u"addFarm") {
+                farms->findChild<QAbstractButton *>(QStringLiteral("addAction"))->click();
+                QTRY_VERIFY(openTextInput());
+                scope = openTextInput();
+            } else {
+                qobject_cast<QAbstractButton *>(control(farms, QStringLiteral("placeDelete"), kSecondFarm))->click();
+                QTRY_VERIFY(openBox(QStringLiteral("confirmDialog")));
+                scope = openBox(QStringLiteral("confirmDialog"));
+            }
+        }
+        QVERIFY(scope);
+        QVERIFY(QTest::qWaitForWindowExposed(scope->window()));
+        for (const QString &name : buttons) {
+            auto *button = scope->findChild<QAbstractButton *>(name);
+            QVERIFY2(button && button->isVisible(), qPrintable(name));
+            const ButtonLook::Look look = ButtonLook::measure(button);
+            QVERIFY2(look.text >= 4.5 && look.standsOut >= 3.0, qPrintable(ButtonLook::describe(name, look)));
+        }
     }
 
     // The dialogs stand out from the page in both themes, and their buttons speak the
