@@ -22,9 +22,9 @@
 
 #include <QCoreApplication>
 #include <QScopeGuard>
-#include <QDir>
 #include <QSignalSpy>
 #include <QSqlDatabase>
+#include <QTemporaryDir>
 #include <QSqlQuery>
 #include <QTest>
 
@@ -144,6 +144,7 @@ private:
     std::unique_ptr<HomeViewModel> m_home;
     FakeDialogs m_dialogs;
     QString m_firstFarm;
+    QTemporaryDir m_folder;
 
     // A farm of its own, made current, with no segment.
     QString freshCurrentFarm(const QString &name)
@@ -172,8 +173,9 @@ private slots:
         QVERIFY(HiCache::preInit());
         // Every run starts from the default document: one current farm.
         QVERIFY(HiCache::getInstance().remove(PrefKeys::settingKey));
-        const QString file = QDir::current().filePath(QStringLiteral("compact-settings.db"));
-        QFile::remove(file);
+        // In a folder of the test's own, never the one it is started from.
+        QVERIFY(m_folder.isValid());
+        const QString file = m_folder.filePath(QStringLiteral("compact-settings.db"));
         QSqlDatabase connection = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), kConnection);
         connection.setDatabaseName(file);
         QVERIFY(connection.open());

@@ -9,12 +9,19 @@
 #include "core/service/ServiceRegistry.h"
 
 #include <QCoreApplication>
-#include <QDir>
+#include <QTemporaryDir>
 #include <QSqlQuery>
 #include <QTest>
 
 namespace {
 const QString kConnection = QStringLiteral("fleet-test");
+}
+
+QString FleetTestServices::databasePath()
+{
+    // A folder of the test's own: the folder a test is started from is never written to.
+    static QTemporaryDir folder;
+    return folder.filePath(QStringLiteral("fleet.db"));
 }
 
 bool FleetTestServices::setUp()
@@ -23,10 +30,9 @@ bool FleetTestServices::setUp()
     QCoreApplication::setApplicationName(QStringLiteral("fleet"));
     if (!HiCache::preInit())
         return false;
-    QFile::remove(QDir::current().filePath(QStringLiteral("fleet.db")));
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), kConnection);
-    db.setDatabaseName(QDir::current().filePath(QStringLiteral("fleet.db")));
-    if (!db.open())
+    db.setDatabaseName(databasePath());
+    if (databasePath().isEmpty() || !db.open())
         return false;
     DbService *dbService = ServiceRegistry::instance().put(std::make_unique<DbService>(db));
     ServiceRegistry::instance().put(PlaceService::init(dbService->ipDao()));

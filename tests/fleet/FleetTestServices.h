@@ -18,6 +18,8 @@ public:
     // Opens the preferences and a fresh database and registers DbService and PlaceService.
     static bool setUp();
     static void tearDown();
+    // The test's database file, in a temporary folder of its own.
+    static QString databasePath();
 
     static DbService &db();
     static PlaceService &places();

@@ -8,7 +8,6 @@
 #include "fleet/PcHomeController.h"
 #include "miner/worker/FanOut.h"
 
-#include <QDir>
 #include <QFile>
 #include <QSignalSpy>
 #include <QSqlDatabase>
@@ -27,7 +26,7 @@ const QString kSegment = QStringLiteral("127.126.0.1-3");
 
 QString databaseFile()
 {
-    return QDir::current().filePath(QStringLiteral("fleet.db"));
+    return FleetTestServices::databasePath();
 }
 
 // The file read-only even for the superuser, whom its mode would not stop.

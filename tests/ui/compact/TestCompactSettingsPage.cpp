@@ -29,7 +29,6 @@
 #include "ui/theme/ThemeSwitcher.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -38,6 +37,7 @@
 #include <QScrollBar>
 #include <QTableView>
 #include <QSqlDatabase>
+#include <QTemporaryDir>
 #include <QToolButton>
 
 namespace {
@@ -98,6 +98,7 @@ class TestCompactSettingsPage : public QObject
 
 private:
     FakeFarm m_farm;
+    QTemporaryDir m_folder;
     std::unique_ptr<MainWindow> m_window;
 
     Navigator *navigator() const { return m_window->root()->navigator(); }
@@ -167,8 +168,9 @@ private slots:
         ShellFixture::prepareProcess("TestCompactSettingsPage");
         Translator::instance().setLanguage(QStringLiteral("en"));
         QVERIFY(HiCache::getInstance().remove(PrefKeys::settingKey));
-        const QString file = QDir::current().filePath(QStringLiteral("compact-settings-page.db"));
-        QFile::remove(file);
+        // In a folder of the test's own, never the one it is started from.
+        QVERIFY(m_folder.isValid());
+        const QString file = m_folder.filePath(QStringLiteral("compact-settings-page.db"));
         QSqlDatabase connection = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), kConnection);
         connection.setDatabaseName(file);
         QVERIFY(connection.open());
