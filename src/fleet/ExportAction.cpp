@@ -1,6 +1,7 @@
 #include "ExportAction.h"
 
 #include "core/i18n/Translator.h"
+#include "core/log/LogText.h"
 #include "core/log/Logger.h"
 #include "core/service/PlaceService.h"
 #include "fleet/ExcelExporter.h"
@@ -83,11 +84,11 @@ void ExportAction::_exportExcel(const QList<GridRow> &selection, const QStringLi
     const QString path = QDir(folder).filePath(fileName(placeName, QDateTime::currentMSecsSinceEpoch()));
     const Result<void> written = ExcelExporter::write(path, headers, rows);
     if (!written) {
-        logger.i(written.error());
+        logger.i(LogText::outside(written.error()));
         alert(QStringLiteral(u"错误"), written.error());
         return;
     }
-    logger.i(QStringLiteral(u"导出成功, 文件路径: ") + path);
+    logger.i(QStringLiteral(u"导出成功, 文件路径: ") + LogText::outside(path));
     alert(QStringLiteral(u"导出成功"),
           Translator::instance().translate(QStringLiteral(u"文件路径")) + QStringLiteral(": ") + path);
 }

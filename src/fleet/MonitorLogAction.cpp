@@ -3,6 +3,7 @@
 #include "core/constant/HiConstant.h"
 #include "core/cron/CronJob.h"
 #include "core/i18n/Translator.h"
+#include "core/log/LogText.h"
 #include "core/log/Logger.h"
 #include "core/service/PlaceService.h"
 #include "core/util/Clock.h"
@@ -296,13 +297,13 @@ void MonitorLogAction::_captureNext(const std::shared_ptr<CapturePass> &pass)
         _write(folder, fileName, block, [this, pass, folder](const Result<MonitorLogFile::Written> &written) {
             if (!written) {
                 // One miner's file failing never costs the other miners their block.
-                logger.i(QStringLiteral(u"准备创建日志数据解析失败 - ") + written.error());
+                logger.i(QStringLiteral(u"准备创建日志数据解析失败 - ") + LogText::outside(written.error()));
                 _captureNext(pass);
                 return;
             }
             logger.i((written.value().folderCreated ? QStringLiteral(u"创建了文件夹: ") : QStringLiteral(u"文件夹已存在: "))
-                     + folder);
-            logger.i(QStringLiteral(u"成功生成日志文件: ") + written.value().path);
+                     + LogText::outside(folder));
+            logger.i(QStringLiteral(u"成功生成日志文件: ") + LogText::outside(written.value().path));
             _captureNext(pass);
         });
     });

@@ -7,6 +7,7 @@
 #include "core/constant/HiConstant.h"
 #include "core/db/MachineLogDao.h"
 #include "core/db/ScanIpDao.h"
+#include "core/log/LogText.h"
 #include "core/log/Logger.h"
 #include "core/service/DbService.h"
 #include "core/service/PlaceService.h"
@@ -353,13 +354,13 @@ void PcHomeController::createDirectoryIfNotExists(const QString &path)
 {
     QDir dir(path);
     if (dir.exists()) {
-        logger.i(QStringLiteral(u"文件夹已存在: ") + path);
+        logger.i(QStringLiteral(u"文件夹已存在: ") + LogText::outside(path));
         return;
     }
     if (dir.mkpath(QStringLiteral(".")))
-        logger.i(QStringLiteral(u"创建了文件夹: ") + path);
+        logger.i(QStringLiteral(u"创建了文件夹: ") + LogText::outside(path));
     else
-        logger.i(QStringLiteral(u"创建文件夹失败: ") + path);
+        logger.i(QStringLiteral(u"创建文件夹失败: ") + LogText::outside(path));
 }
 
 void PcHomeController::readTempUnit()

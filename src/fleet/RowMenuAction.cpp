@@ -1,6 +1,7 @@
 #include "RowMenuAction.h"
 
 #include "core/i18n/Translator.h"
+#include "core/log/LogText.h"
 #include "core/log/Logger.h"
 #include "fleet/GridRow.h"
 #include "fleet/MachineDetailAction.h"
@@ -132,11 +133,11 @@ void RowMenuAction::_writeLog(const QString &folder, const QString &ip, const QS
         const QString error = Translator::instance().inLanguage(QStringLiteral(u"导出失败, 文件路径: "),
                                                                 QStringLiteral("Export failed, file path: "))
             + path + QStringLiteral(" - ") + file.errorString();
-        logger.i(error);
+        logger.i(LogText::outside(error));
         alert(QStringLiteral(u"错误"), error);
         return;
     }
-    logger.i(QStringLiteral(u"导出成功, 文件路径: ") + path);
+    logger.i(QStringLiteral(u"导出成功, 文件路径: ") + LogText::outside(path));
     alert(QStringLiteral(u"导出成功"),
           Translator::instance().translate(QStringLiteral(u"文件路径")) + QStringLiteral(": ") + path);
 }

@@ -150,12 +150,12 @@ void UpgradeAction::onLoaded(FirmwareLoader *loader, const QString &name)
         m_upgradeFile = loader->path();
         m_upgradeFileName = name;
         m_upgradeCommands = result.value();
-        logger.i(QStringLiteral(u"文件读取完毕: \nfile path : ") + loader->path() + QStringLiteral("\nfile name : ") + name
-                 + QStringLiteral(",  "));
+        logger.i(QStringLiteral(u"文件读取完毕: \nfile path : ") + LogText::outside(loader->path())
+                 + QStringLiteral("\nfile name : ") + LogText::outside(name) + QStringLiteral(",  "));
         if (m_view)
             m_view->showSuccess(0);
     } else {
-        logger.i(QStringLiteral(u"解析文件失败: ") + result.error());
+        logger.i(QStringLiteral(u"解析文件失败: ") + LogText::outside(result.error()));
         clearFile();
         m_refusal = loader->refusal().value_or(FirmwareFile::Refusal::Unreadable);
     }
@@ -277,9 +277,12 @@ void UpgradeAction::_parseUpgradeResult(const QStringList &batch)
 {
     logger.i(QStringLiteral(u"发送指令, 收到返回值 [") + LogText::outside(batch) + QLatin1Char(']'));
     for (const QString &text : batch) {
-        const Result<KeyValueModel<QString>> entry = KeyValueModel<QString>::fromJson(ordered_json::parse(text.toStdString(), nullptr, false));
-        if (!entry)
-            break;
+        const Result<KeyValueModel<QString>> entry = KeyValueModel<QString>::decode(ordered_json::parse(text.toStdString(), nullptr, false));
+        if (!entry) {
+            // One entry that cannot be read costs no other machine its status.
+            logger.i(QStringLiteral(u"解析返回值失败: ") + LogText::outside(entry.error()));
+            continue;
+        }
         logger.i(QStringLiteral(u"解析更改后的返回值 ") + LogText::outside(entry.value().toString()));
         m_upgradeStatus.set(entry.value().key, entry.value().value);
     }

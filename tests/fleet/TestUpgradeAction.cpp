@@ -1,5 +1,7 @@
 #include "FleetTestServices.h"
 
+#include "AppLog.h"
+
 #include "core/i18n/Translator.h"
 #include "core/util/Timeouts.h"
 #include "fleet/GridRow.h"
@@ -197,6 +199,42 @@ private slots:
         controller.closeDialog();
         QVERIFY(action.upgradeStatus().isEmpty());
         QVERIFY(action.upgradeCommands().isEmpty());
+    }
+
+    // A file name with a line break is escaped in the program's log: it forges no line.
+    void fileNameWithLineBreakIsEscapedInTheLog()
+    {
+        PcHomeController controller;
+        UpgradeView view;
+        controller.setView(&view);
+        UpgradeAction &action = *controller.upgradeAction();
+        const QString name = QStringLiteral("fw\n[2026-01-01 00:00:00.000] [i] forged.tfw");
+        const QString path = writeFile(name, 1300);
+        action.dragUploadFile(path, name);
+        QTRY_COMPARE(action.upgradeCommands().size(), 1);
+        const QString escapedName = QStringLiteral("fw\\n[2026-01-01 00:00:00.000] [i] forged.tfw");
+        const QString escapedPath = m_dir.path() + QLatin1Char('/') + escapedName;
+        const QString log = AppLog::settled();
+        QVERIFY2(log.contains(QStringLiteral(u"] [i] 文件读取完毕: \nfile path : ") + escapedPath
+                              + QStringLiteral("\nfile name : ") + escapedName + QStringLiteral(",  \n")),
+                 qPrintable(log.right(2000)));
+        QVERIFY(!log.contains(QStringLiteral("\n[2026-01-01 00:00:00.000] [i] forged")));
+    }
+
+    // An entry that cannot be read is logged, and the entries after it still set their status.
+    void undecodableResultEntryIsLoggedAndTheBatchGoesOn()
+    {
+        PcHomeController controller;
+        UpgradeAction &action = *controller.upgradeAction();
+        FanOut *fanOut = action.findChild<FanOut *>();
+        QVERIFY(fanOut);
+        const QString later = m_farm.address(1);
+        emit fanOut->resultsReceived(1, QStringList{QStringLiteral("{\"key\": 7}"),
+                                                    QStringLiteral(R"({"key":"%1","value":"Success"})").arg(later)});
+        QCOMPARE(action.upgradeStatus().size(), 1);
+        QCOMPARE(action.upgradeStatus().first().key, later);
+        QCOMPARE(action.upgradeStatus().first().value, QStringLiteral("Success"));
+        QVERIFY(AppLog::settled().contains(QStringLiteral(u"] [i] 解析返回值失败: ")));
     }
 
 private:

@@ -1,5 +1,6 @@
 #include "OperatorAlerts.h"
 
+#include "core/log/LogText.h"
 #include "core/log/Logger.h"
 
 #include <QMetaMethod>
@@ -17,7 +18,7 @@ void OperatorAlerts::raiseOnce(const QString &kind, const QString &message)
     if (m_kinds.contains(kind))
         return;
     m_kinds.insert(kind);
-    logger.i(QStringLiteral(u"[提示操作员] ") + message);
+    logger.i(QStringLiteral(u"[提示操作员] ") + LogText::outside(message));
     if (isSignalConnected(QMetaMethod::fromSignal(&OperatorAlerts::raised)))
         emit raised(message);
     else
