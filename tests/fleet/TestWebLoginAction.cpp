@@ -213,7 +213,7 @@ private slots:
         QTest::newRow("endless chunks") << kMiner << 200 << QByteArray() << int(FakeHttpResponse::Answer::EndlessChunks)
                                         << prefix + QStringLiteral("Reply larger than 4194304 bytes");
         QTest::newRow("endless headers") << kMiner << 200 << QByteArray() << int(FakeHttpResponse::Answer::EndlessHeaders)
-                                         << prefix + QStringLiteral("Reply headers larger than 4194304 bytes");
+                                         << prefix + QStringLiteral("Reply headers more than 100 lines");
     }
 
     void tokenRoadFailures()

@@ -19,7 +19,8 @@ class QObject;
 //   whole request (an upload included), and receiving the whole reply once it is sent.
 // - Redirects are never followed: a 3xx comes back as a response.
 // - The reply's head and its body (chunked or not) are each bounded by maxReplyBytes while
-//   they arrive; beyond it the exchange ends at once as ReplyTooLarge.
+//   they arrive, and the head's header lines (or the trailer's) by 100; beyond a bound the
+//   exchange ends at once as ReplyTooLarge.
 // - Any status is a response; the caller judges it.
 // - Retries: up to maxRetries repeats, retryGapMs apart, after a time-out or a connection
 //   error only; each try is one connection, and nothing else sends a request again.

@@ -41,6 +41,8 @@ HttpResponseReader::State HttpResponseReader::feed(QByteArrayView bytes)
                 headerLine(line);
             else if (line.isEmpty())
                 complete();
+            else
+                countHeaderLine();
             break;
         }
         case Part::Body:
@@ -120,6 +122,7 @@ bool HttpResponseReader::statusLine(const QByteArray &line)
         return fail(HttpFailure::Kind::Other, QStringLiteral("Malformed reply status line"));
     m_response = {};
     m_response.status = parts.at(1).toInt();
+    m_headerLines = 0;
     m_part = Part::Header;
     return true;
 }
@@ -128,6 +131,8 @@ bool HttpResponseReader::headerLine(const QByteArray &line)
 {
     if (line.isEmpty())
         return headEnded();
+    if (!countHeaderLine())
+        return false;
     if ((line.startsWith(' ') || line.startsWith('\t')) && !m_response.headers.isEmpty()) {
         // An obsolete folded line continues the header before it.
         m_response.headers.last().second += ' ' + line.trimmed();
@@ -185,6 +190,8 @@ bool HttpResponseReader::chunkSize(const QByteArray &line)
         return tooLarge("Reply", m_maxBodyBytes);
     m_remaining = size;
     m_part = size == 0 ? Part::Trailer : Part::ChunkData;
+    if (size == 0)
+        m_headerLines = 0;
     return true;
 }
 
@@ -209,6 +216,13 @@ bool HttpResponseReader::fail(HttpFailure::Kind kind, const QString &text)
     m_response = {};
     m_line.clear();
     return false;
+}
+
+bool HttpResponseReader::countHeaderLine()
+{
+    if (++m_headerLines <= maxHeaderLines)
+        return true;
+    return fail(HttpFailure::Kind::ReplyTooLarge, QStringLiteral("Reply headers more than %1 lines").arg(maxHeaderLines));
 }
 
 bool HttpResponseReader::tooLarge(const char *what, qint64 bound)

@@ -7,12 +7,18 @@
 #include <QString>
 
 // Reads one HTTP/1.x response as its bytes arrive, with a bound on the head (status line
-// and headers, trailers included) and one on the body as it is decoded, chunked or not.
-// Nothing is buffered beyond the current line and the body, so a peer that streams without
-// end is stopped at the bound, never after. Interim 1xx responses are skipped.
+// and headers, trailers included) in bytes and in lines, and one on the body as it is
+// decoded, chunked or not. Nothing is buffered beyond the current line, the headers and the
+// body, so a peer that streams without end is stopped at the bound, never after. Interim 1xx
+// responses are skipped.
 class HttpResponseReader
 {
 public:
+    // The header lines of one head (or of the trailer) at most. A miner's web server sends a
+    // dozen; each line kept costs far more than its bytes, so a stream of tiny lines within
+    // the byte bound would still cost a hundred megabytes.
+    static constexpr int maxHeaderLines = 100;
+
     enum class State {
         Reading,
         Complete,
@@ -55,6 +61,8 @@ private:
     void complete();
     bool fail(HttpFailure::Kind kind, const QString &text);
     bool tooLarge(const char *what, qint64 bound);
+    // Counts one more line of the header block; false (failed) beyond the bound.
+    bool countHeaderLine();
 
     const qint64 m_maxHeadBytes;
     const qint64 m_maxBodyBytes;
@@ -63,6 +71,7 @@ private:
     Part m_part = Part::StatusLine;
     bool m_started = false;
     qint64 m_headBytes = 0;
+    int m_headerLines = 0; // of the current head or trailer
     qint64 m_remaining = 0; // of a Content-Length body or of the current chunk
     QByteArray m_line;
     HttpResponse m_response;

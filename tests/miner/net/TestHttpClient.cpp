@@ -14,6 +14,7 @@
 #include <QTest>
 #include <QThread>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -37,6 +38,7 @@ public:
         Reset,          // reads the request, then resets the connection
         EndlessChunks,  // reads the request, then a chunked reply that never ends
         EndlessHeaders, // reads the request, then header lines without end
+        EndlessTinyHeaders, // reads the request, then "a:b" header lines without end
     };
 
     Play play = Play::Answer;
@@ -90,6 +92,8 @@ private:
                                         "4000\r\n" + QByteArray(0x4000, 'c') + "\r\n");
                 } else if (play == Play::EndlessHeaders) {
                     FloodWriter::repeat(socket, "HTTP/1.1 200 OK\r\n", "X-Filler: " + QByteArray(4000, 'h') + "\r\n");
+                } else if (play == Play::EndlessTinyHeaders) {
+                    FloodWriter::repeat(socket, "HTTP/1.1 200 OK\r\n", "a:b\r\n");
                 }
             });
         }
@@ -419,6 +423,34 @@ private slots:
         QVERIFY2(outcome.failure().text.startsWith(reason), qPrintable(outcome.failure().text));
         QCOMPARE(m_peer.connections, 1);
         QVERIFY(ProcStatus::value("VmHWM") - peakBefore < 50 * 1024);
+    }
+
+    // Header lines are bounded in number too: twenty exchanges at once against a stream of
+    // tiny lines, each refused with the reason, cost the process next to nothing.
+    void headerLinesAreBounded()
+    {
+        m_peer.play = ScriptedPeer::Play::EndlessTinyHeaders;
+        const HttpClient client(HttpClient::Options::uniform(15000));
+        const qint64 peakBefore = ProcStatus::value("VmHWM");
+        constexpr int kExchanges = 20;
+        std::vector<std::optional<HttpOutcome>> outcomes(kExchanges);
+        QObject context;
+        for (auto &outcome : outcomes)
+            client.sendAsync(&context, HttpRequest::get(m_peer.url()), [&outcome](const HttpOutcome &o) { outcome = o; });
+        QVERIFY(QTest::qWaitFor(
+            [&] { return std::all_of(outcomes.cbegin(), outcomes.cend(), [](const auto &o) { return o.has_value(); }); }, 30000));
+        for (const auto &outcome : outcomes) {
+            QVERIFY(!*outcome);
+            QCOMPARE(outcome->failure().kind, HttpFailure::Kind::ReplyTooLarge);
+            QCOMPARE(outcome->failure().text, QStringLiteral("Reply headers more than 100 lines"));
+        }
+        QCOMPARE(m_peer.connections, kExchanges);
+#ifndef __SANITIZE_ADDRESS__
+        // Not under the address sanitizer: its quarantine holds freed memory back on purpose.
+        QVERIFY(ProcStatus::value("VmHWM") - peakBefore < 50 * 1024);
+#else
+        Q_UNUSED(peakBefore);
+#endif
     }
 
     // On a worker thread the blocking form ends promptly when the thread is asked to stop.

@@ -197,8 +197,8 @@ private slots:
         QTest::newRow("antminer, chunks") << true << chunks << QStringLiteral("HTTP upgrade error: Reply larger than 4194304 bytes");
         QTest::newRow("v410, chunks") << false << chunks << QStringLiteral("HTTP upgrade error: Reply larger than 4194304 bytes");
         QTest::newRow("antminer, headers") << true << headers
-                                           << QStringLiteral("HTTP upgrade error: Reply headers larger than 4194304 bytes");
-        QTest::newRow("v410, headers") << false << headers << QStringLiteral("HTTP upgrade error: Reply headers larger than 4194304 bytes");
+                                           << QStringLiteral("HTTP upgrade error: Reply headers more than 100 lines");
+        QTest::newRow("v410, headers") << false << headers << QStringLiteral("HTTP upgrade error: Reply headers more than 100 lines");
     }
     void endlessReplies()
     {
