@@ -1,8 +1,10 @@
 #include "ShellFixture.h"
 
+#include "core/cache/HiCache.h"
 #include "core/cache/PrefKeys.h"
 #include "core/security/AdminAccount.h"
 #include "core/service/ServiceRegistry.h"
+#include "core/util/ProfileMark.h"
 #include "fleet/PcHomeController.h"
 #include "fleet/UrlOpener.h"
 #include "fleet/WebLoginAction.h"
@@ -26,6 +28,8 @@
 namespace {
 
 constexpr char kRunArgument[] = "--run-program";
+constexpr char kSaveAdminArgument[] = "--save-admin";
+const AdminAccount kAdmin{QStringLiteral("root"), QStringLiteral("Exit-Secret-26")};
 constexpr char kName[] = "test_exit_signals";
 const QString kPageLine = QStringLiteral("login page: ");
 
@@ -53,6 +57,8 @@ int runProgram(int argc, char **argv)
     Timeouts::replace(longer);
     QApplication::setOrganizationName(QStringLiteral("DorvikTest"));
     QApplication::setApplicationName(QString::fromLatin1(kName));
+    if (argc > 2 && std::strcmp(argv[2], kSaveAdminArgument) == 0 && (!HiCache::preInit() || !AdminAccountStore::save(kAdmin)))
+        return 3;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, &poll, [&poll] {
         if (auto *fleet = ServiceRegistry::instance().find<PcHomeController>()) {
@@ -100,7 +106,7 @@ private slots:
     void initTestCase()
     {
         ShellFixture::prepareProcess(kName);
-        QVERIFY(AdminAccountStore::save(AdminAccount{QStringLiteral("root"), QStringLiteral("Exit-Secret-26")}));
+        QVERIFY(AdminAccountStore::save(kAdmin));
     }
 
     void signalEndsTheRunNormally_data()
@@ -136,15 +142,20 @@ private slots:
         QVERIFY(!QFile::exists(preferencesFile() + QStringLiteral(".lock")));
     }
 
+    // The pages an earlier run of this profile left are removed; pages that are not this
+    // profile's (another profile's, or of no profile known) are not.
     void startRemovesLeftoverPages()
     {
         QTemporaryDir temp;
         QVERIFY(temp.isValid());
         const QDir folder(temp.path());
-        const QStringList leftovers{QStringLiteral("varnel_tarsio_miner_Z48_aB3dE9.html"),
-                                    QStringLiteral("varnel_tarsio_miner_Z48.html")};
-        const QString other = folder.filePath(QStringLiteral("varnel_notes.html"));
-        for (const QString &name : leftovers + QStringList{QFileInfo(other).fileName()}) {
+        const QString mark = ProfileMark::current();
+        const QStringList leftovers{QStringLiteral("varnel_tarsio_miner_Z48_%1_aB3dE9.html").arg(mark),
+                                    QStringLiteral("varnel_tarsio_miner_Z48_%1_Zz0091.html").arg(mark)};
+        const QStringList others{QStringLiteral("varnel_notes.html"),
+                                 QStringLiteral("varnel_tarsio_miner_Z48_%1_aB3dE9.html").arg(ProfileMark::of(temp.path())),
+                                 QStringLiteral("varnel_tarsio_miner_Z48.html")};
+        for (const QString &name : leftovers + others) {
             QFile file(folder.filePath(name));
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write("<input name=\"password\" value=\"left-behind\">");
@@ -156,25 +167,63 @@ private slots:
         QVERIFY2(!page.isEmpty(), "the program did not start");
         for (const QString &name : leftovers)
             QVERIFY2(!QFile::exists(folder.filePath(name)), qPrintable(name));
-        QVERIFY(QFile::exists(other));
 
         QCOMPARE(::kill(pid_t(child.processId()), SIGTERM), 0);
         QVERIFY(child.waitForFinished(30000));
         QCOMPARE(child.exitCode(), 0);
-        QCOMPARE(pagesIn(folder), QFileInfo(other).fileName());
+        QStringList left = pagesIn(folder).split(u' ');
+        QStringList expected = others;
+        left.sort();
+        expected.sort();
+        QCOMPARE(left, expected);
+    }
+
+    // Two profiles started one after the other, each with its login page: the second's start
+    // leaves the first's page, which a browser may still be loading, alone.
+    void anotherProfilesLivePageSurvivesAStart()
+    {
+        QTemporaryDir temp;
+        QTemporaryDir otherProfile;
+        QVERIFY(temp.isValid() && otherProfile.isValid());
+        QProcess first;
+        start(first, temp.path(), otherProfile.path());
+        const QString firstPage = waitForLine(first, kPageLine, 30000);
+        QVERIFY2(!firstPage.isEmpty(), "the first profile opened no login page");
+
+        QProcess second;
+        start(second, temp.path());
+        const QString secondPage = waitForLine(second, kPageLine, 30000);
+        QVERIFY2(!secondPage.isEmpty(), "the second profile opened no login page");
+        QVERIFY(secondPage != firstPage);
+        QVERIFY(QFile::exists(firstPage));
+
+        for (QProcess *child : {&second, &first}) {
+            QCOMPARE(::kill(pid_t(child->processId()), SIGTERM), 0);
+            QVERIFY(child->waitForFinished(30000));
+            QCOMPARE(child->exitCode(), 0);
+        }
+        QCOMPARE(pagesIn(QDir(temp.path())), QString());
     }
 
 private:
     static QString preferencesFile() { return HiCache::getInstance().fileName(); }
 
-    static void start(QProcess &child, const QString &tempFolder)
+    // `profileHome`: a home of another profile, whose run stores its own administrator
+    // account; empty for this test's profile.
+    static void start(QProcess &child, const QString &tempFolder, const QString &profileHome = QString())
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("TMPDIR"), tempFolder);
+        QStringList arguments{QString::fromLatin1(kRunArgument)};
+        if (!profileHome.isEmpty()) {
+            env.insert(QStringLiteral("XDG_CONFIG_HOME"), profileHome + QStringLiteral("/config"));
+            env.insert(QStringLiteral("XDG_DATA_HOME"), profileHome + QStringLiteral("/data"));
+            arguments.append(QString::fromLatin1(kSaveAdminArgument));
+        }
         child.setProcessEnvironment(env);
         child.setProcessChannelMode(QProcess::SeparateChannels);
         child.setReadChannel(QProcess::StandardOutput);
-        child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(kRunArgument)});
+        child.start(QCoreApplication::applicationFilePath(), arguments);
         QVERIFY(child.waitForStarted(10000));
     }
 };

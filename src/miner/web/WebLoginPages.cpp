@@ -1,5 +1,6 @@
 #include "WebLoginPages.h"
 
+#include "core/util/ProfileMark.h"
 #include "core/util/Timeouts.h"
 
 #include <QCoreApplication>
@@ -13,7 +14,10 @@
 #include <unistd.h>
 #endif
 
-const QString WebLoginPages::fileNamePattern = QStringLiteral("varnel_tarsio_miner_Z48_XXXXXX.html");
+QString WebLoginPages::fileNamePattern()
+{
+    return QStringLiteral("varnel_tarsio_miner_Z48_") + ProfileMark::current() + QStringLiteral("_XXXXXX.html");
+}
 
 WebLoginPages::WebLoginPages(QObject *parent)
     : QObject(parent)
@@ -31,7 +35,7 @@ Result<QString> WebLoginPages::write(const QString &html)
 {
     // A fresh name each time: a file of a fixed name in a shared folder could be another
     // user's, or a link planted there.
-    QTemporaryFile file(QDir(QDir::tempPath()).filePath(fileNamePattern));
+    QTemporaryFile file(QDir(QDir::tempPath()).filePath(fileNamePattern()));
     file.setAutoRemove(false);
     if (!file.open())
         return Result<QString>::fail(file.errorString());
@@ -65,9 +69,9 @@ void WebLoginPages::remove(const QString &path)
 
 int WebLoginPages::removeLeftovers()
 {
-    // The page name of any run, the old fixed one included.
-    QString pattern = fileNamePattern;
-    pattern.replace(QStringLiteral("_XXXXXX"), QStringLiteral("*"));
+    // The page name of any run of this profile.
+    QString pattern = fileNamePattern();
+    pattern.replace(QStringLiteral("XXXXXX"), QStringLiteral("*"));
     const QDir folder(QDir::tempPath());
     int removed = 0;
     const QFileInfoList pages = folder.entryInfoList({pattern}, QDir::Files | QDir::Hidden | QDir::NoSymLinks);

@@ -1,8 +1,8 @@
 #include "SingleInstance.h"
 
 #include "core/log/Logger.h"
+#include "core/util/ProfileMark.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -24,9 +24,7 @@ SingleInstance::~SingleInstance() = default;
 QString SingleInstance::serverName() const
 {
     // Named after the profile, so copies for other users or profiles never meet.
-    const QByteArray folder = QDir(m_dataFolder).absolutePath().toUtf8();
-    return QStringLiteral("dorvik-")
-        + QString::fromLatin1(QCryptographicHash::hash(folder, QCryptographicHash::Sha256).toHex().left(24));
+    return QStringLiteral("dorvik-") + ProfileMark::of(m_dataFolder);
 }
 
 bool SingleInstance::acquire()
