@@ -1,5 +1,7 @@
 #include "ProgramTranslations.h"
 
+#include "core/log/Logger.h"
+
 const std::vector<TranslationTable::Entry> &ProgramTranslations::entries()
 {
     static const std::vector<TranslationTable::Entry> table = {
@@ -29,6 +31,9 @@ const std::vector<TranslationTable::Entry> &ProgramTranslations::entries()
         {u"隐藏密码", u"Hide password", u"隐藏密码"},
         {u"商店", u"Shop", u"商店"},
         {u"帮助", u"Help", u"帮助"},
+        // The log line that counts the lines dropped (app.log).
+        {Logger::droppedLinesKey, u"@count log lines dropped: app.log could not be written or the log writer fell behind",
+         Logger::droppedLinesKey},
     };
     return table;
 }

@@ -2,11 +2,19 @@
 
 #include "TranslationLibrary.h"
 
+#include "core/log/Logger.h"
+
 #include <QRegularExpression>
 
 Translator &Translator::instance()
 {
-    static Translator translator;
+    // The program's translator gives the program's log its words too.
+    static Translator &translator = []() -> Translator & {
+        static Translator made;
+        made.m_givesLogWords = true;
+        made.showLanguageInLog();
+        return made;
+    }();
     return translator;
 }
 
@@ -24,7 +32,14 @@ void Translator::setLanguage(const QString &code)
     if (language == m_language)
         return;
     m_language = language;
+    showLanguageInLog();
     emit languageChanged(m_language);
+}
+
+void Translator::showLanguageInLog() const
+{
+    if (m_givesLogWords)
+        Logger::setDroppedLinesWords(translate(QString::fromUtf16(Logger::droppedLinesKey)));
 }
 
 QString Translator::language() const

@@ -38,5 +38,9 @@ signals:
     void languageChanged(const QString &language);
 
 private:
+    // The program's own log lines that follow the interface language get its words.
+    void showLanguageInLog() const;
+
     QString m_language = QStringLiteral("en");
+    bool m_givesLogWords = false;
 };

@@ -95,7 +95,8 @@ private:
             if (!m_incoming.isEmpty())
                 m_wake.wait_for(lock, kGatherTime, [this] { return m_stopping; });
             batch.swap(m_incoming);
-            m_dropped += std::exchange(m_incomingDropped, 0);
+            const qint64 droppedNow = std::exchange(m_incomingDropped, 0);
+            m_dropped += droppedNow;
             const bool stopping = m_stopping;
             lock.unlock();
 
@@ -112,6 +113,10 @@ private:
                 retryPass();
                 nextRetry = Clock::now() + kRetryPeriod;
             }
+            // Counted once it is over, in one line: nothing dropped since the last pass and
+            // nothing waiting for a retry.
+            if (droppedNow == 0 && m_retry.isEmpty())
+                reportDropped();
             // Lines still waiting for a retry when the program ends are not written.
             if (stopping)
                 return;
@@ -129,8 +134,6 @@ private:
                 break;
             written += done;
         }
-        if (written > 0)
-            reportDropped();
         keep(lines.sliced(written));
     }
 
@@ -149,7 +152,7 @@ private:
     {
         if (m_dropped == 0)
             return;
-        const QString message = QStringLiteral(u"app.log 无法写入期间丢弃了 %1 行日志").arg(m_dropped);
+        const QString message = Logger::droppedLinesMessage(m_dropped);
         if (LogFileAppender::appendLine(kFileName, Logger::formatLine(message, QDateTime::currentDateTime()).toUtf8()))
             m_dropped = 0;
     }
@@ -233,7 +236,34 @@ void post(QByteArrayView line)
         printToConsole(line.toByteArray() + '\n');
 }
 
+struct DroppedLinesWords
+{
+    std::mutex mutex;
+    QString words = QString::fromUtf16(Logger::droppedLinesKey);
+};
+
+DroppedLinesWords &droppedLinesWords()
+{
+    // Never destroyed: the writer may count dropped lines while static objects go.
+    static auto *words = new DroppedLinesWords;
+    return *words;
+}
+
 } // namespace
+
+void Logger::setDroppedLinesWords(const QString &words)
+{
+    DroppedLinesWords &held = droppedLinesWords();
+    std::lock_guard lock(held.mutex);
+    held.words = words;
+}
+
+QString Logger::droppedLinesMessage(qint64 count)
+{
+    DroppedLinesWords &held = droppedLinesWords();
+    std::lock_guard lock(held.mutex);
+    return QString(held.words).replace(QStringLiteral("@count"), QString::number(count));
+}
 
 QString Logger::formatLine(const QString &message, const QDateTime &time)
 {

@@ -16,6 +16,14 @@ public:
 
     // The line as it appears in the log, for the given local time.
     static QString formatLine(const QString &message, const class QDateTime &time);
+
+    // The message that counts the lines dropped, whether app.log could not be written or the
+    // writer fell behind a burst: its words in the interface language, "@count" standing for
+    // the number. The key is the Chinese text, used until the translations set the words
+    // (they sit above the log and set them whenever the language changes).
+    static constexpr const char16_t *droppedLinesKey = u"丢弃了 @count 行日志: app.log 无法写入或日志写入跟不上";
+    static void setDroppedLinesWords(const QString &words);
+    static QString droppedLinesMessage(qint64 count);
 };
 
 inline Logger logger;

@@ -2,6 +2,7 @@
 #include "core/i18n/TranslationLibrary.h"
 #include "core/i18n/TranslationTable.h"
 #include "core/i18n/Translator.h"
+#include "core/log/Logger.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -118,6 +119,22 @@ private slots:
         QCOMPARE(translator.translate(QStringLiteral(u"类型")), QStringLiteral(u"型号"));
         translator.setLanguage(QStringLiteral("zh-Hans"));
         QCOMPARE(spy.count(), 1);
+    }
+
+    // The line that counts dropped log lines speaks the program's language.
+    void droppedLinesLineFollowsTheLanguage()
+    {
+        Translator &program = Translator::instance();
+        program.setLanguage(QStringLiteral("en"));
+        QCOMPARE(Logger::droppedLinesMessage(3),
+                 QStringLiteral("3 log lines dropped: app.log could not be written or the log writer fell behind"));
+        program.setLanguage(QStringLiteral("zh"));
+        QCOMPARE(Logger::droppedLinesMessage(3), QStringLiteral(u"丢弃了 3 行日志: app.log 无法写入或日志写入跟不上"));
+        // Another translator leaves the program's log as it is.
+        Translator other;
+        other.setLanguage(QStringLiteral("en"));
+        QCOMPARE(Logger::droppedLinesMessage(3), QStringLiteral(u"丢弃了 3 行日志: app.log 无法写入或日志写入跟不上"));
+        program.setLanguage(QStringLiteral("en"));
     }
 };
 

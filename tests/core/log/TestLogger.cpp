@@ -197,13 +197,14 @@ private slots:
         ::flock(fd, LOCK_UN);
         ::close(fd);
 
-        const QRegularExpression dropped(QStringLiteral(u"app.log 无法写入期间丢弃了 (\\d+) 行日志"));
+        const QRegularExpression dropped(QStringLiteral(u"丢弃了 (\\d+) 行日志: app.log 无法写入或日志写入跟不上"));
         QTRY_VERIFY_WITH_TIMEOUT(dropped.match(logLines().join(u'\n')).hasMatch(), 5000);
         const QStringList lines = logLines();
         const qsizetype written = lines.filter(QStringLiteral("] [i] bounded ")).size();
         const int count = dropped.match(lines.join(u'\n')).captured(1).toInt();
         QVERIFY2(written > 0 && count > 0, qPrintable(QStringLiteral("%1 %2").arg(written).arg(count)));
         QCOMPARE(written + count, kLines);
+        QCOMPARE(lines.filter(dropped).size(), 1);
         // The oldest lines are the ones kept.
         QVERIFY(lines.filter(QStringLiteral("] [i] bounded 0 ")).size() == 1);
         QVERIFY(lines.filter(QStringLiteral("] [i] bounded %1 ").arg(kLines - 1)).isEmpty());

@@ -6,8 +6,11 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QTest>
+#include <QThread>
 
+#include <atomic>
 #include <optional>
+#include <thread>
 
 #include <csignal>
 #include <fcntl.h>
@@ -91,7 +94,7 @@ private slots:
             while ((got = ::read(pipe, chunk, sizeof chunk)) > 0)
                 received.append(chunk, got);
         };
-        const QByteArray countText = QStringLiteral(u"无法写入期间丢弃了").toUtf8();
+        const QByteArray countText = QStringLiteral(u"行日志: app.log 无法写入或日志写入跟不上").toUtf8();
         const bool counted = QTest::qWaitFor([&] { return readAll(), received.contains(countText); }, 60000);
         int mark = 0;
         const bool drained = counted && QTest::qWaitFor(
@@ -115,7 +118,7 @@ private slots:
         QVERIFY(drained);
 
         const QString text = QString::fromUtf8(received);
-        const QRegularExpression dropped(QStringLiteral(u"app.log 无法写入期间丢弃了 (\\d+) 行日志"));
+        const QRegularExpression dropped(QStringLiteral(u"丢弃了 (\\d+) 行日志: app.log 无法写入或日志写入跟不上"));
         const QRegularExpressionMatch count = dropped.match(text);
         QVERIFY2(count.hasMatch(), "no line counts the dropped lines");
         const qsizetype written = text.count(QStringLiteral("] [i] burst "));
@@ -125,6 +128,65 @@ private slots:
         // The oldest lines are the ones kept.
         QVERIFY(text.contains(QStringLiteral("] [i] burst 0 ")));
         QVERIFY(!text.contains(QStringLiteral("] [i] burst %1 ").arg(kLines - 1)));
+    }
+
+    // A writer that falls behind a burst while app.log can be written (its reader is slow):
+    // what it could not take is counted once the burst is over, in one line.
+    void writerFallingBehindCountsItsDropsInOneLine()
+    {
+        QFile::remove(QStringLiteral("app.log"));
+        QCOMPARE(::mkfifo("app.log", 0600), 0);
+        const int pipe = ::open("app.log", O_RDONLY | O_NONBLOCK);
+        QVERIFY(pipe >= 0);
+        QByteArray received;
+        const auto readSome = [&] {
+            char chunk[65536];
+            const ssize_t got = ::read(pipe, chunk, sizeof chunk);
+            if (got > 0)
+                received.append(chunk, got);
+            return got > 0;
+        };
+
+        constexpr int kLines = 300000;
+        std::optional<QuietConsole> quiet(std::in_place);
+        std::atomic<bool> over{false};
+        std::thread burst([&over] {
+            const QString filler(1000, QLatin1Char('r'));
+            for (int i = 0; i < kLines; ++i)
+                logger.i(QStringLiteral("behind %1 ").arg(i) + filler);
+            over = true;
+        });
+        // About 13 MB a second: each of the writer's batches waits long enough for the burst
+        // to fill the queue again.
+        while (!over) {
+            readSome();
+            QThread::msleep(5);
+        }
+        burst.join();
+        // The count comes once the writer has caught up; a line logged after it shows that
+        // no second count follows.
+        const QByteArray countText = QStringLiteral(u"行日志: app.log 无法写入或日志写入跟不上").toUtf8();
+        const auto drain = [&] {
+            while (readSome()) {
+            }
+        };
+        const bool counted = QTest::qWaitFor([&] { return drain(), received.contains(countText); }, 60000);
+        logger.i(QStringLiteral("after the fall"));
+        const bool drained = counted && QTest::qWaitFor([&] { return drain(), received.contains("] [i] after the fall"); }, 60000);
+        quiet.reset();
+        ::unlink("app.log");
+        ::close(pipe);
+        QVERIFY(drained);
+
+        const QString text = QString::fromUtf8(received);
+        const QRegularExpression dropped(QStringLiteral(u"\\] \\[i\\] 丢弃了 (\\d+) 行日志: app.log 无法写入或日志写入跟不上\n"));
+        QRegularExpressionMatchIterator counts = dropped.globalMatch(text);
+        QVERIFY2(counts.hasNext(), "no line counts the dropped lines");
+        const int count = counts.next().captured(1).toInt();
+        QVERIFY2(!counts.hasNext(), "the dropped lines are counted in more than one line");
+        const qsizetype written = text.count(QStringLiteral("] [i] behind "));
+        QVERIFY2(written > 0 && count > 0, qPrintable(QStringLiteral("%1 written, %2 dropped").arg(written).arg(count)));
+        QCOMPARE(written + count, kLines);
     }
 };
 
