@@ -1,12 +1,15 @@
 #include "HiCache.h"
 
 #include "core/cache/Preferences.h"
+#include "core/log/LogText.h"
 #include "core/log/Logger.h"
 #include "core/log/OperatorAlerts.h"
 #include "core/util/ProtectedValueSource.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QSettings>
+#include <QTemporaryFile>
 #include <QTimer>
 #include <QVariant>
 
@@ -31,16 +34,30 @@ QString statusText(QSettings::Status status)
     return QStringLiteral("unknown error");
 }
 
+// QSettings reports every failed write as an access error. The system's own reason (no space
+// left on the device, a read-only file system, permission denied) is what a write of as many
+// bytes beside the file meets; none when that write succeeds.
+QString systemReason(const QString &fileName, qint64 bytes)
+{
+    QTemporaryFile probe(QFileInfo(fileName).absoluteFilePath() + QStringLiteral(".XXXXXX"));
+    if (!probe.open())
+        return probe.errorString();
+    const QByteArray filler(bytes, ' ');
+    if (probe.write(filler) != filler.size() || !probe.flush())
+        return probe.errorString();
+    return {};
+}
+
 } // namespace
 
 HiCache::HiCache()
-    : m_protectedValues(std::make_unique<ProtectedValueSource>([this] { return holdsProtectedValue(); }))
+    : m_protectedValues(std::make_unique<ProtectedValueSource>([this] { return heldProtectedValues(); }))
 {
 }
 
 HiCache::HiCache(QString fileName)
     : m_fileName(std::move(fileName))
-    , m_protectedValues(std::make_unique<ProtectedValueSource>([this] { return holdsProtectedValue(); }))
+    , m_protectedValues(std::make_unique<ProtectedValueSource>([this] { return heldProtectedValues(); }))
 {
 }
 
@@ -92,7 +109,7 @@ Result<void> HiCache::init()
     if (prefs->status() != QSettings::NoError) {
         const QString error = QStringLiteral("preferences %1 cannot be read: %2")
                                   .arg(prefs->fileName(), statusText(prefs->status()));
-        logger.i(error);
+        logger.i(LogText::outside(error));
         return Result<void>::fail(error);
     }
     m_prefs = std::move(prefs);
@@ -116,18 +133,17 @@ Preferences &HiCache::preferences()
     return *m_preferences;
 }
 
-bool HiCache::holdsProtectedValue() const
+ProtectedValueSource::Held HiCache::heldProtectedValues() const
 {
+    ProtectedValueSource::Held held;
     if (!m_prefs)
-        return false;
+        return held;
     for (const QString &key : m_prefs->allKeys()) {
         // A value with a comma that lost its quotes reads as a list: each part is looked at.
-        for (const QString &text : m_prefs->value(key).toStringList()) {
-            if (ProtectedValueSource::containsProtected(text))
-                return true;
-        }
+        for (const QString &text : m_prefs->value(key).toStringList())
+            held.values += ProtectedValueSource::protectedValuesIn(text);
     }
-    return false;
+    return held;
 }
 
 bool HiCache::contains(const QString &key) const
@@ -231,8 +247,11 @@ Result<void> HiCache::write(const QString &key, const std::optional<QVariant> &v
     m_prefs->sync();
     if (m_prefs->status() == QSettings::NoError)
         return Result<void>::ok();
+    // About what the file would have taken: its size, the new value and a block beside.
+    const qint64 needed = QFileInfo(m_prefs->fileName()).size() + key.size() + (value ? value->toString().size() : 0) + 4096;
+    const QString reason = systemReason(m_prefs->fileName(), needed);
     const QString error = QStringLiteral("preferences %1 cannot be written: %2")
-                              .arg(m_prefs->fileName(), statusText(m_prefs->status()));
+                              .arg(m_prefs->fileName(), reason.isEmpty() ? statusText(m_prefs->status()) : reason);
     // Undone in memory too, so nothing reads as saved that is not.
     if (had)
         m_prefs->setValue(key, before);

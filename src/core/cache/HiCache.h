@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/util/ProtectedValueSource.h"
 #include "core/util/Result.h"
 
 #include <QString>
@@ -9,7 +10,6 @@
 #include <optional>
 
 class Preferences;
-class ProtectedValueSource;
 class QSettings;
 class QVariant;
 
@@ -73,9 +73,9 @@ private:
     // Absent `value`: remove the key.
     Result<void> write(const QString &key, const std::optional<QVariant> &value);
     void typeError(const QString &key, const char *typeName) const;
-    // Whether any value holds a protected password (the administrator's, a pool list's,
-    // a backup of one), so that no new key is made over it.
-    bool holdsProtectedValue() const;
+    // The protected passwords the values hold (the administrator's, a pool list's, a backup
+    // of one), so that no key is used that would orphan them.
+    ProtectedValueSource::Held heldProtectedValues() const;
 
     QString m_fileName; // empty: the program's own store
     std::unique_ptr<QSettings> m_prefs;

@@ -21,7 +21,7 @@ QVariant boundText(const std::optional<QString> &value)
 LoginCredentialsDao::LoginCredentialsDao(const QSqlDatabase &db)
     : m_db(db)
     , m_tableName(QStringLiteral("tb_login_credentials"))
-    , m_protectedValues([this] { return holdsProtectedPassword(); })
+    , m_protectedValues([this] { return heldProtectedPasswords(); })
 {
     const QStringList statements{
         QStringLiteral("CREATE TABLE IF NOT EXISTS tb_login_credentials (id INTEGER PRIMARY KEY AUTOINCREMENT, "
@@ -108,19 +108,23 @@ Result<qint64> LoginCredentialsDao::saveLoginCredentials(const LoginCredentialsM
     return Result<qint64>::ok(id);
 }
 
-bool LoginCredentialsDao::holdsProtectedPassword() const
+ProtectedValueSource::Held LoginCredentialsDao::heldProtectedPasswords() const
 {
+    ProtectedValueSource::Held held;
     Result<QSqlQuery> stored =
         DbQuery::run(m_db, QStringLiteral("SELECT password FROM tb_login_credentials WHERE password IS NOT NULL"), {});
     // A table that cannot be read may still hold them.
-    if (!stored)
-        return true;
+    if (!stored) {
+        held.partlyUnread = true;
+        return held;
+    }
     QSqlQuery query = std::move(stored).value();
     while (query.next()) {
-        if (SecretProtector::isProtected(query.value(0).toString()))
-            return true;
+        const QString password = query.value(0).toString();
+        if (SecretProtector::isProtected(password))
+            held.values.append(password);
     }
-    return false;
+    return held;
 }
 
 Result<qint64> LoginCredentialsDao::delLoginCredentials(const QString &machineType)

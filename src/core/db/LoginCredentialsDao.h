@@ -31,8 +31,8 @@ public:
 
 private:
     Result<QList<LoginCredentialsModel>> _select(const QString &sql, const QVariantList &values) const;
-    // Whether a stored password is protected: a lost key file is then never replaced.
-    bool holdsProtectedPassword() const;
+    // The stored passwords that are protected: no key is used that would orphan them.
+    ProtectedValueSource::Held heldProtectedPasswords() const;
 
     QSqlDatabase m_db;
     QString m_tableName;

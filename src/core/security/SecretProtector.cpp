@@ -1,5 +1,6 @@
 #include "SecretProtector.h"
 
+#include "core/log/LogText.h"
 #include "core/log/Logger.h"
 #include "core/util/ProtectedValueSource.h"
 
@@ -9,7 +10,9 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <mutex>
+#include <optional>
 
 #ifdef Q_OS_WIN
 #include <windows.h>
@@ -24,7 +27,7 @@ const QString kPrefix = ProtectedValueSource::prefix();
 
 Result<QString> failed(const QString &error)
 {
-    logger.i(QStringLiteral("password protection: ") + error);
+    logger.i(QStringLiteral("password protection: ") + LogText::outside(error));
     return Result<QString>::fail(error);
 }
 
@@ -39,14 +42,46 @@ Result<QByteArray> decodePayload(const QString &stored)
 
 #ifndef Q_OS_WIN
 
-// The key, read or made once per run.
+// The message sealed in `sealed` under `key`; nothing when it was not sealed under that key
+// (or is damaged).
+std::optional<QByteArray> openSealed(const QByteArray &sealed, const QByteArray &key)
+{
+    if (sealed.size() < qsizetype(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES))
+        return std::nullopt;
+    const auto *nonce = reinterpret_cast<const unsigned char *>(sealed.constData());
+    const qsizetype boxSize = sealed.size() - qsizetype(crypto_secretbox_NONCEBYTES);
+    QByteArray message(boxSize - qsizetype(crypto_secretbox_MACBYTES), '\0');
+    if (crypto_secretbox_open_easy(reinterpret_cast<unsigned char *>(message.data()),
+                                   nonce + crypto_secretbox_NONCEBYTES,
+                                   static_cast<unsigned long long>(boxSize), nonce,
+                                   reinterpret_cast<const unsigned char *>(key.constData()))
+        != 0)
+        return std::nullopt;
+    return message;
+}
+
+bool opensStoredValue(const QString &stored, const QByteArray &key)
+{
+    const Result<QByteArray> payload = decodePayload(stored);
+    if (!payload)
+        return false;
+    std::optional<QByteArray> message = openSealed(payload.value(), key);
+    if (message)
+        sodium_memzero(message->data(), size_t(message->size()));
+    return message.has_value();
+}
+
+// The key. Kept for the rest of the run once it is known to be the right one: made here, or
+// read from the file and found to open the protected values stored. A key in the file that
+// opens none of them is another one (a file copied over it) and is never kept, so the right
+// one is read again once it is back.
 class KeyStore
 {
 public:
-    // A key is made only while no protected value exists: a new key over stored values would
-    // make every one of them unreadable for good. The stores are asked only when the file is
-    // missing.
-    Result<QByteArray> key(bool mayCreate)
+    // The key to protect a new value with. A key is made only while no protected value
+    // exists, and a key that opens none of the stored values is refused: either would make
+    // the values unreadable for good, the new ones once the right key is back.
+    Result<QByteArray> keyToProtect()
     {
         std::lock_guard lock(m_mutex);
         if (!m_key.isEmpty())
@@ -54,22 +89,58 @@ public:
         if (sodium_init() < 0)
             return Result<QByteArray>::fail(QStringLiteral("the crypto library cannot start"));
         const QString path = SecretProtector::keyFilePath();
-        if (!QFile::exists(path) && (!mayCreate || m_valuesExist || ProtectedValueSource::anyHolds()))
+        if (!QFile::exists(path)) {
+            if (m_valuesExist || ProtectedValueSource::anyHolds())
+                return missing(path);
+            Result<QByteArray> created = create(path);
+            if (created)
+                m_key = created.value();
+            return created;
+        }
+        Result<QByteArray> loaded = read(path);
+        if (!loaded)
+            return loaded;
+        const QStringList stored = ProtectedValueSource::allHeld();
+        if (!stored.isEmpty() && std::none_of(stored.cbegin(), stored.cend(), [&](const QString &value) {
+                return opensStoredValue(value, loaded.value());
+            }))
             return Result<QByteArray>::fail(
-                QStringLiteral("the key file %1 is missing while protected passwords are stored").arg(path));
-        Result<QByteArray> loaded = QFile::exists(path) ? read(path) : create(path);
-        if (loaded)
-            m_key = loaded.value();
+                QStringLiteral("the key file %1 does not open the protected passwords already stored").arg(path));
+        m_key = loaded.value();
         return loaded;
     }
 
-    void noteValueExists()
+    // The message sealed in `sealed`, opened with the key.
+    Result<QByteArray> open(const QByteArray &sealed)
     {
         std::lock_guard lock(m_mutex);
         m_valuesExist = true;
+        if (sodium_init() < 0)
+            return Result<QByteArray>::fail(QStringLiteral("the crypto library cannot start"));
+        QByteArray key = m_key;
+        if (key.isEmpty()) {
+            const QString path = SecretProtector::keyFilePath();
+            if (!QFile::exists(path))
+                return missing(path);
+            const Result<QByteArray> loaded = read(path);
+            if (!loaded)
+                return loaded;
+            key = loaded.value();
+        }
+        std::optional<QByteArray> message = openSealed(sealed, key);
+        if (!message)
+            return Result<QByteArray>::fail(QStringLiteral("a protected value is damaged or was made under another key"));
+        m_key = key;
+        return Result<QByteArray>::ok(std::move(*message));
     }
 
 private:
+    static Result<QByteArray> missing(const QString &path)
+    {
+        return Result<QByteArray>::fail(
+            QStringLiteral("the key file %1 is missing while protected passwords are stored").arg(path));
+    }
+
     static Result<QByteArray> read(const QString &path)
     {
         QFile file(path);
@@ -171,7 +242,7 @@ Result<QString> SecretProtector::unprotect(const QString &stored)
 
 Result<QString> SecretProtector::protect(const QString &plain)
 {
-    const Result<QByteArray> key = keyStore().key(true);
+    const Result<QByteArray> key = keyStore().keyToProtect();
     if (!key)
         return failed(key.error());
     const QByteArray message = plain.toUtf8();
@@ -189,27 +260,15 @@ Result<QString> SecretProtector::unprotect(const QString &stored)
 {
     if (!isProtected(stored))
         return Result<QString>::ok(stored);
-    keyStore().noteValueExists();
     const Result<QByteArray> payload = decodePayload(stored);
     if (!payload)
         return failed(payload.error());
-    const QByteArray &sealed = payload.value();
-    if (sealed.size() < qsizetype(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES))
-        return failed(QStringLiteral("a protected value is damaged"));
-    const Result<QByteArray> key = keyStore().key(false);
-    if (!key)
-        return failed(key.error());
-    const auto *nonce = reinterpret_cast<const unsigned char *>(sealed.constData());
-    const qsizetype boxSize = sealed.size() - qsizetype(crypto_secretbox_NONCEBYTES);
-    QByteArray message(boxSize - qsizetype(crypto_secretbox_MACBYTES), '\0');
-    if (crypto_secretbox_open_easy(reinterpret_cast<unsigned char *>(message.data()),
-                                   nonce + crypto_secretbox_NONCEBYTES,
-                                   static_cast<unsigned long long>(boxSize), nonce,
-                                   reinterpret_cast<const unsigned char *>(key.value().constData()))
-        != 0)
-        return failed(QStringLiteral("a protected value is damaged or was made under another key"));
-    const QString plain = QString::fromUtf8(message);
-    sodium_memzero(message.data(), size_t(message.size()));
+    Result<QByteArray> message = keyStore().open(payload.value());
+    if (!message)
+        return failed(message.error());
+    QByteArray bytes = std::move(message).value();
+    const QString plain = QString::fromUtf8(bytes);
+    sodium_memzero(bytes.data(), size_t(bytes.size()));
     return Result<QString>::ok(plain);
 }
 

@@ -15,7 +15,8 @@ public:
 
     // The protected form of the text; fails (logged) when no key can be had. The key is made
     // here, and only while no protected value exists: none read this run and none held by
-    // any ProtectedValueSource.
+    // any ProtectedValueSource. A key file that opens none of the values held is treated as
+    // a missing one: nothing is protected under it.
     static Result<QString> protect(const QString &plain);
 
     // The text of a protected value; an older plain value comes back unchanged. A damaged

@@ -1,6 +1,7 @@
 #include "ProtectedValueSource.h"
 
 #include <QList>
+#include <QRegularExpression>
 #include <QtGlobal>
 
 #include <mutex>
@@ -23,8 +24,8 @@ Sources &sources()
 
 } // namespace
 
-ProtectedValueSource::ProtectedValueSource(std::function<bool()> holdsProtectedValue)
-    : m_holdsProtectedValue(std::move(holdsProtectedValue))
+ProtectedValueSource::ProtectedValueSource(std::function<Held()> heldValues)
+    : m_heldValues(std::move(heldValues))
 {
     std::lock_guard lock(sources().mutex);
     sources().living.append(this);
@@ -50,13 +51,33 @@ bool ProtectedValueSource::containsProtected(const QString &text)
     return text.contains(prefix());
 }
 
+QStringList ProtectedValueSource::protectedValuesIn(const QString &text)
+{
+    // The prefix, then the Base64 of the sealed bytes.
+    static const QRegularExpression value(QRegularExpression::escape(prefix()) + QStringLiteral("[A-Za-z0-9+/]*=*"));
+    QStringList values;
+    for (const QRegularExpressionMatch &match : value.globalMatch(text))
+        values.append(match.captured());
+    return values;
+}
+
 bool ProtectedValueSource::anyHolds()
 {
     // Held while asking, so no source goes away in the middle of its answer.
     std::lock_guard lock(sources().mutex);
     for (const ProtectedValueSource *source : std::as_const(sources().living)) {
-        if (source->m_holdsProtectedValue())
+        const Held held = source->m_heldValues();
+        if (held.partlyUnread || !held.values.isEmpty())
             return true;
     }
     return false;
+}
+
+QStringList ProtectedValueSource::allHeld()
+{
+    std::lock_guard lock(sources().mutex);
+    QStringList values;
+    for (const ProtectedValueSource *source : std::as_const(sources().living))
+        values += source->m_heldValues().values;
+    return values;
 }

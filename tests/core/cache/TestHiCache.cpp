@@ -10,6 +10,11 @@
 
 #include <memory>
 
+#include <cerrno>
+#include <cstring>
+
+#include <sys/mount.h>
+
 namespace {
 
 QString logText()
@@ -24,6 +29,55 @@ void writeFile(const QString &path, const QByteArray &content)
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write(content);
 }
+
+// A file system of 64 KiB of its own (tmpfs), mounted on a fresh folder and unmounted when
+// this goes, whatever the test's outcome. Mounting needs the right to (root, here).
+class TinyFileSystem
+{
+public:
+    TinyFileSystem()
+    {
+        if (!m_folder.isValid()) {
+            m_error = QStringLiteral("no folder to mount on");
+            return;
+        }
+        if (::mount("tmpfs", QFile::encodeName(m_folder.path()).constData(), "tmpfs", MS_NOSUID | MS_NODEV, "size=64k") != 0)
+            m_error = QStringLiteral("a small file system cannot be mounted here: ") + QString::fromLocal8Bit(std::strerror(errno));
+        else
+            m_mounted = true;
+    }
+    ~TinyFileSystem()
+    {
+        if (m_mounted)
+            ::umount2(QFile::encodeName(m_folder.path()).constData(), MNT_DETACH);
+    }
+    TinyFileSystem(const TinyFileSystem &) = delete;
+    TinyFileSystem &operator=(const TinyFileSystem &) = delete;
+
+    // Empty once mounted.
+    const QString &error() const { return m_error; }
+    QString filePath(const QString &name) const { return m_folder.filePath(name); }
+
+    // Writes filler until no byte more fits.
+    void fill() const
+    {
+        QFile filler(filePath(QStringLiteral("filler")));
+        if (!filler.open(QIODevice::WriteOnly))
+            return;
+        const QByteArray block(4096, 'f');
+        while (filler.write(block) == block.size() && filler.flush()) {
+        }
+    }
+    bool makeReadOnly() const
+    {
+        return ::mount(nullptr, QFile::encodeName(m_folder.path()).constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+    }
+
+private:
+    QTemporaryDir m_folder;
+    QString m_error;
+    bool m_mounted = false;
+};
 
 } // namespace
 
@@ -189,6 +243,37 @@ private slots:
         QVERIFY(!cache.isOpen());
         QVERIFY(opened.error().contains(m_path));
         QDir(m_path).removeRecursively();
+    }
+
+    // A write that fails names the system's reason, not only QSettings' "access error".
+    void failedWriteNamesTheSystemsReason_data()
+    {
+        QTest::addColumn<bool>("readOnly");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("full disk") << false << QStringLiteral("No space left on device");
+        QTest::newRow("read-only file system") << true << QStringLiteral("Read-only file system");
+    }
+    void failedWriteNamesTheSystemsReason()
+    {
+        QFETCH(bool, readOnly);
+        QFETCH(QString, reason);
+        const TinyFileSystem disk;
+        if (!disk.error().isEmpty())
+            QSKIP(qPrintable(disk.error()));
+        const QString path = disk.filePath(QStringLiteral("prefs.ini"));
+        {
+            HiCache cache(path);
+            QVERIFY(cache.init());
+            QVERIFY(cache.setString(PrefKeys::i18nKey, QStringLiteral("before")));
+            if (readOnly)
+                QVERIFY(disk.makeReadOnly());
+            else
+                disk.fill();
+            const Result<void> written = cache.setString(PrefKeys::i18nKey, QString(20000, QLatin1Char('v')));
+            QVERIFY(!written);
+            QCOMPARE(written.error(), QStringLiteral("preferences %1 cannot be written: %2").arg(path, reason));
+            QCOMPARE(cache.get<QString>(PrefKeys::i18nKey), std::optional<QString>(QStringLiteral("before")));
+        }
     }
 
     // The program's instance: asked for before start-up opened it, it opens on the next

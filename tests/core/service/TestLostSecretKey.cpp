@@ -84,7 +84,8 @@ private slots:
         QVERIFY(!stored().contains(QStringLiteral("new-secret")));
     }
 
-    // Another key in the file: the old value still cannot be read, and saves keep it as stored.
+    // Another key in the file: the old value still cannot be read, saves keep it as stored,
+    // and no new password is sealed under a key that opens none of the stored ones.
     void replacedKeyKeepsTheStoredValue()
     {
         const QString original = storedPassword(stored(), QStringLiteral("p1"));
@@ -101,15 +102,19 @@ private slots:
         QVERIFY(!m_service->poolList().first().password);
         PoolModel other{QStringLiteral("p2"), QStringLiteral("second"), QStringLiteral("w2"),
                         std::nullopt, std::nullopt, std::nullopt, QStringLiteral("new-secret")};
-        QVERIFY(m_service->addPool(other).isOk());
+        const Result<void> added = m_service->addPool(other);
+        QVERIFY(!added);
+        QVERIFY2(added.error().contains(QStringLiteral("does not open the protected passwords already stored")),
+                 qPrintable(added.error()));
         PoolModel renamed = m_service->poolList().first();
-        renamed.name = QStringLiteral("renamed");
+        renamed.name = QStringLiteral("renamed2");
         QVERIFY(m_service->editPool(renamed).isOk());
         QCOMPARE(storedPassword(stored(), QStringLiteral("p1")), original);
-        QVERIFY(SecretProtector::isProtected(storedPassword(stored(), QStringLiteral("p2"))));
+        QVERIFY(!stored().contains(QStringLiteral("\"second\"")));
+        QCOMPARE(QFile(SecretProtector::keyFilePath()).size(), key.size());
 
         makeService();
-        QCOMPARE(m_service->poolList().at(1).password, std::optional<QString>(QStringLiteral("new-secret")));
+        QCOMPARE(m_service->poolList().size(), 1);
     }
 
 private:
