@@ -33,5 +33,8 @@ inline const QString columnOrderKey = QStringLiteral("columnOrderKey");
 // Texts: the miners' administrator account; the password in protected form. Absent: unset.
 inline const QString adminUserKey = QStringLiteral("adminUserKey");
 inline const QString adminPasswordKey = QStringLiteral("adminPasswordKey");
+// List of texts: the database files this profile has made ("machine_log_table.db"), so a
+// start that finds one gone tells the operator instead of making an empty one unnoticed.
+inline const QString madeDatabasesKey = QStringLiteral("madeDatabasesKey");
 
 } // namespace PrefKeys

@@ -1,10 +1,15 @@
 #include "core/db/DbQuery.h"
 
+#include "core/db/DatabaseFile.h"
+
 #include <QMetaType>
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlRecord>
 #include <QStringList>
+#include <QSqlResult>
+
+#include <sqlite3.h>
 
 namespace {
 
@@ -22,6 +27,19 @@ QString errorText(const QSqlError &error)
 QString printValue(const QVariant &value)
 {
     return value.isNull() ? QStringLiteral("null") : value.toString();
+}
+
+// A statement that writes fails without running once the database file was deleted or
+// replaced; reads go on, from the file still open.
+Result<void> fileInPlaceFor(const QSqlQuery &query)
+{
+    const QVariant statement = query.result() ? query.result()->handle() : QVariant();
+    if (!statement.isValid() || qstrcmp(statement.typeName(), "sqlite3_stmt*") != 0)
+        return Result<void>::ok();
+    sqlite3_stmt *prepared = *static_cast<sqlite3_stmt *const *>(statement.constData());
+    if (!prepared || sqlite3_stmt_readonly(prepared))
+        return Result<void>::ok();
+    return DatabaseFile::checkInPlace(sqlite3_db_handle(prepared));
 }
 
 } // namespace
@@ -50,6 +68,8 @@ Result<QSqlQuery> DbQuery::run(const QSqlDatabase &db, const QString &sql, const
 
 Result<void> DbQuery::exec(QSqlQuery &query, const QVariantList &values)
 {
+    if (const Result<void> inPlace = fileInPlaceFor(query); !inPlace)
+        return inPlace;
     for (qsizetype i = 0; i < values.size(); ++i) {
         const QVariant &value = values.at(i);
         // The driver binds a null QString as SQL NULL; a present text that happens to be a

@@ -1,8 +1,14 @@
 #include "HiDBManager.h"
 
+#include "core/cache/HiCache.h"
+#include "core/cache/PrefKeys.h"
+#include "core/i18n/Translator.h"
+#include "core/log/LogText.h"
 #include "core/log/Logger.h"
+#include "core/log/OperatorAlerts.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
@@ -65,7 +71,7 @@ Result<HiDBManager *> HiDBManager::instance(const QString &dbName)
     std::unique_ptr<HiDBManager> manager(new HiDBManager(fileName));
     const Result<void> opened = manager->_init();
     if (!opened) {
-        logger.i(QStringLiteral(u"数据库初始化失败: ") + opened.error());
+        logger.i(QStringLiteral(u"数据库初始化失败: ") + LogText::outside(opened.error()));
         return Result<HiDBManager *>::fail(opened.error());
     }
     HiDBManager *raw = manager.get();
@@ -95,6 +101,13 @@ Result<void> HiDBManager::_init()
     if (!QDir().mkpath(folder))
         return Result<void>::fail(QStringLiteral("cannot create the folder %1").arg(folder));
     m_path = QDir(folder).filePath(m_dbName);
+    // The profile remembers the files it made: one gone is said before an empty one replaces it.
+    HiCache &cache = HiCache::getInstance();
+    const QStringList made = cache.get<QStringList>(PrefKeys::madeDatabasesKey).value_or(QStringList());
+    if (made.contains(m_dbName) && !QFileInfo::exists(m_path))
+        OperatorAlerts::instance().raiseOnce(QStringLiteral("database gone ") + m_dbName,
+                                             Translator::instance().translate(QStringLiteral(u"数据库文件不见了"),
+                                                                              {{QStringLiteral("path"), m_path}}));
 
     if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QSQLITE")))
         return Result<void>::fail(QStringLiteral("the SQLite driver is not available"));
@@ -117,9 +130,13 @@ Result<void> HiDBManager::_init()
             return Result<void>::fail(QStringLiteral("%1: %2").arg(m_path, set.error()));
     }
 
+    // A failed write is the store's to report; the file itself is open.
+    if (!made.contains(m_dbName))
+        static_cast<void>(cache.setStringList(PrefKeys::madeDatabasesKey, made + QStringList{m_dbName}));
+
     logger.i(QStringLiteral(u"当前操作系统: [") + operatingSystem()
              + QStringLiteral(u"] 数据库初始化完毕: db var ") + version.value().toString()
-             + QStringLiteral(" path = ") + m_path);
+             + QStringLiteral(" path = ") + LogText::outside(m_path));
     return Result<void>::ok();
 }
 

@@ -1,11 +1,9 @@
 #include "core/db/ScanSaver.h"
 
 #include <memory>
-#include <optional>
 #include <utility>
 
 #include <QAtomicInteger>
-#include <QFile>
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -13,35 +11,13 @@
 #include <QThread>
 #include <QUrl>
 
-#ifdef Q_OS_UNIX
-#include <sys/stat.h>
-#endif
-
+#include "core/db/DatabaseFile.h"
 #include "core/db/HiDBManager.h"
 #include "core/db/MachineLogDao.h"
 #include "core/db/ScanIpDao.h"
+#include "core/db/SqliteStatement.h"
 #include "core/log/Logger.h"
 #include "core/log/OperatorAlerts.h"
-
-namespace {
-
-using FileIdentity = std::pair<quint64, quint64>;
-
-// What tells the file at a path from another one put there later; none while nothing is there.
-std::optional<FileIdentity> fileIdentity(const QString &path)
-{
-#ifdef Q_OS_UNIX
-    struct stat info {};
-    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
-        return std::nullopt;
-    return FileIdentity(quint64(info.st_dev), quint64(info.st_ino));
-#else
-    // Windows lets no one delete or replace a database file while it is open.
-    return QFileInfo::exists(path) ? std::optional<FileIdentity>(FileIdentity()) : std::nullopt;
-#endif
-}
-
-} // namespace
 
 void ScanSaver::raiseFailure(const QString &what, const QString &error)
 {
@@ -156,9 +132,8 @@ private:
     QString open()
     {
         if (m_dao) {
-            if (fileIdentity(m_path) != m_file)
-                return QStringLiteral("the database file %1 was deleted or replaced while the program ran").arg(m_path);
-            return {};
+            const Result<void> inPlace = DatabaseFile::checkInPlace(SqliteStatement::handle(m_db));
+            return inPlace ? QString() : inPlace.error();
         }
         QSqlDatabase db = QSqlDatabase::contains(m_connection)
             ? QSqlDatabase::database(m_connection, false)
@@ -173,7 +148,6 @@ private:
         }
         if (m_path.isEmpty() || !db.open())
             return QStringLiteral("cannot open the database %1: %2").arg(m_path, db.lastError().databaseText());
-        m_file = fileIdentity(m_path);
         // Readers on the page's connection then never wait for this writer, nor it for them.
         QSqlQuery pragma(db);
         for (const QString &setting : HiDBManager::journalSettings())
@@ -187,7 +161,6 @@ private:
 
     QString m_path;
     QString m_connection;
-    std::optional<FileIdentity> m_file;
     QSqlDatabase m_db;
     std::unique_ptr<MachineLogDao> m_dao;
 };

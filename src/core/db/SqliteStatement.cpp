@@ -1,5 +1,7 @@
 #include "core/db/SqliteStatement.h"
 
+#include "core/db/DatabaseFile.h"
+
 #include <QSqlDriver>
 #include <QVariant>
 
@@ -184,6 +186,12 @@ QString SqliteStatement::finish(int code)
 
 Result<void> SqliteStatement::run()
 {
+    if (!sqlite3_stmt_readonly(m_statement)) {
+        if (const Result<void> inPlace = DatabaseFile::checkInPlace(m_db); !inPlace) {
+            finish(SQLITE_DONE);
+            return inPlace;
+        }
+    }
     int code = bindPending();
     if (code == SQLITE_OK) {
         do

@@ -46,7 +46,8 @@ public:
     void bindValue(int index, const QVariant &value);
 
     // Runs the statement to its end, then makes it ready for the next row's values. Fails
-    // with SQLite's message when a bind or the statement failed.
+    // with SQLite's message when a bind or the statement failed, and a statement that writes
+    // fails without running once the database file was deleted or replaced (DatabaseFile).
     Result<void> run();
     // The row id of the last insert on the connection.
     qint64 lastInsertId() const;

@@ -31,6 +31,13 @@ const std::vector<TranslationTable::Entry> &ProgramTranslations::entries()
         {u"隐藏密码", u"Hide password", u"隐藏密码"},
         {u"商店", u"Shop", u"商店"},
         {u"帮助", u"Help", u"帮助"},
+        // The database file this profile made is gone at start (the start-up alert).
+        {u"数据库文件不见了",
+         u"The database file @path made earlier is gone; a new, empty one is made in its place. The machines, scan "
+         u"addresses and login credentials stored before are not in it: put the old file back while the program is "
+         u"closed to keep them.",
+         u"之前建立的数据库文件 @path 不见了, 现在新建一个空的数据库代替它。之前保存的机器、扫描地址和登录凭据都不在其中: "
+         u"如需保留, 请在程序关闭时放回原来的文件。"},
         // The log line that counts the lines dropped (app.log).
         {Logger::droppedLinesKey, u"@count log lines dropped: app.log could not be written or the log writer fell behind",
          Logger::droppedLinesKey},
