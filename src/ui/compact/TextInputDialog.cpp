@@ -32,10 +32,14 @@ TextInputDialog::TextInputDialog(QWidget *parent, const QString &titleKey, const
     m_message->hide();
 
     auto *buttons = new QDialogButtonBox(this);
-    QPushButton *cancel = buttons->addButton(TranslationBinding::tr(QStringLiteral(u"取消")), QDialogButtonBox::RejectRole);
+    // Named before the box lays them out (which polishes them), so the style sheet draws the
+    // OK as the filled button that ends the form.
+    auto *cancel = new QPushButton(TranslationBinding::tr(QStringLiteral(u"取消")));
     cancel->setObjectName(QStringLiteral("textInputCancel"));
-    QPushButton *ok = buttons->addButton(TranslationBinding::tr(QStringLiteral(u"确定")), QDialogButtonBox::AcceptRole);
+    buttons->addButton(cancel, QDialogButtonBox::RejectRole);
+    auto *ok = new QPushButton(TranslationBinding::tr(QStringLiteral(u"确定")));
     ok->setObjectName(QStringLiteral("textInputOk"));
+    buttons->addButton(ok, QDialogButtonBox::AcceptRole);
     ok->setDefault(true);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(buttons, &QDialogButtonBox::accepted, this, [this] {
