@@ -7,8 +7,11 @@
 // loopback port, so nothing leaves the machine.
 //
 //   a11y_bench   prints the three stalls without a reader (without_reader_tick_ms= ...), then
-//                with one (tick_ms=, page_ms=, reload_ms=), and last a11y_stall_ms= (the
-//                longest of those with a reader)
+//                with one (tick_ms=, page_ms=, reload_ms=, and for each step how many of the
+//                cells read had to be made anew, tick_cells_renewed= ...), and last
+//                a11y_stall_ms= (the longest stall with a reader). A real reader's bridge
+//                drops and makes again an object for every renewed cell, which this bench,
+//                without one, does not time.
 
 #include "StallMeter.h"
 
@@ -30,7 +33,7 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
-#include <QElapsedTimer>
+#include <QHeaderView>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -82,21 +85,31 @@ bool seed()
     return DbService::to()->machineDao().saveBatchMachineLog(records).isOk();
 }
 
-// Every cell of both grids read once: its name and its state. The number of cells read.
-int readEveryCell(FleetGrid *grid)
+// Every cell of both grids read once: its name and its state. The cells' identities, in order.
+QList<QAccessible::Id> readEveryCell(FleetGrid *grid)
 {
-    int cells = 0;
+    QList<QAccessible::Id> cells;
     for (FleetGridView *view : {grid->frozenView(), grid->mainView()}) {
         QAccessibleInterface *table = QAccessible::queryAccessibleInterface(view);
         for (int i = 0; table && i < table->childCount(); ++i) {
             if (QAccessibleInterface *cell = table->child(i)) {
                 (void)cell->text(QAccessible::Name);
                 (void)cell->state();
-                ++cells;
+                cells.append(QAccessible::uniqueId(cell));
             }
         }
     }
     return cells;
+}
+
+// How many of the cells read before are new interfaces when read again: each one an object
+// that an assistive technology's bridge has to drop and make again.
+qsizetype renewed(const QList<QAccessible::Id> &before, const QList<QAccessible::Id> &after)
+{
+    qsizetype count = std::max<qsizetype>(after.size() - before.size(), 0);
+    for (qsizetype i = 0; i < std::min(before.size(), after.size()); ++i)
+        count += before.at(i) != after.at(i) ? 1 : 0;
+    return count;
 }
 
 // The longest stall of the window's event loop from `step` until the page has settled.
@@ -105,11 +118,7 @@ double stallOf(const std::function<void()> &step)
     StallMeter meter;
     meter.start();
     settle(50);
-    QElapsedTimer call;
-    call.start();
     step();
-    if (qEnvironmentVariableIsSet("A11Y_BENCH_CALLS"))
-        std::printf("  call_ms=%lld\n", static_cast<long long>(call.elapsed()));
     meter.mark();
     settle(kSettleMs);
     return meter.stop();
@@ -169,26 +178,38 @@ int run(int argc, char **argv)
     QAccessibleTableInterface *frozen = QAccessible::queryAccessibleInterface(grid->frozenView())->tableInterface();
     // The same three steps without, then with, a reader that has read every cell: the
     // difference is what the accessibility interface costs.
+    // Sorted, as an operator often has it: a sort's new order is one more change the cells see.
+    for (int column = 0; column < grid->mainView()->model()->columnCount(); ++column) {
+        if (!grid->mainView()->isColumnHidden(column)) {
+            grid->mainView()->horizontalHeader()->setSortIndicator(column, Qt::DescendingOrder);
+            break;
+        }
+    }
     double longest = 0;
     settle(kSettleMs);
     for (const bool reading : {false, true}) {
         QAccessible::setActive(reading);
         const char *prefix = reading ? "" : "without_reader_";
-        const auto read = [&] {
-            if (reading)
-                readEveryCell(grid);
+        QList<QAccessible::Id> cells = reading ? readEveryCell(grid) : QList<QAccessible::Id>();
+        // Reads every cell again after a step and prints how many it had to make anew.
+        const auto readAgain = [&](const char *step) {
+            if (!reading)
+                return;
+            const QList<QAccessible::Id> now = readEveryCell(grid);
+            std::printf("%s_cells_renewed=%lld\n", step, static_cast<long long>(renewed(cells, now)));
+            cells = now;
         };
-        read();
         const double tick = stallOf([&] { frozen->cellAt(3, 0)->actionInterface()->doAction(QAccessibleActionInterface::toggleAction()); });
-        read();
+        readAgain("tick");
         const double pageChange = stallOf([&] { controller->onPageNavigationEnd(reading ? 1 : 0); });
-        read();
+        readAgain("page");
         const double reload = stallOf([&] { controller->refreshDataSource(); });
+        readAgain("reload");
         std::printf("%stick_ms=%.0f\n%spage_ms=%.0f\n%sreload_ms=%.0f\n", prefix, tick, prefix, pageChange, prefix, reload);
         if (reading)
             longest = std::max({tick, pageChange, reload});
     }
-    std::printf("cells_read=%d\n", readEveryCell(grid));
+    std::printf("cells_read=%lld\n", static_cast<long long>(readEveryCell(grid).size()));
     std::printf("a11y_stall_ms=%.0f\n", longest);
     std::fflush(stdout);
     return 0;

@@ -451,6 +451,10 @@ private slots:
         frozen->cellAt(2, 0)->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
         QTRY_COMPARE(frozen->cellAt(2, 0)->state().checked, !ticked);
         QCOMPARE(readAll(), before);
+        // A reload with the same rows (what each scan round does) keeps them as well.
+        page->controller()->refreshDataSource();
+        QCoreApplication::processEvents();
+        QCOMPARE(readAll(), before);
     }
 
     // Each checkable or pressable control of the sheets, panels and pager does through its
