@@ -424,9 +424,10 @@ private slots:
     }
 
 
-    // With every cell of a page read, as a screen reader walking the table does, a tick
-    // leaves the cells it holds in place: the ticked row's cell only reports its new state.
-    void tickLeavesTheReadCellsInPlace()
+    // With every cell of a page read, as a screen reader walking the table does, a tick or a
+    // reload of the same rows leaves the cells it holds in place: the ticked row's cell only
+    // reports its new state.
+    void tickAndReloadLeaveTheReadCellsInPlace()
     {
         auto *page = m_window->findChild<PcHomePage *>();
         seedFleet(4);
