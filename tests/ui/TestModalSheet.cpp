@@ -13,6 +13,8 @@
 #include <QAbstractButton>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -252,6 +254,28 @@ private slots:
         QCOMPARE(window->root()->children().last(), window->root()->loadingOverlay());
         Loading::dismiss(0);
         QTRY_COMPARE(window->root()->loadingOverlay()->content(), LoadingOverlay::Content::None);
+    }
+
+    // What lies beneath a sheet takes no input, but a dialog it opened before the sheet is a
+    // window above both and can still be answered.
+    void aDialogOpenBeneathTheSheetStaysUsable()
+    {
+        auto window = ShellFixture::openWindow(1400, 900);
+        QVERIFY(window);
+        auto *page = new QWidget(window->root());
+        page->show();
+        auto *box = new QMessageBox(QMessageBox::NoIcon, QStringLiteral("alert"), QStringLiteral("text"), QMessageBox::Ok, page);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        const QPointer<QMessageBox> alive(box);
+        box->open();
+        Counters counters;
+        ModalSheet *sheet = openSheet(window.get(), counters);
+        QVERIFY(!page->isEnabled());
+        QVERIFY(box->isEnabled());
+        QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+        QTRY_VERIFY(!alive);
+        sheet->close();
+        QVERIFY(page->isEnabled());
     }
 
     void sheetClosesWhenItsOwnerGoes()

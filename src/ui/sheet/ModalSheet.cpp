@@ -55,7 +55,16 @@ void coverBeneathTheTop(QWidget *host)
         auto *widget = qobject_cast<QWidget *>(child);
         if (!widget || widget->isWindow() || widget == overlay || widget->property("closing").toBool())
             continue;
-        widget->setEnabled(!top || widget == top);
+        const bool takesInput = !top || widget == top;
+        widget->setEnabled(takesInput);
+        if (takesInput)
+            continue;
+        // A dialog opened there before the sheet (an alert shown as the page came back) is a
+        // window above them all, and disabling its parent would leave it open and dead.
+        for (QWidget *inner : widget->findChildren<QWidget *>()) {
+            if (inner->isWindow())
+                inner->setEnabled(true);
+        }
     }
 }
 
