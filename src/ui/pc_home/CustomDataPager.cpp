@@ -54,9 +54,6 @@ CustomDataPager::CustomDataPager(Fields fields, QWidget *parent)
     connect(m_next, &QToolButton::clicked, this, [this] { goTo(m_currentPage + 1); });
     connect(m_last, &QToolButton::clicked, this, [this] { goTo(pageCount() - 1); });
     for (QToolButton *button : std::as_const(m_numbered)) {
-        connect(button, &QToolButton::clicked, this, [this, button] {
-            goTo(button->property("pageIndex").toInt());
-        });
         ChoiceToggle::follow(
             button, [this, button] { return button->property("pageIndex").toInt() == m_currentPage; },
             [this, button] { goTo(button->property("pageIndex").toInt()); });

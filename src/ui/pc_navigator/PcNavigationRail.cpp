@@ -46,7 +46,6 @@ PcNavigationRail::PcNavigationRail(const QList<PcDestination> &destinations, QWi
             button->updateGeometry();
         });
         // The controller decides what is selected; the button shows only what it says.
-        connect(button, &QAbstractButton::clicked, this, [this, i]() { emit destinationTapped(i); });
         ChoiceToggle::follow(
             button, [this, i] { return i == m_selectedIndex; }, [this, i] { emit destinationTapped(i); });
         layout->addWidget(button, 0, Qt::AlignHCenter);

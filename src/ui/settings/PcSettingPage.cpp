@@ -58,9 +58,6 @@ PcSettingPage::PcSettingPage(QWidget *parent)
         auto *button = new CategoryButton(categories);
         button->setObjectName(QStringLiteral("category%1").arg(index));
         button->setFixedHeight(categoryHeight);
-        connect(button, &QPushButton::clicked, this, [this, index] {
-            m_controller->onCategoryTap(index);
-        });
         ChoiceToggle::follow(
             button, [this, index] { return index == m_controller->selectedCategoryIndex(); },
             [this, index] { m_controller->onCategoryTap(index); });

@@ -130,8 +130,6 @@ TimePickerDialog::TimePickerDialog(QWidget *parent)
     buttons->addWidget(m_confirm);
     layout->addLayout(buttons);
 
-    connect(m_hourButton, &QPushButton::clicked, this, [this] { showUnit(true); });
-    connect(m_minuteButton, &QPushButton::clicked, this, [this] { showUnit(false); });
     ChoiceToggle::follow(m_hourButton, [this] { return m_choosingHour; }, [this] { showUnit(true); });
     ChoiceToggle::follow(m_minuteButton, [this] { return !m_choosingHour; }, [this] { showUnit(false); });
     connect(m_dial, &ClockDial::picked, this, &TimePickerDialog::onDialPicked);

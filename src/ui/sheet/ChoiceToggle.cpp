@@ -3,10 +3,18 @@
 #include <QAbstractButton>
 #include <QSignalBlocker>
 
+#include <memory>
+
 void ChoiceToggle::follow(QAbstractButton *button, std::function<bool()> isChosen, std::function<void()> choose)
 {
+    // A click (mouse, keys or an accessible press) toggles the state between its press and
+    // its release, then reports itself: the click chooses, once, and its toggle only goes back.
+    auto clicking = std::make_shared<bool>(false);
+    QObject::connect(button, &QAbstractButton::pressed, button, [clicking] { *clicking = true; });
+    QObject::connect(button, &QAbstractButton::released, button, [clicking] { *clicking = false; });
+    QObject::connect(button, &QAbstractButton::clicked, button, [choose] { choose(); });
     QObject::connect(button, &QAbstractButton::toggled, button,
-                     [button, isChosen = std::move(isChosen), choose = std::move(choose)](bool checked) {
+                     [button, clicking, isChosen = std::move(isChosen), choose](bool checked) {
                          // The program's own setChecked, or a click that chose it already.
                          if (checked == isChosen())
                              return;
@@ -14,7 +22,7 @@ void ChoiceToggle::follow(QAbstractButton *button, std::function<bool()> isChose
                              const QSignalBlocker blocker(button);
                              button->setChecked(!checked);
                          }
-                         if (checked)
+                         if (checked && !*clicking)
                              choose();
                      });
 }
