@@ -1,5 +1,7 @@
 #include "FakeSettingView.h"
+#include "core/db/BatchSave.h"
 #include "core/db/HiDBManager.h"
+#include "core/db/SqliteStatement.h"
 #include "core/log/OperatorAlerts.h"
 #include "settings/PcSettingController.h"
 #include "settings/SettingsTestServices.h"
@@ -97,6 +99,31 @@ private slots:
         QVERIFY2(alerts.first().contains(
                      QStringLiteral("the database file %1 was deleted or replaced while the program ran").arg(file)),
                  qPrintable(alerts.first()));
+        services.stop();
+    }
+
+    // Deleted while a batch is being saved: the rows after the first write of the batch go
+    // into the file the first found, and the batch is refused as a whole.
+    void fileGoneDuringABatchLosesTheBatchWithTheReason()
+    {
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString file = folder.filePath(QStringLiteral("machine_log_table.db"));
+        SettingsTestServices services;
+        QVERIFY(services.start({}, true, file));
+        QSqlQuery setup(services.database());
+        QVERIFY(setup.exec(QStringLiteral("PRAGMA journal_mode=WAL")));
+        QVERIFY(setup.exec(QStringLiteral("CREATE TABLE rows_saved (value INTEGER)")));
+        const Result<void> saved = BatchSave::run(
+            services.database(), QStringLiteral("rows_saved"), QStringLiteral("INSERT INTO rows_saved (value) VALUES (?)"),
+            3 * BatchSave::sliceSize, [&file](SqliteStatement &insert, qsizetype row) {
+                if (row == BatchSave::sliceSize + 1)
+                    QFile::remove(file);
+                insert.bindInteger(0, row);
+            });
+        QVERIFY(!saved);
+        QVERIFY2(saved.error().contains(QStringLiteral("was deleted or replaced while the program ran")),
+                 qPrintable(saved.error()));
         services.stop();
     }
 

@@ -4,6 +4,7 @@
 
 #include <QSqlError>
 
+#include "core/db/DatabaseFile.h"
 #include "core/db/SqliteStatement.h"
 #include "core/log/Logger.h"
 
@@ -126,7 +127,13 @@ Result<void> BatchSave::run(qsizetype rowCount, const BindRow &bindRow)
             saved = saveSlice(insert, sliceMarks, from, qMin(from + sliceSize, rowCount), bindRow);
             failedFrom = from;
         }
-        if (!connection.commit()) {
+        // The rows went into the file the first of them found: one deleted or replaced since
+        // would take the whole batch with it, so none of it counts as saved.
+        if (const Result<void> inPlace = DatabaseFile::checkInPlace(SqliteStatement::handle(connection)); !inPlace) {
+            connection.rollback();
+            saved = inPlace;
+            failedFrom = 0;
+        } else if (!connection.commit()) {
             saved = Result<void>::fail(sqliteReason(connection, QStringLiteral("cannot commit the transaction")));
             connection.rollback();
             failedFrom = 0;

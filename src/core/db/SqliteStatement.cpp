@@ -186,7 +186,10 @@ QString SqliteStatement::finish(int code)
 
 Result<void> SqliteStatement::run()
 {
-    if (!sqlite3_stmt_readonly(m_statement)) {
+    // The first write of a transaction (or a write on its own) checks the file; the rest of
+    // that transaction's writes go where the first went, and its commit checks again
+    // (BatchSave), so a batch's rows cost no look at the file each.
+    if (!sqlite3_stmt_readonly(m_statement) && sqlite3_txn_state(m_db, nullptr) != SQLITE_TXN_WRITE) {
         if (const Result<void> inPlace = DatabaseFile::checkInPlace(m_db); !inPlace) {
             finish(SQLITE_DONE);
             return inPlace;

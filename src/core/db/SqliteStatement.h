@@ -47,7 +47,8 @@ public:
 
     // Runs the statement to its end, then makes it ready for the next row's values. Fails
     // with SQLite's message when a bind or the statement failed, and a statement that writes
-    // fails without running once the database file was deleted or replaced (DatabaseFile).
+    // fails without running once the database file was deleted or replaced (DatabaseFile);
+    // inside a transaction that has written already, its commit is where that is checked.
     Result<void> run();
     // The row id of the last insert on the connection.
     qint64 lastInsertId() const;
