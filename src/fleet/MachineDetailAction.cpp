@@ -68,7 +68,8 @@ QString MachineDetailAction::_store(const Result<MachineLogModel> &record, const
         return QString();
     }
     logger.i(QStringLiteral(u"新数据解析完毕 : ") + LogText::outside(record.value().toString()));
-    if (!m_controller.reloadPage(m_controller.pageIndex()))
+    // The operator looked at one machine: the table stays as filtered as it was.
+    if (!m_controller.reloadPage(m_controller.pageIndex(), m_controller.shownSearch()))
         return QString();
     emit updated({detailUpdateId, FleetUpdateIds::dataTable, FleetUpdateIds::dataPager});
     return statistics;

@@ -792,8 +792,10 @@ bool PcHomeController::reloadPage(int page, const QString &search, PageLog log)
     const Result<void> loaded = log == PageLog::Count ? m_dataSource->fetchInitialData(page, m_rowsPerPage)
                                                       : m_dataSource->loadPage(page, m_rowsPerPage, search);
     // A page that could not be read leaves the rows, and so the page shown, as they were.
-    if (loaded)
+    if (loaded) {
         m_pageIndex = page;
+        m_shownSearch = log == PageLog::Count ? QString() : search;
+    }
     reportPageLoad(loaded);
     reSelect();
     return loaded.isOk();

@@ -89,6 +89,8 @@ public:
     qint64 totalCount() const { return m_totalCount; }
     int rowsPerPage() const { return m_rowsPerPage; }
     int pageIndex() const { return m_pageIndex; }
+    // The search the rows shown were loaded with (empty when they are the whole farm's).
+    const QString &shownSearch() const { return m_shownSearch; }
     const QString &tempUnit() const { return m_tempUnit; }
     const CustomColumnsModel &customColumns() const { return m_customColumns; }
     bool isScanning() const { return m_isScanning; }
@@ -207,6 +209,7 @@ private:
     qint64 m_totalCount = 0;
     int m_rowsPerPage = 500;
     int m_pageIndex = 1;
+    QString m_shownSearch;
     QString m_tempUnit = QStringLiteral(" °C ");
     CustomColumnsModel m_customColumns;
     bool m_isScanning = false;

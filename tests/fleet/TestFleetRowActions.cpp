@@ -111,7 +111,7 @@ private slots:
     }
 
     // Each family's road replaces the stored record in place, keeps its id, farm and machine
-    // type (also when the current farm is another), reloads the page without the search and
+    // type (also when the current farm is another), reloads the page shown and
     // announces the detail sheet, the table and the pager. The maker's entry point hands an
     // Antminer row to the Antminer road.
     void refreshReplacesTheRecord_data()
@@ -163,7 +163,7 @@ private slots:
         QCOMPARE(FleetTestServices::db().machineDao().selectCount().value(), 1);
         QVERIFY(updates.contains(QVariantList{QStringList{MachineDetailAction::detailUpdateId,
                                                           FleetUpdateIds::dataTable, FleetUpdateIds::dataPager}}));
-        // The page is the current farm's without the search: this record is elsewhere.
+        // The page is the current farm's: this record is elsewhere.
         QVERIFY(controller.dataSource()->rows().isEmpty());
     }
 
@@ -279,6 +279,42 @@ private slots:
         // The refresh stored the fresh record before the export.
         QVERIFY(FleetTestServices::db().machineDao().selectById(*stored.id).value().dna
                     .value_or(QString()).startsWith(m_farm.state(miner).dna));
+    }
+
+    // The operator searched for one machine and looked at it: the table the refresh reloads is
+    // still the search's, by the detail sheet's refresh and by the log export alike.
+    void refreshKeepsTheActiveSearch_data()
+    {
+        QTest::addColumn<bool>("exportLog");
+        QTest::newRow("detail") << false;
+        QTest::newRow("export log") << true;
+    }
+
+    void refreshKeepsTheActiveSearch()
+    {
+        QFETCH(bool, exportLog);
+        PcHomeController controller;
+        controller.setView(&m_view);
+        const MachineLogModel searched = store(m_farm.address(0), QStringLiteral("Tarsio"),
+                                               FleetTestServices::currentPlaceId());
+        MachineLogModel other = FleetTestServices::machine(FleetTestServices::currentPlaceId(),
+                                                           QStringLiteral("127.132.9.9"), QStringLiteral("other-dna"));
+        QVERIFY(FleetTestServices::db().machineDao().saveMachineLog(other));
+        controller.onInit();
+        QCOMPARE(controller.dataSource()->rows().size(), 2);
+        controller.onSubmitted(m_farm.address(0));
+        QCOMPARE(controller.dataSource()->rows().size(), 1);
+
+        if (exportLog) {
+            controller.rowMenuAction()->_exportLog(*searched.id);
+            QTRY_COMPARE_WITH_TIMEOUT(m_view.alerts.size(), 1, 30000);
+        } else {
+            QVERIFY(refreshed([&](MachineDetailAction::Done done) {
+                controller.machineDetailAction()->getNewMachineDetail(searched, done);
+            }).value_or(QString()).size() > 0);
+        }
+        QCOMPARE(controller.dataSource()->rows().size(), 1);
+        QCOMPARE(controller.shownSearch(), m_farm.address(0));
     }
 
     // What the export does when something is missing or fails: a record gone since the menu
