@@ -17,7 +17,7 @@ ordered_json status(const FakeMinerState &s, const char *code, const char *msg)
     return ordered_json{{"STATUS", code},
                         {"WHEN", QString::number(s.when).toStdString()},
                         {"timestamp", s.when},
-                        {"api_version", "1.0.0"},
+                        {"api_version", "2.0.1"},
                         {"Msg", msg}};
 }
 
@@ -128,7 +128,7 @@ QString AntminerReplies::errorStatus(const FakeMinerState &s)
 
 QString AntminerReplies::textErrorStatus(const FakeMinerState &s)
 {
-    return QStringLiteral("STATUS=E,When=%1,Code=14,Msg=Invalid command,Description=cgminer 1.0.0|").arg(s.when);
+    return QStringLiteral("STATUS=E,When=%1,Code=14,Msg=Invalid command,Description=cgminer 4.9.3|").arg(s.when);
 }
 
 QString AntminerReplies::answer(FakeMinerState &s, const QString &command)
@@ -176,7 +176,7 @@ ordered_json classicStatus(const FakeMinerState &s, int code, const char *msg)
                                              {"When", s.when},
                                              {"Code", code},
                                              {"Msg", msg},
-                                             {"Description", "bmminer 1.0.0"}}});
+                                             {"Description", "bmminer 2.4.7"}}});
 }
 
 } // namespace
@@ -185,12 +185,12 @@ QString AntminerReplies::classicStats(const FakeMinerState &s)
 {
     // The first STATS object describes the firmware, the second holds the figures: one member
     // per fan and per board, numbered, rather than lists.
-    const ordered_json firmware{{"BMMiner", "2.0.0"},
-                                {"Miner", "16.8.1.3"},
-                                {"CompileTime", "Fri Nov 17 17:37:49 CST 2017"},
+    const ordered_json firmware{{"BMMiner", "2.4.7"},
+                                {"Miner", "21.4.2.9"},
+                                {"CompileTime", "Wed Aug 14 09:12:33 CST 2019"},
                                 {"Type", s.model.toStdString()}};
     ordered_json figures{{"STATS", 0},
-                         {"ID", "BC50"},
+                         {"ID", "BMM7"},
                          {"Elapsed", s.elapsed},
                          {"GHS 5s", QString::number(s.ghsSpeed, 'f', 2).toStdString()},
                          {"GHS av", s.ghsAvg},

@@ -14,7 +14,7 @@ FakeMinerState FakeMinerState::forIndex(FakeMinerFamily family, int index, const
                    : QStringLiteral("JYZZB%1").arg(index, 8, 16, QLatin1Char('0')).toUpper();
     s.cpu = tarsio ? (index % 5 == 4 ? QStringLiteral("V410") : QStringLiteral("A40i")) : QString();
     s.model = tarsio ? QStringLiteral("2957") : QStringLiteral("Antminer S19j Pro");
-    s.firmware = tarsio ? QStringLiteral("2957-xx-23081801_8decc26_fc106ca") : QStringLiteral("uart_trans.1.3");
+    s.firmware = tarsio ? QStringLiteral("2957-xx-23081801_8decc26_fc106ca") : QStringLiteral("uart_trans.4.2");
     s.mac = QStringLiteral("02:00:%1:%2:%3:%4")
                 .arg((index >> 24) & 0xff, 2, 16, QLatin1Char('0'))
                 .arg((index >> 16) & 0xff, 2, 16, QLatin1Char('0'))

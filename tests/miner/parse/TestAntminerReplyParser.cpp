@@ -64,7 +64,7 @@ private slots:
         QTest::newRow("machine type label") << "machineType" << u"蚂蚁矿机"_qs;
         QTest::newRow("status") << "status" << "S";
         QTest::newRow("when") << "when" << "1718000000";
-        QTest::newRow("version") << "ver" << "uart_trans.1.3";
+        QTest::newRow("version") << "ver" << "uart_trans.4.2";
         QTest::newRow("model") << "type" << "Antminer S19j Pro";
         QTest::newRow("dna from the first chain") << "dna" << "JYZZEXBBCJABC0123";
         QTest::newRow("elapsed") << "elapsed" << "86400";

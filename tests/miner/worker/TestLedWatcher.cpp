@@ -97,7 +97,7 @@ private slots:
         QTest::newRow("no CPU: any answer") << none << QStringLiteral("STATUS=S,When=1,Code=119,Msg=ASC 0 set OK|") << query << true;
         // What an Antminer answers: it has no LED query on this port.
         QTest::newRow("no CPU: an error status is never lit")
-            << none << QStringLiteral("STATUS=E,When=1,Code=14,Msg=Invalid command,Description=cgminer 1.0.0|") << query << false;
+            << none << QStringLiteral("STATUS=E,When=1,Code=14,Msg=Invalid command,Description=cgminer 4.9.3|") << query << false;
         QTest::newRow("no CPU: a JSON error status is never lit")
             << none << QStringLiteral(R"({"STATUS":[{"STATUS":"E","Code":14,"Msg":"Invalid command"}],"id":1})") << query << false;
         QTest::newRow("V410: an error status is never lit") << v410 << QStringLiteral("STATUS=E,LED[170]|") << v410Query << false;
