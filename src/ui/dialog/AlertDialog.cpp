@@ -17,6 +17,8 @@ constexpr int kLineWidth = 480;
 constexpr int kMinimumWidth = 320;
 // The box's room beside its texts: the grid's margins and the label's indent.
 constexpr int kSideRoom = 48;
+// What an alert leaves free on each side of a narrow window it stands over.
+constexpr int kWindowMargin = 8;
 
 } // namespace
 
@@ -43,7 +45,12 @@ void AlertDialog::fitWidth(QMessageBox *box, int minimum)
         for (const QString &line : text.split(QLatin1Char('\n')))
             longest = std::max(longest, metrics.horizontalAdvance(line));
     }
-    ConfirmDialog::keepWidth(box, std::max({minimum, kMinimumWidth, std::min(longest, kLineWidth) + kSideRoom}));
+    int width = std::max({minimum, kMinimumWidth, std::min(longest, kLineWidth) + kSideRoom});
+    // Over a narrow window (the compact layout) the message wraps sooner, so the box and its
+    // buttons stay within the window.
+    if (const QWidget *window = box->parentWidget())
+        width = std::min(width, window->width() - 2 * kWindowMargin);
+    ConfirmDialog::keepWidth(box, width);
 }
 
 void AlertDialog::open(QWidget *context, const QString &title, const QString &message, const QString &okLabel,

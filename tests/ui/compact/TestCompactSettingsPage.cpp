@@ -320,7 +320,11 @@ private slots:
                  QStringLiteral("Miners that answered but could not be read: 1 (127.151.0.4).\n"
                                 "Antminer: its firmware does not answer the statistics command in the form this program reads.\n"
                                 "The reason for each miner is in the program log (app.log)."));
-        box->findChild<QPushButton *>(QStringLiteral("alertOk"))->click();
+        // The notice and its OK stand within the 500 px window.
+        QPushButton *ok = box->findChild<QPushButton *>(QStringLiteral("alertOk"));
+        QVERIFY2(box->frameGeometry().width() <= m_window->width(), qPrintable(QString::number(box->frameGeometry().width())));
+        QVERIFY(m_window->geometry().contains(QRect(ok->mapToGlobal(QPoint(0, 0)), ok->size())));
+        ok->click();
         QTRY_VERIFY(!m_window->findChild<QMessageBox *>(QStringLiteral("alertDialog")));
         QVERIFY(settings()->compactScan().takeNotice().isEmpty());
     }
