@@ -108,7 +108,9 @@ public:
                    return opensStoredValue(value, loaded.value());
                }))
             return Result<QByteArray>::fail(
-                QStringLiteral("the key file %1 does not open the protected passwords already stored").arg(path));
+                stored.values.isEmpty()
+                    ? QStringLiteral("the key file %1 cannot be checked: stored passwords cannot be read").arg(path)
+                    : QStringLiteral("the key file %1 does not open the protected passwords already stored").arg(path));
         m_key = loaded.value();
         return loaded;
     }

@@ -45,7 +45,8 @@ private slots:
 
         const Result<QString> refused = SecretProtector::protect(QStringLiteral("Pw-Unread-1"));
         QVERIFY(!refused);
-        QVERIFY2(refused.error().contains(SecretProtector::keyFilePath()), qPrintable(refused.error()));
+        QCOMPARE(refused.error(), QStringLiteral("the key file %1 cannot be checked: stored passwords cannot be read")
+                                      .arg(SecretProtector::keyFilePath()));
 
         // Readable again and empty: nothing stored is lost under the key, which is then taken.
         QVERIFY(QSqlQuery(db).exec(QStringLiteral("ALTER TABLE elsewhere RENAME TO tb_login_credentials")));
