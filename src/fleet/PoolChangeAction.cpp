@@ -2,6 +2,7 @@
 
 #include "core/log/Logger.h"
 #include "core/service/PlaceService.h"
+#include "core/service/UnreadablePasswords.h"
 #include "fleet/FleetView.h"
 #include "fleet/PcHomeController.h"
 #include "fleet/QuickActions.h"
@@ -41,8 +42,32 @@ std::optional<PoolModel> PoolChangeAction::selectedPool() const
     return *found;
 }
 
+bool PoolChangeAction::isPasswordUnreadable(const PoolModel &pool) const
+{
+    const PlaceService *places = PlaceService::to();
+    return places && places->isPasswordUnreadable(pool.id.value_or(QString()));
+}
+
+void PoolChangeAction::readPasswordsAgain()
+{
+    PlaceService *places = PlaceService::to();
+    if (places && places->readPasswordsAgain())
+        emit updated({updateId});
+}
+
+bool PoolChangeAction::refusedForPassword(const PoolModel &pool)
+{
+    if (!isPasswordUnreadable(pool))
+        return false;
+    logger.i(QStringLiteral(u"更改矿池 矿池密码无法读取, 未发送, id: [") + pool.id.value_or(QString()) + u']');
+    alert(QStringLiteral(u"错误"), UnreadablePasswords::poolRefusal(pool.name.value_or(QString())));
+    return true;
+}
+
 void PoolChangeAction::_buildChangePoolDialog()
 {
+    // The sheet marks the presets whose password cannot be read as of now.
+    readPasswordsAgain();
     if (m_view)
         m_view->openSheet({FleetView::Sheet::ChangePool, 400, 560, 0.85, 0});
 }
@@ -106,6 +131,9 @@ void PoolChangeAction::changePool()
         alert(QStringLiteral(u"错误"), QStringLiteral(u"请选择机器"));
         return;
     }
+    readPasswordsAgain();
+    if (refusedForPassword(*selectedPool()))
+        return;
     if (!m_view)
         return;
     const QPointer<PoolChangeAction> guard(this);
@@ -140,6 +168,8 @@ void PoolChangeAction::start(const AdminAccount &account)
         alert(QStringLiteral(u"错误"), QStringLiteral(u"请选择矿池"));
         return;
     }
+    if (refusedForPassword(*pool))
+        return;
     const QList<ScanIpModel> machines = QuickActions::operationDevices(m_controller.multipleMap().rows());
     if (machines.isEmpty()) {
         alert(QStringLiteral(u"错误"), QStringLiteral(u"请选择机器"));

@@ -39,6 +39,8 @@ public:
     QList<PoolModel> poolList() const;
     // The chosen preset; none when none is chosen or it has been deleted since.
     std::optional<PoolModel> selectedPool() const;
+    // Whether the preset's stored password could not be read: such a preset is never sent.
+    bool isPasswordUnreadable(const PoolModel &pool) const;
 
     // The action button "7": opens the change-pool sheet.
     void _buildChangePoolDialog();
@@ -58,6 +60,10 @@ signals:
 
 private:
     void confirmed();
+    // Reads again the stored passwords that could not be read: the right key may be back.
+    void readPasswordsAgain();
+    // Refuses the preset, telling the operator why, when its password cannot be read.
+    bool refusedForPassword(const PoolModel &pool);
     void start(const AdminAccount &account);
     void alert(const QString &title, const QString &message);
 

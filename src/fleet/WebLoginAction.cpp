@@ -5,7 +5,9 @@
 #include "core/security/AdminAccountPrompt.h"
 #include "core/service/DbService.h"
 #include "core/service/ServiceRegistry.h"
+#include "core/service/UnreadablePasswords.h"
 #include "core/util/Timeouts.h"
+#include "fleet/FleetView.h"
 #include "fleet/GridRow.h"
 #include "fleet/UrlOpener.h"
 #include "miner/net/HttpClient.h"
@@ -32,7 +34,12 @@ void WebLoginAction::openMinerByGoogle(const QString &ip, const std::optional<QS
         return;
     }
     const QPointer<WebLoginAction> guard(this);
-    const auto failed = [address](const QString &message) { logFailure(address, message); };
+    const auto failed = [guard, address](const QString &message) {
+        if (guard)
+            guard->refuse(address, message);
+        else
+            logFailure(address, message);
+    };
     const bool v410 = cpu && cpu->contains(QStringLiteral("V410"));
     if (!v410) {
         AdminAccountPrompt::withAccount(
@@ -45,8 +52,13 @@ void WebLoginAction::openMinerByGoogle(const QString &ip, const std::optional<QS
         return;
     }
     // A stored password, even an empty one, goes before the administrator account.
-    if (const std::optional<QString> password = storedPassword()) {
-        openWithToken(address, *password);
+    const Result<std::optional<QString>> stored = storedPassword();
+    if (!stored) {
+        refuse(address, stored.error());
+        return;
+    }
+    if (stored.value()) {
+        openWithToken(address, *stored.value());
         return;
     }
     AdminAccountPrompt::withAccount(
@@ -109,18 +121,29 @@ void WebLoginAction::openWithToken(const QString &ip, const QString &password)
     });
 }
 
-std::optional<QString> WebLoginAction::storedPassword()
+Result<std::optional<QString>> WebLoginAction::storedPassword()
 {
+    using Stored = Result<std::optional<QString>>;
     DbService *db = DbService::to();
     if (!db)
-        return std::nullopt;
+        return Stored::ok(std::nullopt);
     const Result<LoginCredentialsModel> stored = db->loginCredentialsDao().getLoginCredentials();
     if (!stored) {
-        // Unreadable counts as none stored: the administrator account is used instead.
+        // A table that cannot be read counts as none stored: the administrator account is
+        // used instead.
         logger.i(stored.error());
-        return std::nullopt;
+        return Stored::ok(std::nullopt);
     }
-    return stored.value().password;
+    if (stored.value().passwordUnreadable)
+        return Stored::fail(UnreadablePasswords::loginCredentialsRefusal());
+    return Stored::ok(stored.value().password);
+}
+
+void WebLoginAction::refuse(const QString &ip, const QString &message)
+{
+    logFailure(ip, message);
+    if (m_view)
+        m_view->alert(QStringLiteral(u"错误"), message);
 }
 
 bool WebLoginAction::open(const QUrl &url)

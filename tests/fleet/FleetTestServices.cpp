@@ -24,10 +24,15 @@ QString FleetTestServices::databasePath()
     return folder.filePath(QStringLiteral("fleet.db"));
 }
 
-bool FleetTestServices::setUp()
+void FleetTestServices::nameProcess()
 {
     QCoreApplication::setOrganizationName(QStringLiteral("dorvik-test"));
     QCoreApplication::setApplicationName(QStringLiteral("fleet"));
+}
+
+bool FleetTestServices::setUp()
+{
+    nameProcess();
     if (!HiCache::preInit())
         return false;
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), kConnection);
@@ -51,6 +56,11 @@ DbService &FleetTestServices::db()
     return *DbService::to();
 }
 
+QSqlDatabase FleetTestServices::database()
+{
+    return QSqlDatabase::database(kConnection);
+}
+
 PlaceService &FleetTestServices::places()
 {
     return *PlaceService::to();
@@ -63,7 +73,7 @@ QString FleetTestServices::currentPlaceId()
 
 void FleetTestServices::clearTables()
 {
-    QSqlDatabase db = QSqlDatabase::database(kConnection);
+    QSqlDatabase db = database();
     QSqlQuery(QStringLiteral("DELETE FROM tb_machine_log"), db);
     QSqlQuery(QStringLiteral("DELETE FROM tb_ip_parse"), db);
 }

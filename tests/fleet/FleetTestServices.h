@@ -15,6 +15,9 @@ class MachineLogModel;
 class FleetTestServices
 {
 public:
+    // The process's organisation and application names, which place its preferences and
+    // key file; setUp() gives them too.
+    static void nameProcess();
     // Opens the preferences and a fresh database and registers DbService and PlaceService.
     static bool setUp();
     static void tearDown();
@@ -22,6 +25,8 @@ public:
     static QString databasePath();
 
     static DbService &db();
+    // The test's connection to its database.
+    static QSqlDatabase database();
     static PlaceService &places();
     static QString currentPlaceId();
     // Empties the machine and address tables.

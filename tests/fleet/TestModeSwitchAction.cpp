@@ -1,4 +1,5 @@
 #include "fleet/FleetTestServices.h"
+#include "fleet/RecordingFleetView.h"
 
 #include "core/model/MachineLogModel.h"
 #include "core/service/PlaceService.h"
@@ -25,31 +26,6 @@ enum Miner {
     Plain = 0,
     V410 = 1,
     Failing = 2,
-};
-
-// A page that records what the controller asked of it and answers confirmations as told.
-class RecordingView : public FleetView
-{
-public:
-    bool confirmAnswer = true;
-    QStringList confirmations;
-    QList<Sheet> openedSheets;
-    int closedSheets = 0;
-    QList<SnackBar> snackBars;
-
-    void alert(const QString &, const QString &) override {}
-    void confirm(const QString &title, const QString &message, const QString &, const QString &,
-                 std::function<void(bool)> answer) override
-    {
-        confirmations.append(title + u'|' + message);
-        answer(confirmAnswer);
-    }
-    void showSnackBar(const SnackBar &snackBar) override { snackBars.append(snackBar); }
-    void openSheet(const SheetRequest &request) override { openedSheets.append(request.sheet); }
-    void closeTopSheet() override { ++closedSheets; }
-    void pickFile(const QString &, const QStringList &, std::function<void(const QString &)>) override {}
-    void pickFolder(const QString &, std::function<void(const QString &)>) override {}
-    void showContextMenu(const QPointF &, const QList<MenuItem> &, std::function<void(const QString &)>) override {}
 };
 
 } // namespace
@@ -85,7 +61,7 @@ private slots:
         failing.fixedReply = QStringLiteral("failed");
         m_farm.setBehaviour(Failing, failing);
         m_farm.clearJournals();
-        m_view = RecordingView();
+        m_view = RecordingFleetView();
     }
 
     void powerLevelIsChecked_data()
@@ -230,7 +206,7 @@ private:
     }
 
     FakeFarm m_farm;
-    RecordingView m_view;
+    RecordingFleetView m_view;
 };
 
 QTEST_GUILESS_MAIN(TestModeSwitchAction)

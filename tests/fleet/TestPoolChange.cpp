@@ -1,7 +1,11 @@
 #include "fleet/FleetTestServices.h"
+#include "fleet/DamagedSecret.h"
+#include "fleet/RecordingFleetView.h"
 
 #include "core/cache/HiCache.h"
 #include "core/cache/PrefKeys.h"
+#include "core/i18n/Translator.h"
+#include "core/security/AdminAccount.h"
 #include "core/log/Logger.h"
 #include "core/model/MachineLogModel.h"
 #include "core/service/PlaceService.h"
@@ -27,41 +31,6 @@ const QString kPoolPassword = QStringLiteral("P00l-Secret");
 constexpr int kTarsio = 3;
 constexpr int kV410 = 2;
 constexpr int kAntminer = 3;
-
-// A page that records what the controller asked of it and answers as told.
-class RecordingView : public FleetView
-{
-public:
-    bool confirmAnswer = true;
-    std::optional<AdminAccount> account = AdminAccount{kUser, kAdminPassword};
-    int accountAsked = 0;
-    QStringList alerts; // "title|message"
-    QStringList confirmations;
-    QList<Sheet> openedSheets;
-    int closedSheets = 0;
-    QList<SnackBar> snackBars;
-    QList<std::pair<int, int>> settingsShown;
-
-    void alert(const QString &title, const QString &message) override { alerts.append(title + u'|' + message); }
-    void confirm(const QString &title, const QString &message, const QString &, const QString &,
-                 std::function<void(bool)> answer) override
-    {
-        confirmations.append(title + u'|' + message);
-        answer(confirmAnswer);
-    }
-    void showSnackBar(const SnackBar &snackBar) override { snackBars.append(snackBar); }
-    void openSheet(const SheetRequest &request) override { openedSheets.append(request.sheet); }
-    void closeTopSheet() override { ++closedSheets; }
-    void pickFile(const QString &, const QStringList &, std::function<void(const QString &)>) override {}
-    void pickFolder(const QString &, std::function<void(const QString &)>) override {}
-    void showContextMenu(const QPointF &, const QList<MenuItem> &, std::function<void(const QString &)>) override {}
-    void showSettingsCategory(int page, int category) override { settingsShown.append({page, category}); }
-    void askAdminAccount(std::function<void(std::optional<AdminAccount>)> answer) override
-    {
-        ++accountAsked;
-        answer(account);
-    }
-};
 
 QString logText()
 {
@@ -138,7 +107,8 @@ private slots:
         for (int i = 0; i < m_farm.size(); ++i)
             m_farm.setBehaviour(i, FakeMinerBehaviour());
         m_farm.clearJournals();
-        m_view = RecordingView();
+        m_view = RecordingFleetView();
+        m_view.account = AdminAccount{kUser, kAdminPassword};
     }
 
     // Save sends each family its form of the three pool commands and the reboot, in order;
@@ -290,6 +260,67 @@ private slots:
         QCOMPARE(controller.poolChangeAction()->selectedPool().has_value(), choose && !deleteChosen);
     }
 
+    // A stored password that cannot be read (its sealed text damaged under the right key) is
+    // never sent in its place: the change is refused before its first command, in the
+    // interface language, naming what could not be read, and the stored text stays.
+    void unreadablePasswordIsNeverSent_data()
+    {
+        QTest::addColumn<QString>("damagedKey");
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("refusal");
+        QTest::addColumn<int>("confirmations");
+        const QString pool = PrefKeys::poolSettingKey;
+        const QString admin = PrefKeys::adminPasswordKey;
+        QTest::newRow("pool preset, English")
+            << pool << "en"
+            << "Nothing was sent: the password of the pool preset main could not be read. Restore the key file, or "
+               "enter the password again in Settings."
+            << 0;
+        QTest::newRow("pool preset, Chinese")
+            << pool << "zh"
+            << u"未发送任何指令: 矿池预设 main 的密码无法读取。请恢复密钥文件, 或在设置中重新输入密码。"_qs << 0;
+        QTest::newRow("administrator account, English")
+            << admin << "en"
+            << "Nothing was sent: the password of the administrator account could not be read. Restore the key "
+               "file, or enter the account again in Settings."
+            << 1;
+        QTest::newRow("administrator account, Chinese")
+            << admin << "zh"
+            << u"未发送任何指令: 管理员账户的密码无法读取。请恢复密钥文件, 或在设置中重新输入管理员账户。"_qs << 1;
+    }
+
+    void unreadablePasswordIsNeverSent()
+    {
+        QFETCH(QString, damagedKey);
+        QFETCH(QString, language);
+        QFETCH(QString, refusal);
+        QFETCH(int, confirmations);
+        HiCache &cache = HiCache::getInstance();
+        QVERIFY(AdminAccountStore::save(AdminAccount{kUser, kAdminPassword}));
+        const QString stored = damagedSecret(cache.rawText(damagedKey));
+        QVERIFY(cache.setString(damagedKey, stored));
+        // Read as on the next start.
+        FleetTestServices::places().initSetting();
+        const PoolModel pool = FleetTestServices::places().poolList().first();
+        PcHomeController controller;
+        openWithSelection(controller, m_farm.size());
+        QCOMPARE(controller.poolChangeAction()->isPasswordUnreadable(pool), damagedKey == PrefKeys::poolSettingKey);
+        controller.poolChangeAction()->selectPool(pool);
+
+        Translator::instance().setLanguage(language);
+        controller.poolChangeAction()->changePool();
+        Translator::instance().setLanguage(QStringLiteral("en"));
+        QTest::qWait(200);
+
+        QCOMPARE(m_view.alerts, QStringList{u"错误|"_qs + refusal});
+        QCOMPARE(m_view.confirmations.size(), confirmations);
+        QCOMPARE(m_view.accountAsked, 0);
+        QVERIFY(m_view.openedSheets.isEmpty());
+        for (int i = 0; i < m_farm.size(); ++i)
+            QCOMPARE(m_farm.journal(i), QStringList());
+        QCOMPARE(cache.rawText(damagedKey), stored);
+    }
+
     // With no preset at all the button leads to the settings' pools and closes the sheet.
     void noPresetLeadsToThePoolSettings()
     {
@@ -335,7 +366,7 @@ private:
     }
 
     FakeFarm m_farm;
-    RecordingView m_view;
+    RecordingFleetView m_view;
 };
 
 QTEST_GUILESS_MAIN(TestPoolChange)

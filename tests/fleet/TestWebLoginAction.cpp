@@ -1,4 +1,5 @@
 #include "fleet/FleetTestServices.h"
+#include "fleet/DamagedSecret.h"
 #include "fleet/RecordingUrlOpener.h"
 
 #include "AppLog.h"
@@ -7,6 +8,8 @@
 #include "core/cache/HiCache.h"
 #include "core/cache/PrefKeys.h"
 #include "core/db/LoginCredentialsDao.h"
+#include "core/i18n/Translator.h"
+#include "core/security/AdminAccount.h"
 #include "core/service/DbService.h"
 #include "core/service/ServiceRegistry.h"
 #include "core/util/Timeouts.h"
@@ -21,6 +24,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlQuery>
 #include <QTest>
 #include <QUrl>
 
@@ -353,6 +357,61 @@ private slots:
         QVERIFY(m_opener->urls.isEmpty());
         QVERIFY(controller.webLoginAction()->pages().paths().isEmpty());
         QVERIFY(m_web.journal().isEmpty());
+    }
+
+    // A stored password that cannot be read (its sealed text damaged) is never replaced by
+    // another: nothing is asked of the miner, no page is written, and the page says why, in
+    // the interface language.
+    void unreadablePasswordRefusesTheOpening_data()
+    {
+        QTest::addColumn<QString>("cpu");
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("refusal");
+        const QString login = QStringLiteral("The miner's web page was not opened: the password of the stored login "
+                                             "credentials could not be read. Restore the key file, or enter the login "
+                                             "credentials again in Settings.");
+        const QString admin = QStringLiteral("Nothing was sent: the password of the administrator account could not "
+                                             "be read. Restore the key file, or enter the account again in Settings.");
+        QTest::newRow("login credentials, English") << "V410" << "en" << login;
+        QTest::newRow("login credentials, Chinese")
+            << "V410" << "zh"
+            << u"未打开矿机网页: 已保存的登录凭据的密码无法读取。请恢复密钥文件, 或在设置中重新输入登录凭据。"_qs;
+        QTest::newRow("administrator account, English") << "H6" << "en" << admin;
+        QTest::newRow("administrator account, Chinese")
+            << "H6" << "zh" << u"未发送任何指令: 管理员账户的密码无法读取。请恢复密钥文件, 或在设置中重新输入管理员账户。"_qs;
+    }
+
+    void unreadablePasswordRefusesTheOpening()
+    {
+        QFETCH(QString, cpu);
+        QFETCH(QString, language);
+        QFETCH(QString, refusal);
+        QVERIFY(storeLogin(kStoredPassword));
+        QVERIFY(AdminAccountStore::save(AdminAccount{QStringLiteral("root"), kAdminPassword}));
+        if (cpu == QLatin1String("V410")) {
+            QSqlQuery query(FleetTestServices::database());
+            QVERIFY(query.exec(QStringLiteral("SELECT password FROM tb_login_credentials")) && query.next());
+            const QString stored = damagedSecret(query.value(0).toString());
+            QVERIFY(query.prepare(QStringLiteral("UPDATE tb_login_credentials SET password = ?")));
+            query.addBindValue(stored);
+            QVERIFY(query.exec());
+        } else {
+            HiCache &cache = HiCache::getInstance();
+            QVERIFY(cache.setString(PrefKeys::adminPasswordKey, damagedSecret(cache.rawText(PrefKeys::adminPasswordKey))));
+        }
+
+        PcHomeController controller;
+        controller.setView(&m_view);
+        Translator::instance().setLanguage(language);
+        controller.openMinerByGoogle(kMiner, cpu);
+        Translator::instance().setLanguage(QStringLiteral("en"));
+        QTest::qWait(200);
+
+        QCOMPARE(m_view.alerts, QStringList{u"错误|"_qs + refusal});
+        QCOMPARE(m_view.accountAsked, 0);
+        QVERIFY(m_web.journal().isEmpty());
+        QVERIFY(m_opener->urls.isEmpty());
+        QVERIFY(controller.webLoginAction()->pages().paths().isEmpty());
     }
 
     // The row menu's browser entry on an alarmed row opens the bare address.

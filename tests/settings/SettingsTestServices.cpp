@@ -7,6 +7,7 @@
 #include "core/service/ConfigService.h"
 #include "core/service/DbService.h"
 #include "core/service/PlaceService.h"
+#include "core/service/UnreadablePasswords.h"
 #include "core/service/ServiceRegistry.h"
 #include "core/util/Timeouts.h"
 #include "fleet/PcHomeController.h"
@@ -39,6 +40,8 @@ bool SettingsTestServices::start(const QStringList &clearedKeys, bool firstFarm,
     m_document = std::make_unique<FarmSettingsDocument>(cache, AppSettingModel());
     auto service = std::make_unique<PlaceService>(cache, *m_document, registry.find<DbService>()->ipDao());
     service->initSetting();
+    // As the program's start does once the stores are open.
+    UnreadablePasswords::raiseAlert(*service, &registry.find<DbService>()->loginCredentialsDao());
     if (firstFarm) {
         Place first;
         first.id = QStringLiteral("first-farm");

@@ -166,7 +166,12 @@ private slots:
         QVERIFY(SecretProtector::isProtected(adminPassword));
         QCOMPARE(logins.size(), 1);
         QVERIFY(SecretProtector::isProtected(logins.first()));
-        QCOMPARE(OperatorAlerts::instance().takePending().size(), 1);
+        // One alert names every kind of value that cannot be read.
+        const QStringList raised = OperatorAlerts::instance().takePending();
+        QCOMPARE(raised.size(), 1);
+        for (const QString &kind : {QStringLiteral("the pool presets main"), QStringLiteral("the login credentials"),
+                                    QStringLiteral("the administrator account"), key})
+            QVERIFY2(raised.first().contains(kind), qPrintable(raised.first()));
 
         FakeSettingView view;
         PcSettingController controller;

@@ -7,6 +7,7 @@
 #include "core/util/ProtectedValueSource.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 #include <QTemporaryFile>
@@ -34,11 +35,17 @@ QString statusText(QSettings::Status status)
     return QStringLiteral("unknown error");
 }
 
-// QSettings reports every failed write as an access error. The system's own reason (no space
-// left on the device, a read-only file system, permission denied) is what a write of as many
-// bytes beside the file meets; none when that write succeeds.
+// QSettings reports every failed write as an access error. The system's own reason is what
+// opening the file itself for writing meets (a read-only file: permission denied), else what
+// a write of as many bytes beside it meets (no space left on the device, a read-only file
+// system); none when both succeed.
 QString systemReason(const QString &fileName, qint64 bytes)
 {
+    QFile file(fileName);
+    // Opened to append nothing: the file stays as it is.
+    if (file.exists() && !file.open(QIODevice::WriteOnly | QIODevice::Append))
+        return file.errorString();
+    file.close();
     QTemporaryFile probe(QFileInfo(fileName).absoluteFilePath() + QStringLiteral(".XXXXXX"));
     if (!probe.open())
         return probe.errorString();

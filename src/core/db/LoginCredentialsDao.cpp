@@ -57,6 +57,7 @@ Result<QList<LoginCredentialsModel>> LoginCredentialsDao::_select(const QString 
                 logger.i(QStringLiteral(u"[LoginCredentialsDao] 密码无法解密, id: [")
                          + (record.id ? QString::number(*record.id) : QStringLiteral("null")) + QStringLiteral("] ") + plain.error());
                 record.password.reset();
+                record.passwordUnreadable = true;
             }
         }
         records.append(std::move(record));

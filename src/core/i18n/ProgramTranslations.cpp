@@ -16,6 +16,30 @@ const std::vector<TranslationTable::Entry> &ProgramTranslations::entries()
         {u"已保存的设置无法读取也无法备份",
          u"The stored setting @key cannot be read and could not be kept aside; it is left as it is and the default is used: @reason",
          u"已保存的设置 @key 无法读取, 也无法备份, 已保持原样, 现使用默认设置: @reason"},
+        // Stored passwords that cannot be read (the start-up alert) and the operations refused
+        // without them.
+        {u"已保存的密码无法读取",
+         u"The stored passwords of @what cannot be read: the key file @path is missing, damaged or another one, or a "
+         u"stored value is damaged. They are kept as stored and never sent in their place. Restore the key file, or "
+         u"enter them again in Settings.",
+         u"@what 的已保存密码无法读取: 密钥文件 @path 丢失、损坏或已被替换, 或已保存的值已损坏。这些密码按原样保留, "
+         u"绝不会以其他值代替发送。请恢复密钥文件, 或在设置中重新输入。"},
+        {u"矿池预设", u"the pool presets @names", u"矿池预设 @names"},
+        {u"登录凭据", u"the login credentials", u"登录凭据"},
+        {u"管理员账户", u"the administrator account", u"管理员账户"},
+        {u"矿池密码无法读取",
+         u"Nothing was sent: the password of the pool preset @name could not be read. Restore the key file, or enter "
+         u"the password again in Settings.",
+         u"未发送任何指令: 矿池预设 @name 的密码无法读取。请恢复密钥文件, 或在设置中重新输入密码。"},
+        {u"管理员账户密码无法读取",
+         u"Nothing was sent: the password of the administrator account could not be read. Restore the key file, or "
+         u"enter the account again in Settings.",
+         u"未发送任何指令: 管理员账户的密码无法读取。请恢复密钥文件, 或在设置中重新输入管理员账户。"},
+        {u"登录凭据密码无法读取",
+         u"The miner's web page was not opened: the password of the stored login credentials could not be read. "
+         u"Restore the key file, or enter the login credentials again in Settings.",
+         u"未打开矿机网页: 已保存的登录凭据的密码无法读取。请恢复密钥文件, 或在设置中重新输入登录凭据。"},
+        {u"密码无法读取", u"cannot be read", u"无法读取"},
         // Miners that answered a scan with replies that could not be read (the end-of-scan notice).
         {u"已应答但无法读取的矿机", u"Miners that answered but could not be read: @count (@addresses).",
          u"已应答但回复无法读取的矿机: @count 台 (@addresses)。"},

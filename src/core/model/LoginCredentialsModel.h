@@ -16,6 +16,9 @@ struct LoginCredentialsModel
     std::optional<QString> machineType; // "1" the maker's miners, "2" Antminer
     std::optional<QString> username;
     std::optional<QString> password; // as typed; never printed
+    // Set by the store when the stored password could not be read; the password is then
+    // absent and must not be sent in its place. Never stored, nor part of the JSON form.
+    bool passwordUnreadable = false;
 
     // Each field from the member of its key; a missing member or null leaves it absent, a
     // member of the wrong kind fails the record (the failure is logged).

@@ -1,5 +1,6 @@
 #include "AdminAccountPrompt.h"
 
+#include "core/i18n/Translator.h"
 #include "core/log/Logger.h"
 
 void AdminAccountPrompt::withAccount(AdminAccountView *view, std::function<void(const AdminAccount &)> use,
@@ -12,8 +13,11 @@ void AdminAccountPrompt::withAccount(AdminAccountView *view, std::function<void(
     };
     const Result<std::optional<AdminAccount>> stored = AdminAccountStore::load();
     if (!stored) {
-        // An unreadable protected value is never replaced behind the operator's back.
-        fail(stored.error());
+        // An unreadable protected value is never replaced behind the operator's back, nor
+        // sent in its place: the operator hears why, in the interface language.
+        logger.i(stored.error());
+        if (failed)
+            failed(Translator::instance().translate(QStringLiteral(u"管理员账户密码无法读取")));
         return;
     }
     if (stored.value()) {

@@ -26,8 +26,9 @@ public:
 
     // Calls use(account) with the stored account; while none is stored, asks `view` once,
     // stores the answer protected and then calls use. Cancel (or no view) calls neither
-    // callback. failed(message) is called when the store cannot be read or written; the
-    // message holds no secret. Callbacks may come after the caller is gone: guard them.
+    // callback. failed(message) is called when the stored password cannot be read (the
+    // message then in the interface language) or the answer cannot be stored; the message
+    // holds no secret. Callbacks may come after the caller is gone: guard them.
     static void withAccount(AdminAccountView *view, std::function<void(const AdminAccount &)> use,
                             std::function<void(const QString &message)> failed);
 };

@@ -100,12 +100,17 @@ public:
         Result<QByteArray> loaded = read(path);
         if (!loaded)
             return loaded;
-        const QStringList stored = ProtectedValueSource::allHeld();
-        if (!stored.isEmpty() && std::none_of(stored.cbegin(), stored.cend(), [&](const QString &value) {
-                return opensStoredValue(value, loaded.value());
-            }))
+        // A store that could not be read may hold values under another key: it counts as
+        // not opened, so only a stored value that opens proves the key right.
+        const ProtectedValueSource::Held stored = ProtectedValueSource::allHeld();
+        if ((stored.partlyUnread || !stored.values.isEmpty())
+            && std::none_of(stored.values.cbegin(), stored.values.cend(), [&](const QString &value) {
+                   return opensStoredValue(value, loaded.value());
+               }))
             return Result<QByteArray>::fail(
-                QStringLiteral("the key file %1 does not open the protected passwords already stored").arg(path));
+                stored.values.isEmpty()
+                    ? QStringLiteral("the key file %1 cannot be checked: stored passwords cannot be read").arg(path)
+                    : QStringLiteral("the key file %1 does not open the protected passwords already stored").arg(path));
         m_key = loaded.value();
         return loaded;
     }

@@ -116,6 +116,7 @@ QList<T> PlaceService::_loadList(const QString &key, const QString &logPrefix)
 void PlaceService::_loadPools()
 {
     m_poolList = _readStoredList<PoolModel>(PrefKeys::poolSettingKey);
+    m_sealedPasswords.clear();
     for (PoolModel &pool : m_poolList) {
         if (!pool.password)
             continue;
@@ -128,8 +129,6 @@ void PlaceService::_loadPools()
             // Kept as stored, so a later save writes it back unchanged.
             m_sealedPasswords.insert(pool.id.value_or(QString()), *pool.password);
             pool.password.reset();
-            OperatorAlerts::instance().raiseOnce(QStringLiteral("secret key"),
-                                                 QStringLiteral(u"已保存的密码无法解密, 请恢复密钥文件: ") + plain.error());
         }
     }
     if (!m_cache.get<QString>(PrefKeys::poolSettingKey).value_or(QString()).isEmpty())
@@ -449,6 +448,41 @@ Result<void> PlaceService::enableSegment(const QString &placeId, const QString &
         _firstSegment(placeId, segment)->enable = enable;
         return saveSettingConfig();
     });
+}
+
+bool PlaceService::isPasswordUnreadable(const QString &poolId) const
+{
+    return m_sealedPasswords.contains(poolId);
+}
+
+QList<PoolModel> PlaceService::poolsWithUnreadablePassword() const
+{
+    QList<PoolModel> pools;
+    for (const PoolModel &pool : m_poolList) {
+        if (isPasswordUnreadable(pool.id.value_or(QString())))
+            pools.append(pool);
+    }
+    return pools;
+}
+
+bool PlaceService::readPasswordsAgain()
+{
+    bool read = false;
+    for (PoolModel &pool : m_poolList) {
+        const auto sealed = m_sealedPasswords.constFind(pool.id.value_or(QString()));
+        if (sealed == m_sealedPasswords.constEnd())
+            continue;
+        const Result<QString> plain = SecretProtector::unprotect(*sealed);
+        if (!plain)
+            continue;
+        logger.i(QStringLiteral(u"矿池密码已可解密, id: [") + pool.id.value_or(QString()) + u']');
+        pool.password = plain.value();
+        m_sealedPasswords.erase(sealed);
+        read = true;
+    }
+    if (read)
+        emit changed();
+    return read;
 }
 
 Result<void> PlaceService::_storePools()

@@ -120,6 +120,15 @@ public:
     Result<bool> delNetworkSegment(const QString &placeId, const QString &segment);
     Result<void> enableSegment(const QString &placeId, const QString &segment, bool enable);
 
+    // Whether the stored password of that preset could not be read. It is then absent from
+    // the preset and kept as stored; an operation must not send the preset without it.
+    bool isPasswordUnreadable(const QString &poolId) const;
+    // The presets whose stored password could not be read, in list order.
+    QList<PoolModel> poolsWithUnreadablePassword() const;
+    // Tries the passwords that could not be read once more (the right key may be back);
+    // those read now are the presets' again. True, and a change announced, when one was read.
+    bool readPasswordsAgain();
+
     // Pool presets; the whole list is stored with every password protected. Fails, storing
     // nothing, when a password cannot be protected.
     Result<void> addPool(const PoolModel &pool);

@@ -73,11 +73,14 @@ bool ProtectedValueSource::anyHolds()
     return false;
 }
 
-QStringList ProtectedValueSource::allHeld()
+ProtectedValueSource::Held ProtectedValueSource::allHeld()
 {
     std::lock_guard lock(sources().mutex);
-    QStringList values;
-    for (const ProtectedValueSource *source : std::as_const(sources().living))
-        values += source->m_heldValues().values;
-    return values;
+    Held all;
+    for (const ProtectedValueSource *source : std::as_const(sources().living)) {
+        const Held held = source->m_heldValues();
+        all.values += held.values;
+        all.partlyUnread = all.partlyUnread || held.partlyUnread;
+    }
+    return all;
 }

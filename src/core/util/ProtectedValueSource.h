@@ -28,8 +28,9 @@ public:
 
     // True when any living source holds a protected value, or may.
     static bool anyHolds();
-    // Every protected value the living sources hold.
-    static QStringList allHeld();
+    // Every protected value the living sources hold, and whether some source could not be
+    // read.
+    static Held allHeld();
     // The mark every protected value starts with; it lives here so the stores below the
     // protector can recognise a protected value without needing the protector itself.
     static QString prefix();

@@ -3,6 +3,7 @@
 #include "core/log/LogText.h"
 #include "core/log/Logger.h"
 #include "core/util/DecimalText.h"
+#include "miner/parse/ParseMachineLogUtils.h"
 
 namespace {
 
@@ -58,9 +59,9 @@ Result<QString> AlarmEvaluator::parseException(const MachineLogModel &record,
         } else if (trigger.attribute == temperatureAttribute) {
             if (!trigger.triggerValue || !trigger.triggerCondition)
                 return Result<QString>::fail(QStringLiteral("temperature trigger without a limit or condition"));
-            // No temperature, or none that a sensor read (stored as the empty text): nothing
-            // to compare, whatever the condition.
-            if (!record.temp || record.temp->isEmpty())
+            // No temperature, or none that a sensor read: nothing to compare, whatever the
+            // condition, and the later triggers still count.
+            if (!record.temp || ParseMachineLogUtils::temperatureField(*record.temp).isEmpty())
                 continue;
             auto mark = evaluateCondition(*trigger.triggerCondition, *record.temp, *trigger.triggerValue);
             if (!mark)

@@ -166,13 +166,16 @@ std::optional<QString> MachineDetailWorker::fillAntminerStatistics(MachineLogMod
 
     QList<QList<qint64>> chips;
     for (const nlohmann::json &chain : chains) {
-        QList<qint64> &temperatures = chips.emplace_back();
-        // As in a scan, a chip whose sensor is not there is left out.
+        QList<qint64> temperatures;
+        // As in a scan, a chip whose sensor is not there is left out, and so is a board
+        // without any chip reading: the other boards keep their maxima.
         for (const nlohmann::json &value : *JsonText::member(chain, "temp_chip")) {
             const qint64 celsius = JsonText::asWhole(value).value();
             if (ParseMachineLogUtils::isReading(static_cast<double>(celsius)))
                 temperatures.append(celsius);
         }
+        if (!temperatures.isEmpty())
+            chips.append(std::move(temperatures));
     }
     record.mtmax = ParseMachineLogUtils::parseMaxTempAntminer(chips);
     return std::nullopt;

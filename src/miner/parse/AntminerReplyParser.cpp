@@ -205,7 +205,11 @@ std::optional<QString> readStatistics(MachineLogModel &record, typename Values::
     if (stats == nullptr)
         return read.error();
 
-    if (!read.text(status, "STATUS", record.status) || !read.text(status, "WHEN", record.when)
+    // Current firmware writes the time as "when", a number of seconds; where "WHEN" is
+    // there it counts, as a text.
+    const bool lowerCaseTime = Values::member(status, "WHEN") == nullptr && Values::member(status, "when") != nullptr;
+    if (!read.text(status, "STATUS", record.status)
+        || !(lowerCaseTime ? read.textForm(status, "when", record.when) : read.text(status, "WHEN", record.when))
         || !read.text(info, "miner_version", record.ver))
         return read.error();
 

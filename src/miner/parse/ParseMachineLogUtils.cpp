@@ -343,6 +343,8 @@ QString ParseMachineLogUtils::parseLedStatus(const QString &text)
 
 QString ParseMachineLogUtils::temperatureField(const QString &text)
 {
+    if (text == QLatin1String("null"))
+        return emptyText();
     const std::optional<double> celsius = DecimalText::read(text);
     return celsius && !isReading(*celsius) ? emptyText() : text;
 }

@@ -31,8 +31,9 @@ public:
     // A sensor that is not there reports -273 °C (or less): that is no reading.
     static constexpr int absentSensorCelsius = -273;
     static bool isReading(double celsius) { return celsius > absentSensorCelsius; }
-    // A single-value temperature field as it is stored: the empty text for no reading,
-    // any other text unchanged.
+    // A single-value temperature field as it is stored: the empty text for no reading (a
+    // sensor that is not there, or a value the reply did not carry, whose text form is
+    // "null"), any other text unchanged.
     static QString temperatureField(const QString &text);
 
     // Antminer fields; each gives the empty text for an empty list, and logs a failure and

@@ -6,6 +6,7 @@
 #include "core/service/ConfigService.h"
 #include "core/service/DbService.h"
 #include "core/service/PlaceService.h"
+#include "core/service/UnreadablePasswords.h"
 #include "core/service/ScheduleRunner.h"
 #include "fleet/RetiredController.h"
 #include "fleet/ScheduleRun.h"
@@ -73,7 +74,8 @@ void Global::init(MainWindow &window, std::function<void(bool)> done)
     startup->finished(QStringLiteral("DbService"), QString());
 
     // The farm service: farms, segments, pools, triggers, schedules and scan settings.
-    registry.put(PlaceService::init(dbService->ipDao()));
+    const PlaceService *places = registry.put(PlaceService::init(dbService->ipDao()));
+    UnreadablePasswords::raiseAlert(*places, &dbService->loginCredentialsDao());
     // What the schedules' jobs hand their runs to.
     registry.put<ScheduleRunner>(std::make_unique<ScheduleRun>());
     startup->finished(QStringLiteral("PlaceService"), QString());

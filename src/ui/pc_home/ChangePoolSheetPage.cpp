@@ -30,7 +30,7 @@ constexpr double kRadius = 10;
 class PoolCard : public QWidget
 {
 public:
-    PoolCard(const PoolModel &pool, bool chosen, std::function<void()> tapped, QWidget *parent)
+    PoolCard(const PoolModel &pool, bool chosen, bool passwordUnreadable, std::function<void()> tapped, QWidget *parent)
         : QWidget(parent)
         , m_chosen(chosen)
         , m_tapped(std::move(tapped))
@@ -38,6 +38,7 @@ public:
         setObjectName(QStringLiteral("poolCard"));
         setProperty("poolId", pool.id.value_or(QString()));
         setProperty("chosen", chosen);
+        setProperty("passwordUnreadable", passwordUnreadable);
         setCursor(Qt::PointingHandCursor);
         auto *layout = new QGridLayout(this);
         layout->setContentsMargins(14, 10, 14, 10);
@@ -59,12 +60,16 @@ public:
             {QStringLiteral("Pool 3: "), pool.pool3.value_or(QString())},
             {QStringLiteral("Password: "), PasswordField::mask(pool.password.value_or(QString()))},
         };
+        QLabel *value = nullptr;
         for (qsizetype i = 0; i < lines.size(); ++i) {
             layout->addWidget(plainLabel(lines.at(i).first), int(i) + 1, 0);
-            QLabel *value = plainLabel(lines.at(i).second);
+            value = plainLabel(lines.at(i).second);
             value->setObjectName(QStringLiteral("poolValue"));
             layout->addWidget(value, int(i) + 1, 1);
         }
+        // Such a preset is refused by the change: the card says why before Save does.
+        if (passwordUnreadable)
+            TranslationBinding::bind(value, [value] { value->setText(TranslationBinding::tr(QStringLiteral(u"密码无法读取"))); });
     }
 
 protected:
@@ -165,7 +170,7 @@ QWidget *ChangePoolSheetPage::build(PcHomeController *controller)
         const QString chosenId = chosen ? chosen->id.value_or(QString()) : QString();
         for (const PoolModel &pool : guard->poolList()) {
             const bool isChosen = !chosenId.isEmpty() && pool.id.value_or(QString()) == chosenId;
-            cards->addWidget(new PoolCard(pool, isChosen, [guard, pool] {
+            cards->addWidget(new PoolCard(pool, isChosen, guard->isPasswordUnreadable(pool), [guard, pool] {
                 if (guard)
                     guard->selectPool(pool);
             }, body));

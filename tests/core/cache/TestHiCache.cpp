@@ -72,6 +72,14 @@ public:
     {
         return ::mount(nullptr, QFile::encodeName(m_folder.path()).constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
     }
+    // The one file read-only (bound read-only over itself), its folder still writable: what a
+    // read-only file is to root, whom permission bits do not stop.
+    bool makeFileReadOnly(const QString &name) const
+    {
+        const QByteArray path = QFile::encodeName(filePath(name));
+        return ::mount(path.constData(), path.constData(), nullptr, MS_BIND, nullptr) == 0
+            && ::mount(nullptr, path.constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0;
+    }
 
 private:
     QTemporaryDir m_folder;
@@ -248,14 +256,15 @@ private slots:
     // A write that fails names the system's reason, not only QSettings' "access error".
     void failedWriteNamesTheSystemsReason_data()
     {
-        QTest::addColumn<bool>("readOnly");
+        QTest::addColumn<QString>("fault");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("full disk") << false << QStringLiteral("No space left on device");
-        QTest::newRow("read-only file system") << true << QStringLiteral("Read-only file system");
+        QTest::newRow("full disk") << "full" << QStringLiteral("No space left on device");
+        QTest::newRow("read-only file system") << "read-only folder" << QStringLiteral("Read-only file system");
+        QTest::newRow("read-only file in a writable folder") << "read-only file" << QStringLiteral("Read-only file system");
     }
     void failedWriteNamesTheSystemsReason()
     {
-        QFETCH(bool, readOnly);
+        QFETCH(QString, fault);
         QFETCH(QString, reason);
         const TinyFileSystem disk;
         if (!disk.error().isEmpty())
@@ -265,8 +274,10 @@ private slots:
             HiCache cache(path);
             QVERIFY(cache.init());
             QVERIFY(cache.setString(PrefKeys::i18nKey, QStringLiteral("before")));
-            if (readOnly)
+            if (fault == QLatin1String("read-only folder"))
                 QVERIFY(disk.makeReadOnly());
+            else if (fault == QLatin1String("read-only file"))
+                QVERIFY(disk.makeFileReadOnly(QStringLiteral("prefs.ini")));
             else
                 disk.fill();
             const Result<void> written = cache.setString(PrefKeys::i18nKey, QString(20000, QLatin1Char('v')));

@@ -9,6 +9,7 @@
 #include "core/security/SecretProtector.h"
 #include "core/log/OperatorAlerts.h"
 #include "core/service/PlaceService.h"
+#include "core/service/UnreadablePasswords.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -124,6 +125,7 @@ private:
         m_document = std::make_unique<FarmSettingsDocument>(*m_cache);
         m_service = std::make_unique<PlaceService>(*m_cache, *m_document, *m_ipDao);
         m_service->initSetting();
+        UnreadablePasswords::raiseAlert(*m_service, nullptr);
     }
     QString stored() const { return m_cache->get<QString>(PrefKeys::poolSettingKey).value_or(QString()); }
 

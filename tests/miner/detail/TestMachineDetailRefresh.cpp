@@ -175,8 +175,8 @@ private slots:
         QCOMPARE(record.temp, std::optional<QString>(QString()));
         QCOMPARE(record.tmax, std::optional<QString>(QStringLiteral("80")));
         QCOMPARE(record.tavg, std::optional<QString>(QStringLiteral("72")));
-        // A board with no chip sensor at all leaves no per-board maximum to show.
-        QCOMPARE(record.mtmax, std::optional<QString>(QString()));
+        // A board with no chip sensor at all is left out; the others keep their maxima, as in a scan.
+        QCOMPARE(record.mtmax, std::optional<QString>(QStringLiteral("80 79")));
     }
 
     // The Antminer road keeps each chain's highest chip temperature and marks only the first

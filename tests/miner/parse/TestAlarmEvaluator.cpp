@@ -88,6 +88,10 @@ private slots:
         QTest::newRow("empty temperature skips every condition")
             << QStringList{"2:1:80", "2:2:80", "2:3:80", "2:4:80", "1:main"} << "" << urls << QStringList{"v", "v", "v"}
             << "w" << "1";
+        // An Antminer that sends no ambient temperature: its text form "null" is no reading either.
+        QTest::newRow("temperature null skips every condition")
+            << QStringList{"2:1:80", "2:2:80", "2:3:80", "2:4:80", "1:main"} << "null" << urls << QStringList{"v", "v", "v"}
+            << "w" << "1";
 
         QTest::newRow("85 > 80") << QStringList{"2:1:80"} << "85" << urls << users << "w" << "2";
         QTest::newRow("85 < 80") << QStringList{"2:2:80"} << "85" << urls << users << "w" << "";
@@ -110,8 +114,6 @@ private slots:
                                                 << users << "w" << failure;
         QTest::newRow("temperature trigger without a limit") << QStringList{"2"} << "85" << urls << users << "w"
                                                              << failure;
-        QTest::newRow("Antminer temperature null") << QStringList{"2:1:80"} << "null" << urls << users << "w"
-                                                   << failure;
         QTest::newRow("nan temperature") << QStringList{"2:4:80"} << "nan" << urls << users << "w" << failure;
         QTest::newRow("limit not a number") << QStringList{"2:1:hot"} << "85" << urls << users << "w" << failure;
         QTest::newRow("a failure loses earlier marks") << QStringList{"2:1:80", "1:main"} << "85"

@@ -140,9 +140,26 @@ private slots:
             << statsWith("[1]", R"([{"sn":1234,"temp_chip":[1]}])") << "dna" << "1234";
         QTest::newRow("whole ideal rate") << statsWith("[1]", oneChain) << "ghsspd" << "95.00";
         QTest::newRow("5 s rate keeps its fraction") << statsWith("[1]", oneChain) << "ghsmm" << "93000.5";
-        QTest::newRow("missing ambient temperature gives the text null")
+        // A temperature the reply does not carry is no reading, as one of -273 °C is.
+        QTest::newRow("missing ambient temperature")
             << statsReply(R"("elapsed":1,"fan":[],"chain":[{"sn":"A","temp_chip":[1]}],"rate_ideal":1,"rate_5s":1,"rate_avg":1)")
-            << "temp" << "null";
+            << "temp" << "";
+        QTest::newRow("ambient temperature the text null")
+            << statsReply(R"("elapsed":1,"ambient_temp":"null","fan":[],"chain":[{"sn":"A","temp_chip":[1]}],)"
+                          R"("rate_ideal":1,"rate_5s":1,"rate_avg":1)")
+            << "temp" << "";
+        QTest::newRow("ambient temperature null")
+            << statsReply(R"("elapsed":1,"ambient_temp":null,"fan":[],"chain":[{"sn":"A","temp_chip":[1]}],)"
+                          R"("rate_ideal":1,"rate_5s":1,"rate_avg":1)")
+            << "temp" << "";
+        // Current firmware writes the time in lower case, as a number; "WHEN" counts where
+        // both are there.
+        QTest::newRow("time as when")
+            << statsWith("[1]", oneChain).replace(QStringLiteral(R"("WHEN":"1")"), QStringLiteral(R"("when":1765000001)"))
+            << "when" << "1765000001";
+        QTest::newRow("WHEN before when")
+            << statsWith("[1]", oneChain).replace(QStringLiteral(R"("WHEN":"1")"), QStringLiteral(R"("when":5,"WHEN":"7")"))
+            << "when" << "7";
         // -273 °C and below: a sensor that is not there, which is no reading.
         const QString ambient = QStringLiteral(R"("elapsed":1,"ambient_temp":%1,"fan":[],"chain":[{"sn":"A","temp_chip":[1]}],)"
                                                R"("rate_ideal":1,"rate_5s":1,"rate_avg":1)");
@@ -165,6 +182,35 @@ private slots:
         const auto record = parse(stats, {});
         QVERIFY2(record.isOk(), qPrintable(record.error()));
         QCOMPARE(shown(record.value(), field), value);
+    }
+
+    // A reply in the current firmware's shape (the time as "when", no ambient temperature)
+    // on a farm with a trigger of every temperature condition and a pool trigger: no
+    // temperature is compared, nothing fails, and the pool alarm still counts.
+    void currentFirmwareUnderTemperatureTriggers()
+    {
+        QList<TriggerModel> triggers;
+        for (const QString &condition : {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")})
+            triggers.append(TriggerModel{u"t"_qs + condition, QStringLiteral("farm-2"), QStringLiteral("2"),
+                                         QStringLiteral("30"), condition, true});
+        triggers.append(TriggerModel{QStringLiteral("tp"), QStringLiteral("farm-2"), QStringLiteral("1"),
+                                     QStringLiteral("main"), std::nullopt, true});
+        // The miner's users are farm1.w02: the preset's other worker raises the users' mark.
+        const PoolModel preset{QStringLiteral("p"), QStringLiteral("main"), QStringLiteral("farm1.w09"),
+                               QStringLiteral("stratum+tcp://pool-a.example:3333"),
+                               QStringLiteral("stratum+tcp://pool-b.example:3333"),
+                               QStringLiteral("stratum+tcp://pool-c.example:3333"), std::nullopt};
+
+        const auto record = parse(parseFixture(QStringLiteral("antminer_current_stats.json")),
+                                  parseFixture(QStringLiteral("antminer_pools.json")), triggers, {preset});
+
+        QVERIFY2(record.isOk(), qPrintable(record.error()));
+        QCOMPARE(shown(record.value(), QStringLiteral("temp")), QString());
+        QCOMPARE(shown(record.value(), QStringLiteral("when")), QStringLiteral("1765432100"));
+        QCOMPARE(shown(record.value(), QStringLiteral("execType")), QStringLiteral("1"));
+        QCOMPARE(shown(record.value(), QStringLiteral("worker")), QStringLiteral("farm1.w02"));
+        QCOMPARE(shown(record.value(), QStringLiteral("tmax")), QStringLiteral("71"));
+        QCOMPARE(shown(record.value(), QStringLiteral("dna")), QStringLiteral("DVKFIXTURE00A0001"));
     }
 
     void unreadableStatisticsDropTheMiner_data()

@@ -1,6 +1,9 @@
 #include "ui/ShellFixture.h"
 #include "ui/pc_home/FleetWindowFixture.h"
+#include "fleet/DamagedSecret.h"
 
+#include "core/cache/HiCache.h"
+#include "core/cache/PrefKeys.h"
 #include "core/model/MachineLogModel.h"
 #include "core/service/PlaceService.h"
 #include "fleet/PcHomeController.h"
@@ -168,6 +171,45 @@ private slots:
             QVERIFY2(m_farm.journal(i).first().startsWith(
                          QStringLiteral("ascset|0,setpool,admin2,n3w-pass,0,stratum+tcp://127.0.0.1:3331,rig")),
                      qPrintable(m_farm.journal(i).first()));
+    }
+
+    // A preset whose stored password cannot be read is marked on its card, and its Save is
+    // refused with the reason before anything is sent.
+    void unreadablePasswordIsMarkedAndRefused()
+    {
+        HiCache &cache = HiCache::getInstance();
+        QVERIFY(cache.setString(PrefKeys::poolSettingKey, damagedSecret(cache.rawText(PrefKeys::poolSettingKey))));
+        // Read as on the next start.
+        PlaceService::to()->initSetting();
+        auto *shell = m_window->findChild<PcNavigatorPage *>();
+        QTRY_VERIFY(qobject_cast<PcHomePage *>(shell->currentPage()));
+        if (fleetPage()->controller()->multipleMap().isEmpty())
+            selectAllMiners();
+        m_farm.clearJournals();
+
+        QTest::mouseClick(find<QPushButton>(QStringLiteral("action_7")), Qt::LeftButton);
+        ModalSheet *sheet = nullptr;
+        QWidget *card = nullptr;
+        QTRY_VERIFY((sheet = ModalSheet::top(m_window.get())) && (card = sheet->findChild<QWidget *>(QStringLiteral("poolCard")))
+                    && card->isVisible());
+        QVERIFY(card->property("passwordUnreadable").toBool());
+        QCOMPARE(card->findChildren<QLabel *>(QStringLiteral("poolValue")).last()->text(), QStringLiteral("cannot be read"));
+        if (!card->property("chosen").toBool())
+            QTest::mouseClick(card, Qt::LeftButton);
+        QTest::mouseClick(sheet->findChild<QPushButton *>(QStringLiteral("changePoolSave")), Qt::LeftButton);
+
+        QMessageBox *box = nullptr;
+        QTRY_VERIFY((box = find<QMessageBox>(QStringLiteral("fleetAlert"))) && box->isVisible());
+        QCOMPARE(box->informativeText(), QStringLiteral("Nothing was sent: the password of the pool preset Farm pool could not be "
+                                                        "read. Restore the key file, or enter the password again in Settings."));
+        QVERIFY(!m_window->findChild<QMessageBox *>(QStringLiteral("confirmDialog")));
+        box->accept();
+        QCOMPARE(ModalSheet::top(m_window.get()), sheet);
+        QTest::qWait(200);
+        for (int i = 0; i < m_farm.size(); ++i)
+            QVERIFY(m_farm.journal(i).isEmpty());
+        QTest::mouseClick(sheet->findChild<QAbstractButton *>(QStringLiteral("sheetCloseButton")), Qt::LeftButton);
+        QTRY_VERIFY(!ModalSheet::top(m_window.get()));
     }
 
     // With no preset the sheet's button reads "Add Mining Pool" and leads to the pool settings.
