@@ -173,10 +173,13 @@ void TimePickerDialog::retranslate()
     m_help->setText(TranslationBinding::tr(QStringLiteral(u"选择时间")));
     m_hourLabel->setText(TranslationBinding::tr(QStringLiteral(u"选择小时")));
     m_minuteLabel->setText(TranslationBinding::tr(QStringLiteral(u"选择分钟")));
+    // The dial's two buttons show the time's digits: named by what they choose, not by them.
     m_hourButton->setToolTip(m_hourLabel->text());
+    m_hourButton->setAccessibleName(m_hourLabel->text());
     m_hourInput->setAccessibleName(m_hourLabel->text());
     m_minuteInput->setAccessibleName(m_minuteLabel->text());
     m_minuteButton->setToolTip(m_minuteLabel->text());
+    m_minuteButton->setAccessibleName(m_minuteLabel->text());
     m_error->setText(TranslationBinding::tr(QStringLiteral(u"时间无效")));
     m_cancel->setText(TranslationBinding::tr(QStringLiteral(u"取消")));
     m_confirm->setText(TranslationBinding::tr(QStringLiteral(u"确定")));
