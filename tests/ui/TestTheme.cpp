@@ -264,13 +264,17 @@ private slots:
         QWidget sheet;
         sheet.setObjectName(QStringLiteral("sheet"));
         sheet.setStyleSheet(QStringLiteral("QWidget#sheet { background: %1; }").arg(s.dialog.name()));
+        sheet.setFocusPolicy(Qt::StrongFocus);
         auto *close = new SheetCloseButton({}, &sheet);
         close->adjustSize();
         close->move(10, 10);
         sheet.resize(close->width() + 20, close->height() + 20);
         sheet.show();
-        CircularIconButton *button = close->button();
         QVERIFY(QTest::qWaitForWindowExposed(&sheet));
+        CircularIconButton *button = close->button();
+        // Its look at rest: a focus ring would stand out on its own.
+        sheet.setFocus();
+        QTRY_VERIFY(!button->hasFocus());
         const ButtonLook::Look look = ButtonLook::measure(button);
         QCOMPARE(look.surround, s.dialog);
         QVERIFY2(look.standsOut >= 3.0, qPrintable(ButtonLook::describe(QStringLiteral("sheetCloseButton"), look)));
