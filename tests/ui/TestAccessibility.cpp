@@ -34,6 +34,7 @@
 #include <QApplication>
 #include <QAccessible>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
 #include <QPointer>
@@ -602,6 +603,55 @@ private slots:
         QTRY_VERIFY(effect());
     }
 
+    // A drop-down's item, toggled through its accessible action in the closed list, is chosen
+    // as a click in the open list chooses it: the drop-down shows it and its choice is made.
+    void dropDownItemsAreChosenByTheirAction_data()
+    {
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<Effect>("effect");
+        QTest::newRow("language") << "general" << "language" << Effect{[this] { return Translator::instance().language() != m_languageBefore; }};
+        QTest::newRow("scan threads") << "general" << "threadCount" << Effect{[this] {
+            PcSettingController *settings = m_shell->findChild<PcSettingPage *>()->controller();
+            return settings->threadCountSelectedValue() != m_threadsBefore;
+        }};
+        // Its choice is read when the schedule is saved: the sheet shows it.
+        QTest::newRow("schedule action") << "timePicker" << "action" << Effect{[] { return true; }};
+    }
+
+    void dropDownItemsAreChosenByTheirAction()
+    {
+        QFETCH(QString, where);
+        QFETCH(QString, name);
+        QFETCH(Effect, effect);
+        const auto cleanUp = qScopeGuard([this] {
+            if (PcSettingPage *settings = m_shell->findChild<PcSettingPage *>())
+                settings->controller()->changeThreadCount(m_threadsBefore);
+            leave();
+        });
+        QWidget *scope = goTo(where);
+        QVERIFY(scope);
+        if (where == u"timePicker") {
+            openTimePicker()->done(QDialog::Rejected);
+            scope = ModalSheet::top(m_window.get());
+        }
+        m_threadsBefore = m_shell->findChild<PcSettingPage *>()->controller()->threadCountSelectedValue();
+        m_languageBefore = Translator::instance().language();
+        auto *box = scope->findChild<QComboBox *>(name);
+        QVERIFY2(box, qPrintable(name));
+        const int other = box->currentIndex() == 0 ? 1 : 0;
+        QAccessibleInterface *list = accessible(box)->child(0);
+        QVERIFY(list && list->tableInterface());
+        QAccessibleInterface *item = list->tableInterface()->cellAt(other, 0);
+        QVERIFY(item && item->actionInterface());
+        QVERIFY(item->actionInterface()->actionNames().contains(QAccessibleActionInterface::toggleAction()));
+        item->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+        QTRY_VERIFY(effect());
+        // A new language builds the panel anew.
+        if (name != u"language")
+            QCOMPARE(scope->findChild<QComboBox *>(name)->currentIndex(), other);
+    }
+
     // Controls that show only an icon, and fields named by a label apart, carry a name in the
     // interface language; the switch and delete button of a schedule's row are reached through
     // the table, as their cell's children.
@@ -899,6 +949,8 @@ private:
     PcNavigatorPage *m_shell = nullptr;
     QTemporaryDir m_files;
     bool m_scanLoopBefore = false;
+    int m_threadsBefore = 0;
+    QString m_languageBefore;
 };
 
 QTEST_MAIN(TestAccessibility)

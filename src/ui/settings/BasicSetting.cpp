@@ -12,6 +12,7 @@
 #include "settings/PcSettingController.h"
 #include "settings/SettingUpdateIds.h"
 #include "ui/settings/SettingSwitch.h"
+#include "ui/sheet/ComboChoice.h"
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
 
@@ -24,6 +25,7 @@ QComboBox *dropdown(const QString &name)
     auto *box = new QComboBox;
     box->setObjectName(name);
     box->setFixedWidth(dropdownWidth);
+    ComboChoice::follow(box);
     return box;
 }
 
