@@ -304,7 +304,7 @@ void UpgradeAction::_parseUpgradeResult(const QStringList &batch)
 void UpgradeAction::onRunEnded()
 {
     // On its page the sheet shows the statuses as they come; a page that was away when the run
-    // ended has seen none of them.
+    // ended has not seen how it ended.
     if (!m_view)
         m_resultKept = true;
     emit upgradeEnded();

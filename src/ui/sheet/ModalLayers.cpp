@@ -15,6 +15,11 @@ bool closing(const QWidget *widget)
     return widget->property("closing").toBool();
 }
 
+bool isLayer(const QWidget *widget)
+{
+    return widget->property(kLayer).toBool() && !closing(widget);
+}
+
 } // namespace
 
 namespace ModalLayers {
@@ -27,11 +32,6 @@ void mark(QWidget *layer)
 void markFloating(QWidget *message)
 {
     message->setProperty(kFloating, true);
-}
-
-bool isLayer(const QWidget *widget)
-{
-    return widget && widget->property(kLayer).toBool() && !closing(widget);
 }
 
 void coverBeneathTheTop(QWidget *host)

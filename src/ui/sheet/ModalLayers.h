@@ -13,8 +13,6 @@ namespace ModalLayers {
 void mark(QWidget *layer);
 // Marks `message` as a floating message: raised over the top layer, it takes input with it.
 void markFloating(QWidget *message);
-// Whether `widget` is a layer.
-bool isLayer(const QWidget *widget);
 // Enables and disables the children of `host` for the layers it holds now. A layer that is
 // going sets its "closing" property first and no longer counts.
 void coverBeneathTheTop(QWidget *host);
