@@ -134,10 +134,10 @@ private slots:
 
     void cleanupTestCase() { m_window.reset(); }
 
-    // Beneath a modal alert (the static-address restart warning) or a modal sheet, and on the
-    // operations bar while it is closed, nothing acts through its accessible action: every
-    // control there reports itself disabled or not showing, no command leaves for the
-    // miners and no row's tick changes.
+    // Beneath a modal alert (the static-address restart warning, a delete confirmation), a
+    // modal sheet or the time picker, and on the operations bar while it is closed, nothing
+    // acts through its accessible action: every control there reports itself disabled or not
+    // showing, no command leaves for the miners, no row's tick changes and no page opens.
     void nothingActsBeneathAModalLayer_data()
     {
         QTest::addColumn<QString>("layer");
@@ -154,6 +154,9 @@ private slots:
         QTest::newRow("grid cell under the sheet") << sheet << "cell";
         QTest::newRow("monitor log on the closed bar") << closedBar << "action_12";
         QTest::newRow("LED ON on the closed bar") << closedBar << "action_1";
+        QTest::newRow("schedule save under the time picker") << "timePicker" << "save";
+        QTest::newRow("time button under the time picker") << "timePicker" << "pickTime";
+        QTest::newRow("rail under the delete confirmation") << "deleteConfirm" << "railDestination0";
     }
 
     void nothingActsBeneathAModalLayer()
@@ -183,7 +186,16 @@ private slots:
         } else if (layer == u"sheet") {
             fleet->onSegmentPressed(QStringLiteral("5"));
             QTRY_VERIFY(ModalSheet::top(m_window.get()));
+        } else if (layer == u"timePicker") {
+            QVERIFY(goTo(layer));
+        } else if (layer == u"deleteConfirm") {
+            QVERIFY(addSchedule(QStringLiteral("coveredschedule")));
+            QWidget *table = goTo(QStringLiteral("schedulesTable"));
+            QVERIFY(table);
+            table->findChild<QAbstractButton *>(QStringLiteral("deleteSchedule"))->click();
+            QTRY_VERIFY(qobject_cast<QMessageBox *>(QApplication::activeModalWidget()));
         }
+        const int shellPage = m_shell->controller()->selectedIndex();
         const QPointer<ModalSheet> sheetBefore = ModalSheet::top(m_window.get());
         QWidget *modalBefore = QApplication::activeModalWidget();
 
@@ -194,7 +206,9 @@ private slots:
             target = accessible(page->grid()->frozenView())->tableInterface()->cellAt(1, 0);
             action = QAccessibleActionInterface::toggleAction();
         } else {
-            target = accessible(m_window->findChild<QAbstractButton *>(control));
+            // The sheet's own controls are looked for in the sheet (the panels have a Save too).
+            QWidget *scope = layer == u"timePicker" ? static_cast<QWidget *>(ModalSheet::top(m_window.get())) : m_window.get();
+            target = accessible(scope->findChild<QAbstractButton *>(control));
         }
         QVERIFY(target && target->actionInterface());
         QVERIFY(target->state().disabled || target->state().invisible);
@@ -206,6 +220,7 @@ private slots:
         QCOMPARE(fleet->multipleMap().size(), ticked);
         QCOMPARE(ModalSheet::top(m_window.get()), sheetBefore.data());
         QCOMPARE(QApplication::activeModalWidget(), modalBefore);
+        QCOMPARE(m_shell->controller()->selectedIndex(), shellPage);
         for (int i = 0; i < farm.size(); ++i)
             QVERIFY2(farm.journal(i).isEmpty(), qPrintable(farm.journal(i).join(u'|')));
     }

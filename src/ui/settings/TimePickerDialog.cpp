@@ -10,6 +10,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "ui/dialog/DialogBarrier.h"
 #include "ui/i18n/CustomMaterialLocalizations.h"
 #include "ui/i18n/TranslationBinding.h"
 #include "ui/settings/ClockDial.h"
@@ -54,6 +55,8 @@ TimePickerDialog *TimePickerDialog::pick(QWidget *parent, std::function<void(QTi
 {
     auto *dialog = new TimePickerDialog(parent ? parent->window() : nullptr);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
+    // Modal over the schedule's sheet: what lies beneath takes no input until it closes.
+    DialogBarrier::cover(dialog);
     connect(dialog, &QDialog::accepted, dialog, [dialog, confirmed = std::move(confirmed)] {
         if (confirmed)
             confirmed(dialog->time());
