@@ -14,6 +14,7 @@
 //                without one, does not time.
 
 #include "StallMeter.h"
+#include "support/ScreenReader.h"
 
 #include "core/cache/HiCache.h"
 #include "core/constant/HiConstant.h"
@@ -39,6 +40,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -188,7 +190,10 @@ int run(int argc, char **argv)
     double longest = 0;
     settle(kSettleMs);
     for (const bool reading : {false, true}) {
-        QAccessible::setActive(reading);
+        // A reader on, as its arrival turns it on: the table hears of every change.
+        std::optional<ScreenReader> reader;
+        if (reading)
+            reader.emplace();
         const char *prefix = reading ? "" : "without_reader_";
         QList<QAccessible::Id> cells = reading ? readEveryCell(grid) : QList<QAccessible::Id>();
         // Reads every cell again after a step and prints how many it had to make anew.

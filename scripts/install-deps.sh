@@ -8,6 +8,7 @@ packages=(
     ninja-build
     pkg-config
     qt6-base-dev
+    qt6-base-private-dev
     qt6-charts-dev
     qt6-svg-dev
     libqt6sql6-sqlite

@@ -333,6 +333,8 @@ void PcHomeController::onReturn()
         m_changeIp->pageBack();
     else if (m_upgrade->isUpgrading())
         m_upgrade->_buildUpgradeDialog();
+    else if (m_upgrade->hasKeptResult())
+        m_upgrade->showKeptResult();
     else if (m_sendCommand->isRunning())
         m_sendCommand->_buildSendCommandDialog();
     else if (m_quickActions->isReporting())
@@ -347,7 +349,8 @@ bool PcHomeController::hasRunningWork() const
 
 bool PcHomeController::awaitsItsPage() const
 {
-    return hasRunningWork() || m_quickActions->hasKeptResults() || m_changeIp->isSheetAway() || !m_scanNotice.isEmpty();
+    return hasRunningWork() || m_quickActions->hasKeptResults() || m_upgrade->hasKeptResult() || m_changeIp->isSheetAway()
+        || !m_scanNotice.isEmpty();
 }
 
 void PcHomeController::createDirectoryIfNotExists(const QString &path)

@@ -301,7 +301,13 @@ void QuickActions::showKeptResults()
         return;
     const auto [successList, failList] = m_keptResults.takeFirst();
     // Its run's sheet went with the page: a sheet open now belongs to other work and stays.
-    m_view->showSnackBar(resultMessage(successList, failList));
+    showResultMessage(successList, failList);
+}
+
+void QuickActions::showResultMessage(const QStringList &successList, const QStringList &failList)
+{
+    if (m_view)
+        m_view->showSnackBar(resultMessage(successList, failList));
 }
 
 void QuickActions::showFailedList(const QStringList &failList)

@@ -62,6 +62,8 @@ public:
     // other, each once.
     void showKeptResults();
     bool hasKeptResults() const { return !m_keptResults.isEmpty(); }
+    // The result message of work that has its own sheet (an upgrade): it closes no sheet.
+    void showResultMessage(const QStringList &successList, const QStringList &failList);
 
     // The command list of a quick-action key; empty for any other key.
     static QStringList commandList(const QString &key);

@@ -8,6 +8,7 @@
 #include "fleet/FleetView.h"
 #include "fleet/GridRow.h"
 #include "fleet/PcHomeController.h"
+#include "fleet/QuickActions.h"
 #include "fleet/TextFieldController.h"
 #include "miner/worker/CommandWorker.h"
 #include "miner/worker/FanOut.h"
@@ -31,6 +32,17 @@ QString cell(const GridRow &row, QStringView key)
 {
     const QVariant value = row.value(key);
     return value.isNull() ? QString() : value.toString();
+}
+
+// Whether a machine's last status says its image went through: the HTTP road's "Success", or
+// on the TCP road the reply to its last command that is neither a refusal nor a failure.
+bool upgraded(const QString &status)
+{
+    if (status == QStringLiteral("Success"))
+        return true;
+    return status != UpgradeAction::upgradingNow && status != CommandWorker::noAnswer
+        && !status.startsWith(QLatin1String("HTTP upgrade ")) && !status.contains(QLatin1String("failed"))
+        && !CommandWorker::hasErrorStatus(status);
 }
 
 } // namespace
@@ -60,7 +72,7 @@ UpgradeAction::UpgradeAction(PcHomeController &controller)
     connect(m_fanOut, &FanOut::finished, this, [this](quint64) {
         const qint64 elapsed = QDateTime::currentMSecsSinceEpoch() - m_fanOut->startedAtMs();
         logger.i(QStringLiteral(u"计算完毕 整体结束, 已经kill所有线程. 耗时: [") + QString::number(elapsed) + QLatin1Char(']'));
-        emit upgradeEnded();
+        onRunEnded();
     });
 }
 
@@ -287,6 +299,28 @@ void UpgradeAction::_parseUpgradeResult(const QStringList &batch)
         m_upgradeStatus.set(entry.value().key, entry.value().value);
     }
     emit updated({responseId});
+}
+
+void UpgradeAction::onRunEnded()
+{
+    // On its page the sheet shows the statuses as they come; a page that was away when the run
+    // ended has not seen how it ended.
+    if (!m_view)
+        m_resultKept = true;
+    emit upgradeEnded();
+}
+
+void UpgradeAction::showKeptResult()
+{
+    if (!m_view || !m_resultKept || isUpgrading())
+        return;
+    m_resultKept = false;
+    QStringList successList;
+    QStringList failList;
+    for (const KeyValueModel<QString> &status : m_upgradeStatus.entries())
+        (upgraded(status.value) ? successList : failList).append(status.key);
+    _buildUpgradeDialog();
+    m_controller.quickActions()->showResultMessage(successList, failList);
 }
 
 void UpgradeAction::alert(const QString &title, const QString &message)

@@ -58,6 +58,10 @@ public:
     QStringList selectedAddresses() const;
     bool isUpgrading() const;
     bool isLoading() const { return m_loader != nullptr; }
+    // A run that ended while no page showed it: its sheet with the statuses and its result
+    // message wait for the page, once.
+    bool hasKeptResult() const { return m_resultKept; }
+    void showKeptResult();
 
     // Whether a file name carries a firmware extension (after its last ".", any case).
     static bool acceptsFileName(const QString &name);
@@ -86,6 +90,7 @@ private:
     void _multiUpgradeAction(const QList<QList<ScanIpModel>> &shards, const UpgradeCommandList &cmdList);
     void _upgradeBegin(const QString &text);
     void _parseUpgradeResult(const QStringList &batch);
+    void onRunEnded();
     void alert(const QString &title, const QString &message);
 
     PcHomeController &m_controller;
@@ -98,4 +103,5 @@ private:
     TextFieldController *m_sendToController;
     QPointer<FirmwareLoader> m_loader;
     std::optional<FirmwareFile::Refusal> m_refusal;
+    bool m_resultKept = false;
 };

@@ -7,6 +7,7 @@
 #include "ui/app/MyApp.h"
 
 #include <QApplication>
+#include <QMessageBox>
 #include <QTest>
 
 #include <memory>
@@ -36,6 +37,16 @@ inline std::unique_ptr<MainWindow> openWindow(int width = MainWindow::initialWid
     if (!QTest::qWaitForWindowExposed(window.get()))
         return nullptr;
     return window;
+}
+
+// Closes the alerts the window opened as it came up (without the database service, the fleet
+// page says that it cannot read the machines): beneath an open alert the window takes no input.
+inline void closeAlerts(const QWidget *window)
+{
+    for (QMessageBox *box : window->findChildren<QMessageBox *>()) {
+        if (box->isVisible())
+            box->reject();
+    }
 }
 
 template<typename T>

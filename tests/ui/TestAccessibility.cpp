@@ -1,4 +1,6 @@
 #include "ShellFixture.h"
+#include "support/FakeFarm.h"
+#include "support/ScreenReader.h"
 
 #include "core/db/MachineLogDao.h"
 #include "core/i18n/Translator.h"
@@ -21,6 +23,7 @@
 #include "ui/pc_home/PcHomePage.h"
 #include "ui/pc_navigator/PcNavigatorPage.h"
 #include "settings/PcSettingController.h"
+#include "settings/SettingUpdateIds.h"
 #include "ui/settings/PcSettingPage.h"
 #include "ui/settings/TimePickerDialog.h"
 #include "ui/settings/SettingTextField.h"
@@ -31,6 +34,7 @@
 #include <QApplication>
 #include <QAccessible>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
 #include <QPointer>
@@ -129,6 +133,97 @@ private slots:
     }
 
     void cleanupTestCase() { m_window.reset(); }
+
+    // Beneath a modal alert (the static-address restart warning, a delete confirmation), a
+    // modal sheet or the time picker, and on the operations bar while it is closed, nothing
+    // acts through its accessible action: every control there reports itself disabled or not
+    // showing, no command leaves for the miners, no row's tick changes and no page opens.
+    void nothingActsBeneathAModalLayer_data()
+    {
+        QTest::addColumn<QString>("layer");
+        QTest::addColumn<QString>("control");
+        const QString alert = QStringLiteral("alert");
+        const QString sheet = QStringLiteral("sheet");
+        const QString closedBar = QStringLiteral("closedBar");
+        QTest::newRow("LED ON under the alert") << alert << "action_1";
+        QTest::newRow("LED OFF under the alert") << alert << "action_2";
+        QTest::newRow("Reboot under the alert") << alert << "action_3";
+        QTest::newRow("grid cell under the alert") << alert << "cell";
+        QTest::newRow("LED ON under the sheet") << sheet << "action_1";
+        QTest::newRow("Reboot under the sheet") << sheet << "action_3";
+        QTest::newRow("grid cell under the sheet") << sheet << "cell";
+        QTest::newRow("monitor log on the closed bar") << closedBar << "action_12";
+        QTest::newRow("LED ON on the closed bar") << closedBar << "action_1";
+        QTest::newRow("schedule save under the time picker") << "timePicker" << "save";
+        QTest::newRow("time button under the time picker") << "timePicker" << "pickTime";
+        QTest::newRow("rail under the delete confirmation") << "deleteConfirm" << "railDestination0";
+    }
+
+    void nothingActsBeneathAModalLayer()
+    {
+        QFETCH(QString, layer);
+        QFETCH(QString, control);
+        const auto cleanUp = qScopeGuard([this] {
+            leave();
+            // The tests after this one start from an empty table.
+            const QString place = PlaceService::to()->currentPlaceId();
+            if (!ServiceRegistry::instance().find<DbService>()->machineDao().cleanMachineLog(place).isOk())
+                qWarning("the test's records could not be deleted");
+            m_window->findChild<PcHomePage *>()->controller()->refreshDataSource();
+        });
+        FakeFarm farm;
+        QVERIFY2(farm.start({.tarsio = 2, .antminer = 0, .base = QStringLiteral("127.162.7.1")}), qPrintable(farm.error()));
+        PcHomeController *fleet = m_window->findChild<PcHomePage *>()->controller();
+        seedFleet(farm.addresses());
+        QTRY_COMPARE(fleet->dataSource()->rows().size(), 2);
+        fleet->handleTableListCheckBox({}, fleet->multipleMap().rows());
+        if (layer != u"closedBar")
+            fleet->handleTableListCheckBox({fleet->dataSource()->rows().first()}, {});
+        const qsizetype ticked = fleet->multipleMap().size();
+        if (layer == u"alert") {
+            fleet->onSegmentPressed(QStringLiteral("10"));
+            QTRY_VERIFY(qobject_cast<QMessageBox *>(QApplication::activeModalWidget()));
+        } else if (layer == u"sheet") {
+            fleet->onSegmentPressed(QStringLiteral("5"));
+            QTRY_VERIFY(ModalSheet::top(m_window.get()));
+        } else if (layer == u"timePicker") {
+            QVERIFY(goTo(layer));
+        } else if (layer == u"deleteConfirm") {
+            QVERIFY(addSchedule(QStringLiteral("coveredschedule")));
+            QWidget *table = goTo(QStringLiteral("schedulesTable"));
+            QVERIFY(table);
+            table->findChild<QAbstractButton *>(QStringLiteral("deleteSchedule"))->click();
+            QTRY_VERIFY(qobject_cast<QMessageBox *>(QApplication::activeModalWidget()));
+        }
+        const int shellPage = m_shell->controller()->selectedIndex();
+        const QPointer<ModalSheet> sheetBefore = ModalSheet::top(m_window.get());
+        QWidget *modalBefore = QApplication::activeModalWidget();
+
+        QAccessibleInterface *target = nullptr;
+        QString action = QAccessibleActionInterface::pressAction();
+        if (control == u"cell") {
+            auto *page = m_window->findChild<PcHomePage *>();
+            target = accessible(page->grid()->frozenView())->tableInterface()->cellAt(1, 0);
+            action = QAccessibleActionInterface::toggleAction();
+        } else {
+            // The sheet's own controls are looked for in the sheet (the panels have a Save too).
+            QWidget *scope = layer == u"timePicker" ? static_cast<QWidget *>(ModalSheet::top(m_window.get())) : m_window.get();
+            target = accessible(scope->findChild<QAbstractButton *>(control));
+        }
+        QVERIFY(target && target->actionInterface());
+        QVERIFY(target->state().disabled || target->state().invisible);
+        QVERIFY2(target->actionInterface()->actionNames().isEmpty(),
+                 qPrintable(target->actionInterface()->actionNames().join(u',')));
+        target->actionInterface()->doAction(action);
+
+        QTest::qWait(400);
+        QCOMPARE(fleet->multipleMap().size(), ticked);
+        QCOMPARE(ModalSheet::top(m_window.get()), sheetBefore.data());
+        QCOMPARE(QApplication::activeModalWidget(), modalBefore);
+        QCOMPARE(m_shell->controller()->selectedIndex(), shellPage);
+        for (int i = 0; i < farm.size(); ++i)
+            QVERIFY2(farm.journal(i).isEmpty(), qPrintable(farm.journal(i).join(u'|')));
+    }
 
     void init()
     {
@@ -424,16 +519,23 @@ private slots:
     }
 
 
-    // With every cell of a page read, as a screen reader walking the table does, a tick or a
-    // reload of the same rows leaves the cells it holds in place: the ticked row's cell only
-    // reports its new state.
+    // With a screen reader on and every cell of a page read, as it does walking the table, a
+    // tick or a reload of the same rows leaves the cells it holds in place: the ticked row's
+    // cell only reports its new state. The table hears of each change (it is told only while
+    // a reader is on), so forgetting its cells there would show here.
     void tickAndReloadLeaveTheReadCellsInPlace()
     {
         auto *page = m_window->findChild<PcHomePage *>();
         seedFleet(4);
         QTRY_COMPARE(page->controller()->dataSource()->rows().size(), 4);
-        QAccessible::setActive(true);
-        const auto inactive = qScopeGuard([] { QAccessible::setActive(false); });
+        int tableChanges = 0;
+        static int *heard = nullptr;
+        heard = &tableChanges;
+        const ScreenReader reader([](QAccessibleEvent *event) {
+            if (event->type() == QAccessible::TableModelChanged)
+                ++*heard;
+        });
+        QVERIFY(QAccessible::isActive());
         const auto readAll = [page] {
             QList<QAccessible::Id> cells;
             for (FleetGridView *view : {page->grid()->frozenView(), page->grid()->mainView()}) {
@@ -455,6 +557,7 @@ private slots:
         // A reload with the same rows (what each scan round does) keeps them as well.
         page->controller()->refreshDataSource();
         QCoreApplication::processEvents();
+        QVERIFY(tableChanges > 0);
         QCOMPARE(readAll(), before);
     }
 
@@ -515,6 +618,55 @@ private slots:
         QTRY_VERIFY(effect());
     }
 
+    // A drop-down's item, toggled through its accessible action in the closed list, is chosen
+    // as a click in the open list chooses it: the drop-down shows it and its choice is made.
+    void dropDownItemsAreChosenByTheirAction_data()
+    {
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<Effect>("effect");
+        QTest::newRow("language") << "general" << "language" << Effect{[this] { return Translator::instance().language() != m_languageBefore; }};
+        QTest::newRow("scan threads") << "general" << "threadCount" << Effect{[this] {
+            PcSettingController *settings = m_shell->findChild<PcSettingPage *>()->controller();
+            return settings->threadCountSelectedValue() != m_threadsBefore;
+        }};
+        // Its choice is read when the schedule is saved: the sheet shows it.
+        QTest::newRow("schedule action") << "timePicker" << "action" << Effect{[] { return true; }};
+    }
+
+    void dropDownItemsAreChosenByTheirAction()
+    {
+        QFETCH(QString, where);
+        QFETCH(QString, name);
+        QFETCH(Effect, effect);
+        const auto cleanUp = qScopeGuard([this] {
+            if (PcSettingPage *settings = m_shell->findChild<PcSettingPage *>())
+                settings->controller()->changeThreadCount(m_threadsBefore);
+            leave();
+        });
+        QWidget *scope = goTo(where);
+        QVERIFY(scope);
+        if (where == u"timePicker") {
+            openTimePicker()->done(QDialog::Rejected);
+            scope = ModalSheet::top(m_window.get());
+        }
+        m_threadsBefore = m_shell->findChild<PcSettingPage *>()->controller()->threadCountSelectedValue();
+        m_languageBefore = Translator::instance().language();
+        auto *box = scope->findChild<QComboBox *>(name);
+        QVERIFY2(box, qPrintable(name));
+        const int other = box->currentIndex() == 0 ? 1 : 0;
+        QAccessibleInterface *list = accessible(box)->child(0);
+        QVERIFY(list && list->tableInterface());
+        QAccessibleInterface *item = list->tableInterface()->cellAt(other, 0);
+        QVERIFY(item && item->actionInterface());
+        QVERIFY(item->actionInterface()->actionNames().contains(QAccessibleActionInterface::toggleAction()));
+        item->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+        QTRY_VERIFY(effect());
+        // A new language builds the panel anew.
+        if (name != u"language")
+            QCOMPARE(scope->findChild<QComboBox *>(name)->currentIndex(), other);
+    }
+
     // Controls that show only an icon, and fields named by a label apart, carry a name in the
     // interface language; the switch and delete button of a schedule's row are reached through
     // the table, as their cell's children.
@@ -538,6 +690,10 @@ private slots:
             {"general", "autoScanSwitch", "Enable", u"启用"},
             {"timePicker", "hourInput", "Hour", u"小时"},
             {"timePicker", "minuteInput", "Minute", u"分钟"},
+            {"timePicker", "hourButton", "Hour", u"小时"},
+            {"timePicker", "minuteButton", "Minute", u"分钟"},
+            {"fleet", "selectAll", "Select all", u"全选"},
+            {"segmentsTable", "enableSegment", "Enable", u"启用"},
             {"schedulesTable", "enableSchedule", "Enable", u"启用"},
             {"schedulesTable", "deleteSchedule", "Delete", u"删除"},
         };
@@ -560,6 +716,35 @@ private slots:
         QAccessibleInterface *iface = controlInterface(scope, name);
         QVERIFY2(iface, qPrintable(name));
         QCOMPARE(iface->text(QAccessible::Name), expected);
+    }
+
+    // The auto-scan switch, toggled through its action with a reader on, tells the reader its
+    // new state and stays the same valid control, so the reader reads the state it now has.
+    void autoScanSwitchReportsItsNewState()
+    {
+        const auto cleanUp = qScopeGuard([this] { leave(); });
+        QWidget *panel = goTo(QStringLiteral("general"));
+        QVERIFY(panel);
+        // The objects whose checked state the reader was told changed.
+        static QList<QObject *> *checkedChanges = nullptr;
+        QList<QObject *> heard;
+        checkedChanges = &heard;
+        const ScreenReader reader([](QAccessibleEvent *event) {
+            if (event->type() == QAccessible::StateChanged
+                && static_cast<QAccessibleStateChangeEvent *>(event)->changedStates().checked)
+                checkedChanges->append(event->object());
+        });
+        auto *control = panel->findChild<QAbstractButton *>(QStringLiteral("autoScanSwitch"));
+        QVERIFY(control);
+        QAccessibleInterface *iface = accessible(control);
+        const bool before = iface->state().checked;
+        iface->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+        QTRY_COMPARE(m_shell->findChild<PcSettingPage *>()->controller()->enableScanLoop(), !before);
+        QCoreApplication::processEvents();
+        QVERIFY(heard.contains(control));
+        QVERIFY(iface->isValid());
+        QCOMPARE(iface->state().checked, !before);
+        QCOMPARE(panel->findChild<QAbstractButton *>(QStringLiteral("autoScanSwitch")), control);
     }
 
     // Under an open sheet the page takes no action from assistive technology either, and says
@@ -590,13 +775,22 @@ private:
     // change-IP sheet asks them), shown in the table.
     void seedFleet(int count)
     {
+        QStringList addresses;
+        for (int i = 1; i <= count; ++i)
+            addresses.append(QStringLiteral("127.162.1.%1").arg(i));
+        seedFleet(addresses);
+    }
+
+    // One record of the current farm per address, shown in the table.
+    void seedFleet(const QStringList &addresses)
+    {
         const QString place = ServiceRegistry::instance().find<PlaceService>()->currentPlaceId();
         QList<MachineLogModel> records;
-        for (int i = 1; i <= count; ++i) {
+        for (const QString &address : addresses) {
             MachineLogModel record;
             record.placeId = place;
-            record.ip = QStringLiteral("127.162.1.%1").arg(i);
-            record.dna = QStringLiteral("seed%1").arg(i);
+            record.ip = address;
+            record.dna = QStringLiteral("seed-") + address;
             records.append(record);
         }
         auto &dao = ServiceRegistry::instance().find<DbService>()->machineDao();
@@ -651,6 +845,21 @@ private:
                 return nullptr;
             sheet->findChild<QAbstractButton *>(QStringLiteral("pickTime"))->click();
             return QTest::qWaitFor([] { return openTimePicker(); }) ? openTimePicker() : nullptr;
+        }
+        if (where == u"segmentsTable") {
+            PlaceService *places = PlaceService::to();
+            const std::optional<Place> farm = places->currentPlace();
+            if (!farm)
+                return nullptr;
+            if (places->getSegmentListByPlaceId(places->currentPlaceId()).isEmpty()
+                && !places->addNetworkSegment(*farm, QStringLiteral("127.162.9.1-3"), std::nullopt).isOk())
+                return nullptr;
+            QWidget *panel = openCategory(2);
+            // The panel may have been built before the segment was stored.
+            m_shell->findChild<PcSettingPage *>()->controller()->update({SettingUpdateIds::scanIpSetting});
+            return panel && QTest::qWaitFor([panel] { return panel->findChild<QWidget *>(QStringLiteral("enableSegment")); })
+                       ? panel->findChild<QWidget *>(QStringLiteral("segmentTable"))
+                       : nullptr;
         }
         if (where == u"schedulesTable") {
             if (!addSchedule(QStringLiteral("namedschedule")))
@@ -712,6 +921,11 @@ private:
             if (!PlaceService::to()->delSchedule(schedule))
                 qWarning("the test's schedule could not be deleted");
         }
+        // A segment would have the auto-scan of the next test scan it.
+        for (const Segment &segment : PlaceService::to()->getSegmentListByPlaceId(PlaceService::to()->currentPlaceId())) {
+            if (!PlaceService::to()->delNetworkSegment(PlaceService::to()->currentPlaceId(), segment.segment.value_or(QString())))
+                qWarning("the test's segment could not be deleted");
+        }
         PcSettingPage *settings = m_shell->findChild<PcSettingPage *>();
         if (settings && settings->controller()->enableScanLoop() != m_scanLoopBefore)
             settings->controller()->switchAutoScanLoop(m_scanLoopBefore);
@@ -750,6 +964,8 @@ private:
     PcNavigatorPage *m_shell = nullptr;
     QTemporaryDir m_files;
     bool m_scanLoopBefore = false;
+    int m_threadsBefore = 0;
+    QString m_languageBefore;
 };
 
 QTEST_MAIN(TestAccessibility)

@@ -1,5 +1,6 @@
 #include "ui/sheet/ChoiceToggle.h"
 
+#include <QAccessible>
 #include <QPushButton>
 #include <QTest>
 
@@ -24,8 +25,18 @@ private slots:
         QTest::addColumn<int>("choices");
         const Operate mouse = [](QPushButton &b) { QTest::mouseClick(&b, Qt::LeftButton); };
         const Operate key = [](QPushButton &b) { QTest::keyClick(&b, Qt::Key_Space); };
-        const Operate press = [](QPushButton &b) { b.click(); };
-        const Operate toggle = [](QPushButton &b) { b.toggle(); };
+        // Through the button's accessible actions, as assistive technology operates it: a
+        // checkable button lists its toggle; UI automation's invoke asks for the press all the
+        // same.
+        const auto act = [](const QString &action) {
+            return Operate{[action](QPushButton &b) {
+                QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(&b);
+                QVERIFY(iface && iface->actionInterface());
+                iface->actionInterface()->doAction(action);
+            }};
+        };
+        const Operate press = act(QAccessibleActionInterface::pressAction());
+        const Operate toggle = act(QAccessibleActionInterface::toggleAction());
         QTest::newRow("mouse click") << mouse << false << 1;
         QTest::newRow("space key") << key << false << 1;
         QTest::newRow("accessible press") << press << false << 1;
@@ -54,6 +65,9 @@ private slots:
         button.show();
         QVERIFY(QTest::qWaitForWindowExposed(&button));
         operate(button);
+        // An accessible press clicks a moment later, as its button shows it pressed.
+        QTRY_COMPARE(made, choices);
+        QTest::qWait(200);
         QCOMPARE(made, choices);
         QCOMPARE(button.isChecked(), chosen);
     }

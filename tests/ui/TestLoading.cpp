@@ -16,6 +16,7 @@ private slots:
         ShellFixture::prepareProcess("TestLoading");
         m_window = ShellFixture::openWindow();
         QVERIFY(m_window);
+        ShellFixture::closeAlerts(m_window.get());
         QWidget *fleetPage = m_window->findChild<QWidget *>(QStringLiteral("fleetPage"));
         QVERIFY(fleetPage);
         m_button = new QPushButton(QStringLiteral("beneath"), fleetPage);

@@ -77,6 +77,7 @@ private slots:
     {
         auto window = ShellFixture::openWindow();
         QVERIFY(window);
+        ShellFixture::closeAlerts(window.get());
         auto *shell = window->findChild<PcNavigatorPage *>();
         QVERIFY(shell);
         QCOMPARE(shell->currentPage()->objectName(), QStringLiteral("fleetPage"));
@@ -105,6 +106,7 @@ private slots:
     {
         auto window = ShellFixture::openWindow();
         QVERIFY(window);
+        ShellFixture::closeAlerts(window.get());
         auto *home = window->findChild<QAbstractButton *>(QStringLiteral("railDestination0"));
         auto *settings = window->findChild<QAbstractButton *>(QStringLiteral("railDestination1"));
         QCOMPARE(home->text(), QStringLiteral("Home"));
@@ -135,6 +137,7 @@ private slots:
         QFETCH(QString, opened);
         auto window = ShellFixture::openWindow();
         QVERIFY(window);
+        ShellFixture::closeAlerts(window.get());
         QFile::remove(QStringLiteral("app.log"));
 
         QTest::mouseClick(window->findChild<QToolButton *>(button), Qt::LeftButton);

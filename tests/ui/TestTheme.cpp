@@ -4,6 +4,8 @@
 #include "core/cache/PrefKeys.h"
 #include "core/service/ServiceRegistry.h"
 #include "ui/compact/CompactColours.h"
+#include "ui/sheet/CircularIconButton.h"
+#include "ui/sheet/SheetCloseButton.h"
 #include "ui/theme/AppColors.h"
 #include "ui/theme/AppStyle.h"
 #include "ui/theme/AppTheme.h"
@@ -242,6 +244,40 @@ private slots:
         const ButtonLook::Look look = ButtonLook::measure(button);
         QCOMPARE(look.surround, s.dialog);
         QVERIFY2(look.standsOut >= 3.0 && look.text >= 4.5, qPrintable(ButtonLook::describe(name, look)));
+    }
+
+    // The sheets' round close button stands out from the sheet by its fill or its edge (3:1)
+    // in both themes.
+    void sheetCloseButtonStandsOut_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+
+    void sheetCloseButtonStandsOut()
+    {
+        QFETCH(bool, dark);
+        ThemeSwitcher switcher(dark ? ConfigService::ThemeMode::Dark : ConfigService::ThemeMode::Light);
+        switcher.apply();
+        const ColorScheme &s = switcher.theme().scheme;
+        QWidget sheet;
+        sheet.setObjectName(QStringLiteral("sheet"));
+        sheet.setStyleSheet(QStringLiteral("QWidget#sheet { background: %1; }").arg(s.dialog.name()));
+        sheet.setFocusPolicy(Qt::StrongFocus);
+        auto *close = new SheetCloseButton({}, &sheet);
+        close->adjustSize();
+        close->move(10, 10);
+        sheet.resize(close->width() + 20, close->height() + 20);
+        sheet.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&sheet));
+        CircularIconButton *button = close->button();
+        // Its look at rest: a focus ring would stand out on its own.
+        sheet.setFocus();
+        QTRY_VERIFY(!button->hasFocus());
+        const ButtonLook::Look look = ButtonLook::measure(button);
+        QCOMPARE(look.surround, s.dialog);
+        QVERIFY2(look.standsOut >= 3.0, qPrintable(ButtonLook::describe(QStringLiteral("sheetCloseButton"), look)));
     }
 
     void switchingTheThemeChangesTheColoursInForce()

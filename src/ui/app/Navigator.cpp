@@ -37,6 +37,12 @@ void Navigator::push(QWidget *page)
         delete page;
         return;
     }
+    // What it covers takes no input from now on: hidden only once the slide is over, it
+    // would still take a keyboard's or assistive technology's action meanwhile.
+    for (const Route &route : m_routes) {
+        if (route.page)
+            route.page->setEnabled(false);
+    }
     page->setParent(this);
     page->setAutoFillBackground(true);
     page->setGeometry(rect().translated(width(), 0));
@@ -67,8 +73,10 @@ void Navigator::pop()
         return;
     QPointer<QWidget> page = m_routes.back().page;
     m_routes.pop_back();
-    if (QWidget *uncovered = m_routes.back().page)
+    if (QWidget *uncovered = m_routes.back().page) {
+        uncovered->setEnabled(true);
         uncovered->show();
+    }
     if (page)
         page->deleteLater();
 }

@@ -49,7 +49,9 @@ SearchBarWidget::SearchBarWidget(const QString &hintText, QWidget *parent)
         m_button->setText(TranslationBinding::tr(QStringLiteral(u"搜索")));
     });
 
-    connect(m_field, &QLineEdit::textEdited, this, [this](const QString &text) { m_text = text; });
+    // Every change of the text counts as typing: assistive technology inserts text without
+    // the key presses that make an edit.
+    connect(m_field, &QLineEdit::textChanged, this, [this](const QString &text) { m_text = text; });
     connect(m_button, &QPushButton::clicked, this, [this] { emit search(m_text); });
 
     auto *padded = new QWidget;

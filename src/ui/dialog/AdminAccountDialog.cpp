@@ -106,5 +106,7 @@ void AdminAccountDialog::open(QWidget *context, std::function<void(std::optional
     options.bounds.maxDialogWidth = 480;
     options.bounds.minHeightShare = 0;
     options.bounds.maxHeightShare = 0.9;
+    // It goes with the page that asked, as a Cancel: the work waiting for the account went too.
+    options.owner = context;
     ModalSheet::show(context, builder, options);
 }

@@ -27,6 +27,10 @@ void ConfirmDialog::open(QWidget *context, const QString &title, const QString &
         if (answer)
             answer(box->clickedButton() == ok);
     });
+    // A confirmation goes with the widget that asked for it: an OK pressed after it went would
+    // answer to work that no longer waits for it, and start nothing.
+    if (context)
+        QObject::connect(context, &QObject::destroyed, box, &QMessageBox::reject);
     box->open();
 }
 

@@ -8,8 +8,9 @@ class QMessageBox;
 class QWidget;
 
 // An OK/Cancel confirmation over the window. It never waits: `answer` gets true for OK,
-// false for Cancel or any other way of closing it. Texts are translation keys. A
-// destructive confirmation draws its OK in the theme's error colour.
+// false for Cancel or any other way of closing it, also when `context` goes while it is
+// open (it goes with it). Texts are translation keys. A destructive confirmation draws its
+// OK in the theme's error colour.
 class ConfirmDialog
 {
 public:

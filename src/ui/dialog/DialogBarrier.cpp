@@ -2,6 +2,7 @@
 
 #include "ui/app/AppRoot.h"
 #include "ui/loading/LoadingOverlay.h"
+#include "ui/sheet/ModalLayers.h"
 #include "ui/sheet/ModalSheet.h"
 
 #include <QDialog>
@@ -11,7 +12,8 @@ DialogBarrier::DialogBarrier(QWidget *host)
     : QWidget(host)
 {
     setObjectName(QStringLiteral("dialogBarrier"));
-    // The dialog is modal: the window beneath takes no input anyway.
+    // The dialog is modal: the window beneath takes no mouse input anyway, and what lies
+    // beneath the barrier is disabled for the keyboard and assistive technology.
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setGeometry(host->rect());
 }
@@ -26,12 +28,19 @@ DialogBarrier *DialogBarrier::cover(QDialog *dialog)
     if (!host)
         host = parent->window();
     auto *barrier = new DialogBarrier(host);
-    QObject::connect(dialog, &QDialog::finished, barrier, &QObject::deleteLater);
-    QObject::connect(dialog, &QObject::destroyed, barrier, &QObject::deleteLater);
+    ModalLayers::mark(barrier);
+    const auto lift = [barrier, host] {
+        barrier->setProperty("closing", true);
+        ModalLayers::coverBeneathTheTop(host);
+        barrier->deleteLater();
+    };
+    QObject::connect(dialog, &QDialog::finished, barrier, lift);
+    QObject::connect(dialog, &QObject::destroyed, barrier, lift);
     barrier->show();
     barrier->raise();
     if (auto *root = qobject_cast<AppRoot *>(host); root && root->loadingOverlay())
         root->loadingOverlay()->raise();
+    ModalLayers::coverBeneathTheTop(host);
     return barrier;
 }
 

@@ -58,9 +58,18 @@ GridView *GridAccessible::gridView() const
 
 bool GridAccessible::selectionAllowed() const
 {
+    // What the mouse cannot reach (a view under a sheet or a dialog, or not shown) is not
+    // ticked through the table either.
+    if (!takesInput())
+        return false;
     if (GridView *grid = gridView())
         return grid->selectionAllowed();
     return view()->selectionMode() != QAbstractItemView::NoSelection;
+}
+
+bool GridAccessible::takesInput() const
+{
+    return view()->isEnabled() && view()->isVisible();
 }
 
 QList<int> GridAccessible::shownColumns() const

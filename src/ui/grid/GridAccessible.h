@@ -56,6 +56,8 @@ public:
     QTableView *view() const;
     // The grid view, or nullptr for a cell widget table.
     GridView *gridView() const;
+    // Whether the view takes input now: enabled (nothing modal above it) and shown.
+    bool takesInput() const;
     // Whether rows may be selected now.
     bool selectionAllowed() const;
     // Model columns in on-screen order, hidden ones left out.

@@ -122,6 +122,8 @@ QAccessible::State GridCellAccessible::state() const
     // A view that is not shown (its page covered by another) shows none of its cells.
     if (!m_view->isVisible() || !m_view->viewport()->rect().intersects(m_view->visualRect(here)))
         state.invisible = true;
+    // Under a sheet or a dialog the view is disabled, and so is each cell.
+    state.disabled = !m_view->isEnabled();
     return state;
 }
 
@@ -148,7 +150,8 @@ int GridCellAccessible::rowIndex() const
 QStringList GridCellAccessible::actionNames() const
 {
     QStringList names;
-    if (!isValid())
+    GridAccessible *table = grid();
+    if (!isValid() || !table || !table->takesInput())
         return names;
     if (m_view->selectionMode() != QAbstractItemView::NoSelection)
         names.append(toggleAction());
@@ -160,8 +163,7 @@ QStringList GridCellAccessible::actionNames() const
 void GridCellAccessible::doAction(const QString &actionName)
 {
     GridAccessible *table = grid();
-    // A view that is not shown takes no action either.
-    if (!table || !m_view->isVisible() || !actionNames().contains(actionName))
+    if (!table || !actionNames().contains(actionName))
         return;
     if (actionName == pressAction())
         table->gridView()->pressCell(index());

@@ -9,12 +9,14 @@
 #include <QScrollBar>
 #include <QTimer>
 
+#include "core/i18n/Translator.h"
 #include "core/log/LogText.h"
 #include "core/log/Logger.h"
 #include "fleet/DataGridController.h"
 #include "fleet/PcHomeController.h"
 #include "fleet/PcTableDataSource.h"
 #include "ui/grid/FrozenColumns.h"
+#include "ui/i18n/TranslationBinding.h"
 #include "ui/grid/SelectionRows.h"
 #include "ui/pc_home/CheckHeaderView.h"
 #include "ui/pc_home/FleetGridView.h"
@@ -54,7 +56,9 @@ FleetGrid::FleetGrid(PcHomeController *controller, QWidget *parent)
     m_frozen->setObjectName(QStringLiteral("frozenView"));
     m_main->setObjectName(QStringLiteral("mainView"));
     m_selectAll->setObjectName(QStringLiteral("selectAll"));
-    m_selectAll->setAccessibleName(QStringLiteral("Select all"));
+    TranslationBinding::bind(m_selectAll, [box = m_selectAll] {
+        box->setAccessibleName(Translator::instance().inLanguage(QStringLiteral(u"全选"), QStringLiteral("Select all")));
+    });
 
     m_sortModel->setSourceModel(controller->dataSource());
     m_frozen->setModel(m_sortModel);

@@ -74,6 +74,7 @@ FleetSelectionBar::FleetSelectionBar(std::function<void(const QString &key)> pre
             hide();
     });
     setFixedHeight(0);
+    setEnabled(false);
     hide();
 
     TranslationBinding::bind(this, [this] { retranslate(); });
@@ -106,6 +107,8 @@ void FleetSelectionBar::setCount(qsizetype count)
     m_label->setText(TranslationBinding::tr(QStringLiteral(u"已选择")) + QStringLiteral(": ") + QString::number(count));
     if (wasOpen == (count > 0))
         return;
+    // Closed, its buttons take no action, also not through assistive technology.
+    setEnabled(count > 0);
     m_animation->stop();
     m_animation->setStartValue(height());
     m_animation->setEndValue(count > 0 ? openHeight(width()) : 0);

@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include "ui/sheet/ModalLayers.h"
 #include "ui/theme/AppIcons.h"
 
 FleetSnackBar *FleetSnackBar::show(QWidget *context, const FleetView::SnackBar &snackBar)
@@ -29,6 +30,7 @@ FleetSnackBar::FleetSnackBar(QWidget *host, const FleetView::SnackBar &snackBar)
     , m_snackBar(snackBar)
 {
     setObjectName(QStringLiteral("snackBar"));
+    ModalLayers::markFloating(this);
     setAttribute(Qt::WA_DeleteOnClose);
     setStyleSheet(QStringLiteral("#snackBar { background: #323232; border-radius: 4px; }"
                                  "#snackBar QLabel { color: white; }"

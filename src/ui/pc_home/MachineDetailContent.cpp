@@ -5,6 +5,7 @@
 #include "core/helpers/HiUtils.h"
 #include "fleet/MachineDetailAction.h"
 #include "fleet/PcHomeController.h"
+#include "ui/dialog/DialogBarrier.h"
 #include "ui/i18n/TranslationBinding.h"
 #include "ui/loading/Loading.h"
 #include "ui/pc_home/BusyAnimation.h"
@@ -221,6 +222,7 @@ void MachineDetailContent::onFieldClicked(int row, int column)
     auto *box = new QMessageBox(window());
     box->setObjectName(QStringLiteral("detailValueAlert"));
     box->setAttribute(Qt::WA_DeleteOnClose);
+    DialogBarrier::cover(box);
     box->setTextFormat(Qt::PlainText);
     box->setWindowTitle(TranslationBinding::tr(QStringLiteral(u"内容")));
     box->setText(text);

@@ -5,12 +5,14 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 #include "core/constant/HiConstant.h"
 #include "settings/PcSettingController.h"
 #include "settings/SettingUpdateIds.h"
 #include "ui/settings/SettingSwitch.h"
+#include "ui/sheet/ComboChoice.h"
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
 
@@ -23,6 +25,7 @@ QComboBox *dropdown(const QString &name)
     auto *box = new QComboBox;
     box->setObjectName(name);
     box->setFixedWidth(dropdownWidth);
+    ComboChoice::follow(box);
     return box;
 }
 
@@ -67,14 +70,22 @@ void BasicSetting::build(QVBoxLayout *content)
     interval->setEnabled(!c->enableScanLoop());
     connect(interval, &QComboBox::activated, this,
             [c, interval](int index) { c->changeAutoScan(interval->itemData(index).toInt()); });
-    auto *loop = new SettingSwitch;
-    loop->setObjectName(QStringLiteral("autoScanSwitch"));
-    loop->setChecked(c->enableScanLoop());
+    // The switch outlives the panel's rebuilds, which its own toggle sets off: assistive
+    // technology holding it hears its new state and may go on using it.
+    if (!m_autoScan) {
+        m_autoScan = new SettingSwitch(this);
+        m_autoScan->setObjectName(QStringLiteral("autoScanSwitch"));
+        connect(m_autoScan, &SettingSwitch::toggled, this, [c](bool on) { c->switchAutoScanLoop(on); });
+    }
+    SettingSwitch *loop = m_autoScan;
+    {
+        const QSignalBlocker quiet(loop);
+        loop->setChecked(c->enableScanLoop());
+    }
     loop->setToolTip(translated(c->enableScanLoop() ? QStringLiteral(u"启用") : QStringLiteral(u"禁用")));
     // Named as the label beside it reads, and described by its row's title.
     loop->setAccessibleName(translated(QStringLiteral(u"启用")));
     loop->setAccessibleDescription(translated(QStringLiteral(u"自动扫描间隔")));
-    connect(loop, &SettingSwitch::toggled, this, [c](bool on) { c->switchAutoScanLoop(on); });
     scanRow->addWidget(interval);
     scanRow->addSpacing(40);
     scanRow->addWidget(loop);

@@ -3,6 +3,7 @@
 #include "ui/settings/SettingPanel.h"
 
 class QGridLayout;
+class SettingSwitch;
 
 // The General panel: auto scan, scan threads, theme, language, temperature unit and the
 // monitor log's folder.
@@ -18,4 +19,6 @@ protected:
 
 private:
     void addRow(QGridLayout *grid, const QString &labelKey, QWidget *controls, QWidget *labelExtra = nullptr);
+
+    SettingSwitch *m_autoScan = nullptr;
 };

@@ -15,6 +15,7 @@
 #include "settings/SettingUpdateIds.h"
 #include "ui/dialog/AlertDialog.h"
 #include "ui/dialog/ConfirmDialog.h"
+#include "ui/dialog/DialogBarrier.h"
 #include "ui/i18n/TranslationBinding.h"
 #include "ui/loading/Loading.h"
 #include "ui/settings/BasicSetting.h"
@@ -121,6 +122,7 @@ void PcSettingPage::confirmDelete(const QString &messageKey, std::function<void(
     auto *box = new QMessageBox(window());
     box->setObjectName(QStringLiteral("confirmDelete"));
     box->setAttribute(Qt::WA_DeleteOnClose);
+    DialogBarrier::cover(box);
     box->setWindowTitle(TranslationBinding::tr(QStringLiteral(u"确认删除")));
     box->setText(TranslationBinding::tr(QStringLiteral(u"确认删除")));
     box->setInformativeText(TranslationBinding::tr(messageKey));

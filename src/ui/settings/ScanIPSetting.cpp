@@ -1,9 +1,7 @@
 #include "ScanIPSetting.h"
 
-#include <QHBoxLayout>
 #include <QPushButton>
 #include <QTableWidget>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "core/log/Logger.h"
@@ -11,7 +9,6 @@
 #include "settings/SettingListModel.h"
 #include "settings/SettingUpdateIds.h"
 #include "ui/settings/ScanIpSettingsSheetPage.h"
-#include "ui/settings/SettingSwitch.h"
 #include "ui/settings/SettingTable.h"
 
 ScanIPSetting::ScanIPSetting(PcSettingController *controller, QWidget *parent)
@@ -40,23 +37,14 @@ void ScanIPSetting::build(QVBoxLayout *content)
         const QString text = entry.segment.value_or(QString());
         table->item(row, 0)->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
 
-        auto *actions = new QWidget(table);
-        auto *actionRow = new QHBoxLayout(actions);
-        actionRow->setContentsMargins(4, 0, 4, 0);
-        auto *enabled = new SettingSwitch(actions);
-        enabled->setObjectName(QStringLiteral("enableSegment"));
-        enabled->setChecked(entry.enable.value_or(false));
-        connect(enabled, &SettingSwitch::toggled, this, [this, text](bool value) {
-            logger.i(QStringLiteral(u"点击了IP是否启用的开关: ") + text + QStringLiteral(" value : [")
-                     + (value ? QStringLiteral("true") : QStringLiteral("false")) + QLatin1Char(']'));
-            controller()->enableSegment(text, value);
-        });
-        QToolButton *remove = SettingTable::deleteButton(QStringLiteral("deleteSegment"), actions);
-        connect(remove, &QToolButton::clicked, this, [this, text] { controller()->doDelSegment(text); });
-        actionRow->addWidget(enabled);
-        actionRow->addWidget(remove);
-        actionRow->addStretch();
-        table->setCellWidget(row, 2, actions);
+        SettingTable::setSwitchAndDelete(
+            table, row, 2, QStringLiteral("Segment"), entry.enable.value_or(false),
+            [this, text](bool value) {
+                logger.i(QStringLiteral(u"点击了IP是否启用的开关: ") + text + QStringLiteral(" value : [")
+                         + (value ? QStringLiteral("true") : QStringLiteral("false")) + QLatin1Char(']'));
+                controller()->enableSegment(text, value);
+            },
+            [this, text] { controller()->doDelSegment(text); });
     }
     content->addWidget(table, 1);
 }

@@ -15,6 +15,7 @@
 #include "ui/i18n/TranslationBinding.h"
 #include "ui/settings/SettingTextField.h"
 #include "ui/settings/TimePickerDialog.h"
+#include "ui/sheet/ComboChoice.h"
 
 namespace {
 
@@ -57,6 +58,7 @@ ScheduleWidget::ScheduleWidget(PcSettingController *controller, QWidget *parent)
     layout->addWidget(m_farm);
 
     m_action->setObjectName(QStringLiteral("action"));
+    ComboChoice::follow(m_action);
     connect(m_action, &QComboBox::activated, this, [this](int index) {
         const QString key = m_action->itemData(index).toString();
         if (key.isEmpty())
@@ -108,6 +110,7 @@ ScheduleWidget::ScheduleWidget(PcSettingController *controller, QWidget *parent)
     auto *delayColumn = new QVBoxLayout;
     delayColumn->addWidget(m_delayLabel);
     m_delay->setObjectName(QStringLiteral("threadDelay"));
+    ComboChoice::follow(m_delay);
     for (const double seconds : PlaceService::threadDelayList())
         m_delay->addItem(DecimalText::withFraction(seconds) + QLatin1Char('s'), seconds);
     m_delay->setCurrentIndex(m_delay->findData(controller->threadDelay()));

@@ -10,6 +10,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "ui/dialog/DialogBarrier.h"
 #include "ui/i18n/CustomMaterialLocalizations.h"
 #include "ui/i18n/TranslationBinding.h"
 #include "ui/settings/ClockDial.h"
@@ -54,6 +55,8 @@ TimePickerDialog *TimePickerDialog::pick(QWidget *parent, std::function<void(QTi
 {
     auto *dialog = new TimePickerDialog(parent ? parent->window() : nullptr);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
+    // Modal over the schedule's sheet: what lies beneath takes no input until it closes.
+    DialogBarrier::cover(dialog);
     connect(dialog, &QDialog::accepted, dialog, [dialog, confirmed = std::move(confirmed)] {
         if (confirmed)
             confirmed(dialog->time());
@@ -173,10 +176,13 @@ void TimePickerDialog::retranslate()
     m_help->setText(TranslationBinding::tr(QStringLiteral(u"选择时间")));
     m_hourLabel->setText(TranslationBinding::tr(QStringLiteral(u"选择小时")));
     m_minuteLabel->setText(TranslationBinding::tr(QStringLiteral(u"选择分钟")));
+    // The dial's two buttons show the time's digits: named by what they choose, not by them.
     m_hourButton->setToolTip(m_hourLabel->text());
+    m_hourButton->setAccessibleName(m_hourLabel->text());
     m_hourInput->setAccessibleName(m_hourLabel->text());
     m_minuteInput->setAccessibleName(m_minuteLabel->text());
     m_minuteButton->setToolTip(m_minuteLabel->text());
+    m_minuteButton->setAccessibleName(m_minuteLabel->text());
     m_error->setText(TranslationBinding::tr(QStringLiteral(u"时间无效")));
     m_cancel->setText(TranslationBinding::tr(QStringLiteral(u"取消")));
     m_confirm->setText(TranslationBinding::tr(QStringLiteral(u"确定")));

@@ -2,6 +2,7 @@
 
 #include "ui/app/AppRoot.h"
 #include "ui/loading/LoadingOverlay.h"
+#include "ui/sheet/ModalLayers.h"
 #include "ui/sheet/SheetPage.h"
 #include "ui/theme/AppTheme.h"
 
@@ -40,32 +41,6 @@ QList<ModalSheet *> openSheets(const QWidget *host)
             sheets.append(sheet);
     }
     return sheets;
-}
-
-// Only the top sheet takes input. The barrier stops the mouse; what lies beneath (the page,
-// the sheets under the top one) is disabled as well, so neither the keyboard nor assistive
-// technology reaches it (a button's accessible press would otherwise act under the sheet).
-void coverBeneathTheTop(QWidget *host)
-{
-    const QList<ModalSheet *> sheets = openSheets(host);
-    const ModalSheet *top = sheets.isEmpty() ? nullptr : sheets.last();
-    const auto *root = qobject_cast<AppRoot *>(host);
-    const QWidget *overlay = root ? root->loadingOverlay() : nullptr;
-    for (QObject *child : host->children()) {
-        auto *widget = qobject_cast<QWidget *>(child);
-        if (!widget || widget->isWindow() || widget == overlay || widget->property("closing").toBool())
-            continue;
-        const bool takesInput = !top || widget == top;
-        widget->setEnabled(takesInput);
-        if (takesInput)
-            continue;
-        // A dialog opened there before the sheet (an alert shown as the page came back) is a
-        // window above them all, and disabling its parent would leave it open and dead.
-        for (QWidget *inner : widget->findChildren<QWidget *>()) {
-            if (inner->isWindow())
-                inner->setEnabled(true);
-        }
-    }
 }
 
 } // namespace
@@ -121,6 +96,7 @@ ModalSheet::ModalSheet(QWidget *host, QWidget *page, Options options)
     , m_options(std::move(options))
 {
     setObjectName(QStringLiteral("modalSheet"));
+    ModalLayers::mark(this);
     setFocusPolicy(Qt::StrongFocus);
     m_panel->setObjectName(QStringLiteral("sheetPanel"));
     auto *layout = new QVBoxLayout(m_panel);
@@ -141,7 +117,7 @@ ModalSheet::ModalSheet(QWidget *host, QWidget *page, Options options)
     // The loading overlay stays above every sheet.
     if (auto *root = qobject_cast<AppRoot *>(host); root && root->loadingOverlay())
         root->loadingOverlay()->raise();
-    coverBeneathTheTop(host);
+    ModalLayers::coverBeneathTheTop(host);
     relayout();
 }
 
@@ -215,7 +191,7 @@ void ModalSheet::close()
     setProperty("closing", true);
     hide();
     if (m_host)
-        coverBeneathTheTop(m_host);
+        ModalLayers::coverBeneathTheTop(m_host);
     emit closed();
     deleteLater();
 }
@@ -230,7 +206,7 @@ bool ModalSheet::eventFilter(QObject *watched, QEvent *event)
         if (event->type() == QEvent::ChildAdded && !m_closing) {
             QTimer::singleShot(0, this, [this] {
                 if (!m_closing)
-                    coverBeneathTheTop(m_host);
+                    ModalLayers::coverBeneathTheTop(m_host);
             });
         }
         return false;

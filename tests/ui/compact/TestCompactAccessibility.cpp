@@ -439,6 +439,26 @@ private slots:
         }
     }
 
+    // Text that assistive technology inserts into the search field is what the search runs
+    // on, as typed text is.
+    void searchRunsOnInsertedText()
+    {
+        home()->searchAction(true);
+        auto *page = m_window->findChild<HomePage *>();
+        auto *field = page->findChild<QLineEdit *>(QStringLiteral("searchField"));
+        QVERIFY(field);
+        QTRY_VERIFY(field->isVisible());
+        const QString address = home()->machineList().constFirst().ip.value_or(QString());
+        QVERIFY(!address.isEmpty());
+        QAccessibleEditableTextInterface *editable = accessible(field)->editableTextInterface();
+        QVERIFY(editable);
+        editable->insertText(0, address);
+        QCOMPARE(field->text(), address);
+        page->findChild<QAbstractButton *>(QStringLiteral("searchButton"))->click();
+        QTRY_COMPARE(home()->searchContent(), address);
+        QCOMPARE(home()->machineList().size(), qsizetype(1));
+    }
+
     // The field of the text-input dialog is named by its message.
     void dialogFieldIsNamed()
     {
@@ -476,6 +496,42 @@ private slots:
         QTRY_COMPARE(navigator()->depth(), 1);
         QVERIFY(!accessible(page)->state().invisible);
         QVERIFY(page->isVisible());
+    }
+
+    // The settings page's controls under a pushed page (the farm list) take no accessible
+    // action, also before the page has slid in: the usage mode stays and nothing is stored,
+    // no scan starts.
+    void controlsUnderAPushedPageDoNotAct_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("action");
+        const QString toggle = QAccessibleActionInterface::toggleAction();
+        const QString press = QAccessibleActionInterface::pressAction();
+        QTest::newRow("online mode radio, toggle") << "usageRadio1" << toggle;
+        QTest::newRow("online mode radio, press") << "usageRadio1" << press;
+        QTest::newRow("start searching") << "scanButton" << press;
+    }
+
+    void controlsUnderAPushedPageDoNotAct()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, action);
+        QWidget *page = goTo(QStringLiteral("settings"));
+        QVERIFY(page);
+        const std::optional<qint64> storedBefore = storedDocument().usageModel;
+        page->findChild<TapRow *>(QStringLiteral("currentPlaceRow"))->tap();
+        QTRY_COMPARE(navigator()->depth(), 2);
+        QAccessibleInterface *covered = accessible(page->findChild<QAbstractButton *>(name));
+        QVERIFY(covered && covered->actionInterface());
+        QVERIFY(covered->state().disabled || covered->state().invisible);
+        QVERIFY2(covered->actionInterface()->actionNames().isEmpty(),
+                 qPrintable(covered->actionInterface()->actionNames().join(u',')));
+        covered->actionInterface()->doAction(action);
+        QTest::qWait(400);
+        QCOMPARE(settings()->usageModel(), 0);
+        QCOMPARE(storedDocument().usageModel, storedBefore);
+        QVERIFY(!settings()->isScanning());
+        QCOMPARE(navigator()->depth(), 2);
     }
 
     // The home table's cells under a pushed page report themselves hidden and take no

@@ -156,17 +156,12 @@ private slots:
         slow.delayMs = 40;
         m_farm.setBehaviourAll(slow);
         const QByteArray bytes = firmware(30 * 1300 + 77);
-        const QString path = m_dir.filePath(QStringLiteral("fw.tfw"));
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
-        file.close();
 
         ResponsiveLayout window([] { return new QWidget; }, [] { return new PcHomePage; });
         QPointer<PcHomeController> controller = openWithMachines(window, kTarsio);
         QVERIFY(controller);
         UpgradeAction *upgrade = controller->upgradeAction();
-        upgrade->dragUploadFile(path, QStringLiteral("fw.tfw"));
-        QTRY_VERIFY(!upgrade->upgradeCommands().isEmpty());
+        QVERIFY(loadFirmware(upgrade, bytes));
         const qsizetype packets = upgrade->upgradeCommands().size();
         upgrade->doUpgrade();
         confirm(window);
@@ -203,6 +198,95 @@ private slots:
         QVERIFY(!sheet->findChild<QTextEdit *>(QStringLiteral("upgradeResponse"))->toPlainText().contains(UpgradeAction::upgradingNow));
     }
 
+    // An upgrade that ends while the window is narrow, one miner silent: the page that comes
+    // back shows the sheet with every miner's status and the result message with the
+    // failed-list action, once.
+    void upgradeEndingWhileNarrowShowsItsResult()
+    {
+        FakeMinerBehaviour slow;
+        slow.delayMs = 60;
+        m_farm.setBehaviourAll(slow);
+        FakeMinerBehaviour refusing;
+        refusing.answer = FakeMinerBehaviour::Answer::Refuse;
+        m_farm.setBehaviour(1, refusing);
+
+        ResponsiveLayout window([] { return new QWidget; }, [] { return new PcHomePage; });
+        QPointer<PcHomeController> controller = openWithMachines(window, kTarsio);
+        QVERIFY(controller);
+        UpgradeAction *upgrade = controller->upgradeAction();
+        QVERIFY(loadFirmware(upgrade, firmware(8 * 1300 + 5)));
+        upgrade->doUpgrade();
+        confirm(window);
+        QTRY_VERIFY(!upgrade->upgradeStatus().isEmpty());
+
+        window.resize(500, 800);
+        QVERIFY(!fleetPage(window));
+        QTRY_VERIFY_WITH_TIMEOUT(controller && !upgrade->isUpgrading(), 30000);
+        QVERIFY(controller->awaitsItsPage());
+
+        window.resize(1200, 800);
+        QCOMPARE(fleetPage(window)->controller(), controller.data());
+        QWidget *sheet = nullptr;
+        QTRY_VERIFY((sheet = topSheetPage(window, QStringLiteral("upgrade_sheet_page"))));
+        const QString statuses = sheet->findChild<QTextEdit *>(QStringLiteral("upgradeResponse"))->toPlainText();
+        for (int i = 0; i < kTarsio; ++i)
+            QVERIFY2(statuses.contains(m_farm.address(i)), qPrintable(statuses));
+        QVERIFY2(statuses.contains(QStringLiteral("No response")), qPrintable(statuses));
+        showsTheFailedMiner(window, controller, m_farm.address(1));
+        if (QTest::currentTestFailed())
+            return;
+
+        // Once: shown, it waits no more, and the controller goes with its page.
+        if (auto *close = window.findChild<QAbstractButton *>(QStringLiteral("snackBarClose")))
+            QTest::mouseClick(close, Qt::LeftButton);
+        QTRY_VERIFY(!window.findChild<QLabel *>(QStringLiteral("snackBarText")));
+        controller->closeDialog();
+        window.resize(500, 800);
+        QTRY_VERIFY(!controller);
+        window.resize(1200, 800);
+        QTest::qWait(100);
+        QVERIFY(!topSheetPage(window, QStringLiteral("upgrade_sheet_page")));
+        QVERIFY(!window.findChild<QLabel *>(QStringLiteral("snackBarText")));
+    }
+
+    // A confirmation open when the window narrows goes with the page: no OK is left on screen
+    // that would start nothing, and nothing reaches the miners.
+    void confirmationGoesWithThePage_data()
+    {
+        QTest::addColumn<bool>("upgrade");
+        QTest::newRow("pool change warning") << false;
+        QTest::newRow("Confirm upgrade?") << true;
+    }
+
+    void confirmationGoesWithThePage()
+    {
+        QFETCH(bool, upgrade);
+        m_farm.setBehaviourAll(FakeMinerBehaviour());
+        QVERIFY(storePoolPreset().id);
+        ResponsiveLayout window([] { return new QWidget; }, [] { return new PcHomePage; });
+        QPointer<PcHomeController> controller = openWithMachines(window, kTarsio);
+        QVERIFY(controller);
+        if (upgrade) {
+            QVERIFY(loadFirmware(controller->upgradeAction(), firmware(2 * 1300)));
+            controller->upgradeAction()->doUpgrade();
+        } else {
+            controller->poolChangeAction()->selectPool(FleetTestServices::places().poolList().first());
+            controller->poolChangeAction()->changePool();
+        }
+        QPointer<QMessageBox> box;
+        QTRY_VERIFY((box = window.findChild<QMessageBox *>(QStringLiteral("confirmDialog"))) && box->isVisible());
+
+        window.resize(500, 800);
+        QVERIFY(!fleetPage(window));
+        window.resize(1200, 800);
+        QVERIFY(fleetPage(window));
+        QTRY_VERIFY(!box);
+        QVERIFY(!window.findChild<QMessageBox *>(QStringLiteral("confirmDialog")));
+        QTest::qWait(300);
+        for (int i = 0; i < m_farm.size(); ++i)
+            QVERIFY2(m_farm.journal(i).isEmpty(), qPrintable(m_farm.journal(i).join(u'|')));
+    }
+
     // A pool change over both families: the window narrows while it runs. Kept narrow, the
     // change ends there and logs its result, which the page shows once when it comes back;
     // widened before the end, the page shows the busy sheet and then the result. Each miner
@@ -220,24 +304,13 @@ private slots:
         FakeMinerBehaviour slow;
         slow.delayMs = 150;
         m_farm.setBehaviourAll(slow);
-        QVERIFY(AdminAccountStore::save({QStringLiteral("root"), QStringLiteral("s3cret")}).isOk());
-        PlaceService &places = FleetTestServices::places();
-        for (const PoolModel &pool : QList<PoolModel>(places.poolList()))
-            QVERIFY(places.delPool(pool).isOk());
-        PoolModel pool;
-        pool.id = QStringLiteral("pool-main");
-        pool.name = QStringLiteral("main");
-        pool.worker = QStringLiteral("w1");
-        pool.pool1 = QStringLiteral("stratum+tcp://127.0.0.1:3331");
-        pool.pool2 = QStringLiteral("stratum+tcp://127.0.0.1:3332");
-        pool.pool3 = QStringLiteral("stratum+tcp://127.0.0.1:3333");
-        pool.password = QStringLiteral("x");
-        QVERIFY(places.addPool(pool).isOk());
+        const PoolModel pool = storePoolPreset();
+        QVERIFY(pool.id);
 
         ResponsiveLayout window([] { return new QWidget; }, [] { return new PcHomePage; });
         QPointer<PcHomeController> controller = openWithMachines(window, m_farm.size());
         QVERIFY(controller);
-        controller->poolChangeAction()->selectPool(places.poolList().first());
+        controller->poolChangeAction()->selectPool(FleetTestServices::places().poolList().first());
         controller->poolChangeAction()->changePool();
         confirm(window);
         QTRY_VERIFY(topSheetPage(window, QStringLiteral("common_command_sheet_page")));
@@ -314,15 +387,9 @@ private slots:
 
         window.resize(1200, 800);
         QCOMPARE(fleetPage(window)->controller(), controller.data());
-        QLabel *result = nullptr;
-        QTRY_VERIFY((result = window.findChild<QLabel *>(QStringLiteral("snackBarText"))));
-        QCOMPARE(result->text(), QStringLiteral("2 successful\n1 failed"));
-        QVERIFY(!controller->awaitsItsPage());
-        auto *failedList = window.findChild<QAbstractButton *>(QStringLiteral("snackBarAction"));
-        QVERIFY(failedList);
-        QTest::mouseClick(failedList, Qt::LeftButton);
-        QTRY_COMPARE(controller->dataSource()->rows().size(), qsizetype(1));
-        QCOMPARE(GridRow::bareAddress(controller->dataSource()->rows().first().text(u"ip")), m_farm.address(1));
+        showsTheFailedMiner(window, controller, m_farm.address(1));
+        if (QTest::currentTestFailed())
+            return;
         for (int i = 0; i < kTarsio; ++i)
             QCOMPARE(m_farm.state(i).reboots, reboots.at(i));
     }
@@ -425,6 +492,55 @@ private:
         }
         controller->handleTableListCheckBox(rows, {});
         return controller->multipleMap().size() == selected ? controller : nullptr;
+    }
+
+    // The result message of a run in which miner `failed` alone failed, shown once, and its
+    // failed-list action, which filters the table to that miner.
+    static void showsTheFailedMiner(QWidget &window, PcHomeController *controller, const QString &failed)
+    {
+        QLabel *result = nullptr;
+        QTRY_VERIFY((result = window.findChild<QLabel *>(QStringLiteral("snackBarText"))));
+        QCOMPARE(result->text(), QStringLiteral("2 successful\n1 failed"));
+        QVERIFY(!controller->awaitsItsPage());
+        auto *failedList = window.findChild<QAbstractButton *>(QStringLiteral("snackBarAction"));
+        QVERIFY(failedList);
+        QTest::mouseClick(failedList, Qt::LeftButton);
+        QTRY_COMPARE(controller->dataSource()->rows().size(), qsizetype(1));
+        QCOMPARE(GridRow::bareAddress(controller->dataSource()->rows().first().text(u"ip")), failed);
+    }
+
+    // The administrator account and one pool preset, the only one; the preset, without an id
+    // when it could not be stored.
+    static PoolModel storePoolPreset()
+    {
+        PlaceService &places = FleetTestServices::places();
+        for (const PoolModel &stored : QList<PoolModel>(places.poolList())) {
+            if (!places.delPool(stored).isOk())
+                return {};
+        }
+        PoolModel pool;
+        pool.id = QStringLiteral("pool-main");
+        pool.name = QStringLiteral("main");
+        pool.worker = QStringLiteral("w1");
+        pool.pool1 = QStringLiteral("stratum+tcp://127.0.0.1:3331");
+        pool.pool2 = QStringLiteral("stratum+tcp://127.0.0.1:3332");
+        pool.pool3 = QStringLiteral("stratum+tcp://127.0.0.1:3333");
+        pool.password = QStringLiteral("x");
+        if (!AdminAccountStore::save({QStringLiteral("root"), QStringLiteral("s3cret")}).isOk() || !places.addPool(pool).isOk())
+            return {};
+        return pool;
+    }
+
+    // Writes a firmware image of `size` bytes as fw.tfw and loads it into the upgrade.
+    bool loadFirmware(UpgradeAction *upgrade, const QByteArray &bytes)
+    {
+        const QString path = m_dir.filePath(QStringLiteral("fw.tfw"));
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+            return false;
+        file.close();
+        upgrade->dragUploadFile(path, QStringLiteral("fw.tfw"));
+        return QTest::qWaitFor([upgrade] { return !upgrade->upgradeCommands().isEmpty(); });
     }
 
     // Answers the confirmation that is open with OK.
