@@ -632,6 +632,10 @@ private slots:
         }};
         // Its choice is read when the schedule is saved: the sheet shows it.
         QTest::newRow("schedule action") << "timePicker" << "action" << Effect{[] { return true; }};
+        QTest::newRow("rows per page") << "fleet" << "pagerRowsPerPage" << Effect{[this] {
+            return m_window->findChild<PcHomePage *>()->controller()->rowsPerPage() == 1000;
+        }};
+        QTest::newRow("work mode") << "switchModeYes" << "workMode" << Effect{[] { return true; }};
     }
 
     void dropDownItemsAreChosenByTheirAction()
@@ -642,6 +646,7 @@ private slots:
         const auto cleanUp = qScopeGuard([this] {
             if (PcSettingPage *settings = m_shell->findChild<PcSettingPage *>())
                 settings->controller()->changeThreadCount(m_threadsBefore);
+            m_window->findChild<PcHomePage *>()->controller()->changeRowsPerPage(500);
             leave();
         });
         QWidget *scope = goTo(where);

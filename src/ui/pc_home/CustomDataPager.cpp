@@ -10,6 +10,7 @@
 
 #include "fleet/PcTableDataSource.h"
 #include "ui/sheet/ChoiceToggle.h"
+#include "ui/sheet/ComboChoice.h"
 
 CustomDataPager::CustomDataPager(Fields fields, QWidget *parent)
     : QWidget(parent)
@@ -44,6 +45,7 @@ CustomDataPager::CustomDataPager(Fields fields, QWidget *parent)
     row->addStretch(1);
 
     m_rowsDropDown = new QComboBox(this);
+    ComboChoice::follow(m_rowsDropDown);
     m_rowsDropDown->setObjectName(QStringLiteral("pagerRowsPerPage"));
     m_rowsDropDown->setMaximumWidth(maxDropDownWidth);
     m_rowsDropDown->setFrame(false);

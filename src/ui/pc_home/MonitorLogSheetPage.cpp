@@ -6,6 +6,7 @@
 #include "ui/i18n/TranslationBinding.h"
 #include "ui/pc_home/FleetSheet.h"
 #include "ui/settings/SettingTextField.h"
+#include "ui/sheet/ComboChoice.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -42,6 +43,7 @@ QWidget *MonitorLogSheetPage::build(PcHomeController *controller)
     QLabel *cycleLabel = plainLabel(body, QStringLiteral("monitorCycleLabel"));
     layout->addWidget(cycleLabel);
     auto *cycles = new QComboBox(body);
+    ComboChoice::follow(cycles);
     cycles->setObjectName(QStringLiteral("monitorCycle"));
     cycles->setFixedWidth(kFieldWidth);
     layout->addWidget(cycles);

@@ -5,6 +5,7 @@
 #include "ui/i18n/TranslationBinding.h"
 #include "ui/pc_home/FleetSheet.h"
 #include "ui/settings/SettingTextField.h"
+#include "ui/sheet/ComboChoice.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -84,6 +85,7 @@ QWidget *SwitchModeSheetPage::build(PcHomeController *controller)
     QLabel *modeLabel = plainLabel(body);
     layout->addWidget(modeLabel);
     auto *modes = new QComboBox(body);
+    ComboChoice::follow(modes);
     modes->setObjectName(QStringLiteral("workMode"));
     modes->setFixedWidth(kFieldWidth);
     layout->addWidget(modes);

@@ -10,6 +10,7 @@
 #include "ui/i18n/TranslationBinding.h"
 #include "ui/settings/PasswordField.h"
 #include "ui/settings/SettingTextField.h"
+#include "ui/sheet/ComboChoice.h"
 
 LoginCredentialsSettingsWidget::LoginCredentialsSettingsWidget(PcSettingController *controller, QWidget *parent)
     : QWidget(parent)
@@ -21,6 +22,7 @@ LoginCredentialsSettingsWidget::LoginCredentialsSettingsWidget(PcSettingControll
 
     auto *typeLabel = new QLabel(this);
     auto *type = new QComboBox(this);
+    ComboChoice::follow(type);
     type->setObjectName(QStringLiteral("machineType"));
     type->setFixedWidth(350);
     for (const HiConstant::Option &option : HiConstant::machineTypeListTxt())

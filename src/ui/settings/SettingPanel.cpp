@@ -14,6 +14,7 @@
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
 #include "ui/theme/ThemeSwitcher.h"
+#include "ui/sheet/ComboChoice.h"
 
 SettingPanel::SettingPanel(PcSettingController *controller, const QString &updateId, QWidget *parent)
     : QFrame(parent)
@@ -70,6 +71,7 @@ void SettingPanel::addDivider(QVBoxLayout *content)
 QComboBox *SettingPanel::farmDropdown()
 {
     auto *farms = new QComboBox;
+    ComboChoice::follow(farms);
     farms->setObjectName(QStringLiteral("farmDropdown"));
     farms->setFixedWidth(170);
     const QString shownId = controller()->tempPlaceId().isEmpty() ? controller()->currentPlaceId()

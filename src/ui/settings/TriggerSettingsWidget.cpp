@@ -13,6 +13,7 @@
 #include "settings/SettingUpdateIds.h"
 #include "ui/i18n/TranslationBinding.h"
 #include "ui/settings/SettingTextField.h"
+#include "ui/sheet/ComboChoice.h"
 
 namespace {
 
@@ -20,6 +21,7 @@ QComboBox *optionDropdown(const QString &name, const QList<HiConstant::Option> &
                           QWidget *parent)
 {
     auto *box = new QComboBox(parent);
+    ComboChoice::follow(box);
     box->setObjectName(name);
     for (const HiConstant::Option &option : table)
         box->addItem(TranslationBinding::tr(option.value), option.key);
@@ -91,6 +93,7 @@ void TriggerSettingsWidget::rebuild()
     m_value = nullptr;
     if (controller->showDropdownInForm()) {
         auto *pools = new QComboBox(m_content);
+        ComboChoice::follow(pools);
         pools->setObjectName(QStringLiteral("pool"));
         pools->setFixedSize(140, 48);
         const QList<PoolModel> presets = controller->poolList();
