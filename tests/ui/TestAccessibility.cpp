@@ -135,9 +135,10 @@ private slots:
     void cleanupTestCase() { m_window.reset(); }
 
     // Beneath a modal alert (the static-address restart warning, a delete confirmation), a
-    // modal sheet or the time picker, and on the operations bar while it is closed, nothing
-    // acts through its accessible action: every control there reports itself disabled or not
-    // showing, no command leaves for the miners, no row's tick changes and no page opens.
+    // modal sheet or the time picker, on the operations bar while it is closed, and on a page
+    // or settings panel the window does not show, nothing acts through its accessible action:
+    // every control there reports itself disabled or not showing, no command leaves for the
+    // miners, no row's tick changes and no page opens.
     void nothingActsBeneathAModalLayer_data()
     {
         QTest::addColumn<QString>("layer");
@@ -157,6 +158,8 @@ private slots:
         QTest::newRow("schedule save under the time picker") << "timePicker" << "save";
         QTest::newRow("time button under the time picker") << "timePicker" << "pickTime";
         QTest::newRow("rail under the delete confirmation") << "deleteConfirm" << "railDestination0";
+        QTest::newRow("rescan while the settings show") << "hiddenPage" << "rescan";
+        QTest::newRow("hidden panel's add") << "hiddenPage" << "addPlace";
     }
 
     void nothingActsBeneathAModalLayer()
@@ -194,6 +197,9 @@ private slots:
             QVERIFY(table);
             table->findChild<QAbstractButton *>(QStringLiteral("deleteSchedule"))->click();
             QTRY_VERIFY(qobject_cast<QMessageBox *>(QApplication::activeModalWidget()));
+        } else if (layer == u"hiddenPage") {
+            // The pools panel shows: the fleet page and the farms panel are hidden.
+            QVERIFY(openCategory(3));
         }
         const int shellPage = m_shell->controller()->selectedIndex();
         const QPointer<ModalSheet> sheetBefore = ModalSheet::top(m_window.get());
@@ -217,6 +223,7 @@ private slots:
         target->actionInterface()->doAction(action);
 
         QTest::qWait(400);
+        QVERIFY(!fleet->isScanning());
         QCOMPARE(fleet->multipleMap().size(), ticked);
         QCOMPARE(ModalSheet::top(m_window.get()), sheetBefore.data());
         QCOMPARE(QApplication::activeModalWidget(), modalBefore);

@@ -10,6 +10,7 @@
 #include "ui/theme/AppStyle.h"
 #include "ui/theme/AppTheme.h"
 #include "ui/theme/ThemeBinding.h"
+#include "ui/sheet/CurrentPageOnly.h"
 
 #include <QHBoxLayout>
 #include <QResizeEvent>
@@ -48,6 +49,7 @@ BottomNavigator::BottomNavigator(QWidget *parent)
         m_pages->addWidget(slot);
         m_slots.append(slot);
     }
+    CurrentPageOnly::follow(m_pages);
 
     m_bar->setObjectName(QStringLiteral("bottomBar"));
     m_bar->setAttribute(Qt::WA_StyledBackground);

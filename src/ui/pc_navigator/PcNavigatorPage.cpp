@@ -6,6 +6,7 @@
 #include "ui/pc_home/PcHomePage.h"
 #include "ui/pc_navigator/PcNavigationRail.h"
 #include "ui/settings/PcSettingPage.h"
+#include "ui/sheet/CurrentPageOnly.h"
 
 #include <QDesktopServices>
 #include <QHBoxLayout>
@@ -30,6 +31,7 @@ PcNavigatorPage::PcNavigatorPage(QWidget *parent)
     auto *slotLayout = new QHBoxLayout(m_settingsSlot);
     slotLayout->setContentsMargins(0, 0, 0, 0);
     m_pages->addWidget(m_settingsSlot);
+    CurrentPageOnly::follow(m_pages);
 
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);

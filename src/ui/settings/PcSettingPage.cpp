@@ -30,6 +30,7 @@
 #include "ui/theme/AppTheme.h"
 #include "ui/theme/ThemeSwitcher.h"
 #include "ui/sheet/ChoiceToggle.h"
+#include "ui/sheet/CurrentPageOnly.h"
 
 namespace {
 
@@ -76,6 +77,7 @@ PcSettingPage::PcSettingPage(QWidget *parent)
     m_panels->addWidget(new WarningSetting(m_controller, m_panels));
     m_panels->addWidget(new ScheduleSetting(m_controller, m_panels));
     m_panels->addWidget(new LoginCredentialsSetting(m_controller, m_panels));
+    CurrentPageOnly::follow(m_panels);
     row->addWidget(m_panels, 1);
 
     connect(m_controller, &PcSettingController::updated, this, [this](const QStringList &ids) {

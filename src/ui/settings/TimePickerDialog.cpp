@@ -15,6 +15,7 @@
 #include "ui/i18n/TranslationBinding.h"
 #include "ui/settings/ClockDial.h"
 #include "ui/sheet/ChoiceToggle.h"
+#include "ui/sheet/CurrentPageOnly.h"
 
 namespace {
 
@@ -119,6 +120,7 @@ TimePickerDialog::TimePickerDialog(QWidget *parent)
     grid->addWidget(m_error, 2, 0, 1, 3);
     grid->setRowStretch(3, 1);
     m_modes->addWidget(inputPage);
+    CurrentPageOnly::follow(m_modes);
     layout->addWidget(m_modes, 1);
 
     auto *buttons = new QHBoxLayout;

@@ -253,6 +253,7 @@ private slots:
 
         // The home page was kept with its state.
         QWidget *homePage = shell->findChild<HomePage *>();
+        click(shell, QStringLiteral("navHome"));
         click(shell, QStringLiteral("searchToggle"));
         click(shell, QStringLiteral("navReport"));
         click(shell, QStringLiteral("navHome"));
