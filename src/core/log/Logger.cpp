@@ -121,12 +121,16 @@ private:
                 reportDroppedAtEnd();
                 return;
             }
-            // A burst is over once a whole retry period has gone by without a line and nothing
-            // waits for a retry: what it lost is counted then, in one line. A pause of the
-            // caller within the burst is far shorter than that.
-            if (m_retry.isEmpty() && Clock::now() - lastLineAt >= kRetryPeriod)
-                reportDropped();
             lock.lock();
+            // A burst is over once a whole retry period has gone by since the last lines were
+            // taken, none has come since and nothing waits for a retry: what it lost is counted
+            // then, in one line. A pause of the caller within the burst is far shorter.
+            if (m_incoming.isEmpty() && m_incomingDropped == 0 && m_retry.isEmpty()
+                && Clock::now() - lastLineAt >= kRetryPeriod) {
+                lock.unlock();
+                reportDropped();
+                lock.lock();
+            }
         }
     }
 

@@ -63,17 +63,29 @@ constexpr char kBurstArgument[] = "--burst-then-exit";
 constexpr int kExitBurstLines = 600;
 
 // Run as a second process in a folder whose app.log is a pipe nobody reads yet: logs one
-// line, which holds the writer, then a burst of 60 KB lines far beyond the writer's bound,
-// says so on stderr and ends the normal way at once.
+// line, which holds the writer, then 60 KB lines far beyond the writer's bound, says so on
+// stderr, and once the pipe has its reader and the writer is writing again, as many more:
+// one burst that overflows the writer both while it is held and while it writes. Then it
+// ends the normal way at once.
 int burstThenExit()
 {
     logger.i(QStringLiteral("first line, which holds the writer"));
     QThread::msleep(200);
     const QString filler(60 * 1024, QLatin1Char('x'));
-    for (int i = 0; i < kExitBurstLines; ++i)
+    for (int i = 0; i < kExitBurstLines / 2; ++i)
         logger.i(QStringLiteral("exit burst %1 ").arg(i) + filler);
     std::fputs("burst over\n", stderr);
     std::fflush(stderr);
+    // Opening a pipe's writing end without waiting succeeds only once it has a reader.
+    int probe = -1;
+    while ((probe = ::open("app.log", O_WRONLY | O_NONBLOCK)) < 0)
+        QThread::msleep(1);
+    ::close(probe);
+    // Long enough for the writer to take what waits and be writing it, far shorter than a pause
+    // that ends a burst.
+    QThread::msleep(100);
+    for (int i = kExitBurstLines / 2; i < kExitBurstLines; ++i)
+        logger.i(QStringLiteral("exit burst %1 ").arg(i) + filler);
     return 0;
 }
 
@@ -214,7 +226,7 @@ private slots:
     }
 
     // A burst that overflows the writer right before a normal exit: the lines it dropped are
-    // counted in exactly one line before the program has ended, every time.
+    // counted in exactly one line, whole, before the program has ended, every time.
     void burstBeforeExitIsCountedInOneLine()
     {
         const QByteArray countText = QStringLiteral(u"行日志: app.log 无法写入或日志写入跟不上").toUtf8();
