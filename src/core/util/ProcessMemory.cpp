@@ -4,6 +4,8 @@
 #include <cstdlib>
 
 #if defined(__GLIBC__)
+#include <QThreadPool>
+
 #include <malloc.h>
 #endif
 
@@ -30,7 +32,9 @@ void configure()
 
 void giveBack()
 {
-    malloc_trim(0);
+    // Handing back a few hundred megabytes keeps the kernel busy for a tenth of a second or
+    // more: not on the window's thread.
+    QThreadPool::globalInstance()->start([] { malloc_trim(0); });
 }
 
 #else

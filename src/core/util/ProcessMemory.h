@@ -10,7 +10,8 @@ namespace ProcessMemory {
 // Few arenas, large blocks mapped on their own and a fixed trim threshold: what a reply
 // took goes back when it is freed. Called first thing in main, before any thread starts.
 void configure();
-// Returns the free memory of every arena to the system; once a scan is over.
+// Returns the free memory of every arena to the system, in the background; once a scan is
+// over.
 void giveBack();
 
 } // namespace ProcessMemory
