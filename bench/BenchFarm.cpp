@@ -2,10 +2,13 @@
 
 #include "core/cache/HiCache.h"
 #include "core/db/MachineLogDao.h"
+#include "core/db/ScanIpDao.h"
 #include "core/model/MachineLogModel.h"
 #include "core/service/DbService.h"
 #include "core/service/PlaceService.h"
 #include "core/service/ServiceRegistry.h"
+#include "core/util/ProcessMemory.h"
+#include "miner/worker/DescriptorTable.h"
 #include "miner/worker/FanOut.h"
 #include "miner/worker/WorkerStarter.h"
 #include "support/FakeFarm.h"
@@ -18,7 +21,11 @@
 
 #include <cstdio>
 
+#include <csignal>
+
+#include <sys/prctl.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 BenchHome::BenchHome()
 {
@@ -28,6 +35,12 @@ BenchHome::BenchHome()
 }
 
 BenchFarm::BenchFarm() = default;
+
+void BenchFarm::prepareProcess()
+{
+    ProcessMemory::configure();
+    DescriptorTable::reserve();
+}
 
 BenchFarm::~BenchFarm()
 {
@@ -40,14 +53,21 @@ BenchFarm::~BenchFarm()
     }
 }
 
-bool BenchFarm::addFarm(int tarsioCount, int antminerCount, int replyDelayMs, const QString &firstAddress)
+bool BenchFarm::addFarm(int tarsioCount, int antminerCount, int replyDelayMs, const QString &firstAddress, int hostile)
 {
     auto farm = std::make_unique<QProcess>();
     farm->setProgram(QStringLiteral(DORVIK_FAKE_FARM));
     farm->setArguments({QStringLiteral("--tarsio"), QString::number(tarsioCount), QStringLiteral("--antminer"),
                         QString::number(antminerCount), QStringLiteral("--base"), firstAddress,
                         QStringLiteral("--delay-ms"), QString::number(replyDelayMs), QStringLiteral("--threads"),
-                        QStringLiteral("8")});
+                        QStringLiteral("8"), QStringLiteral("--hostile"), QString::number(hostile)});
+    // A benchmark stopped by Ctrl+C or a signal never reaches its destructor: the kernel ends
+    // the farm then, or it would keep the addresses every later benchmark binds.
+    const pid_t benchmark = ::getpid();
+    farm->setChildProcessModifier([benchmark] {
+        if (::prctl(PR_SET_PDEATHSIG, SIGTERM) != 0 || ::getppid() != benchmark)
+            ::_exit(1);
+    });
     farm->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     farm->start();
     QElapsedTimer clock;
@@ -88,6 +108,28 @@ bool BenchFarm::storeMachines(const Shape &shape) const
     return true;
 }
 
+bool BenchFarm::storeScanRows(const QString &segment, const QString &firstAddress, int count) const
+{
+    if (const Result<void> listed = m_places->addNetworkSegment(*m_places->currentPlace(), segment, QString()); !listed) {
+        std::fprintf(stderr, "%s: %s\n", m_benchName, qPrintable(listed.error()));
+        return false;
+    }
+    QList<ScanIpModel> rows;
+    rows.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        ScanIpModel row;
+        row.placeId = m_places->currentPlaceId();
+        row.ipSegment = segment;
+        row.ip = FakeFarm::addressAt(firstAddress, i);
+        row.port = 4028;
+        rows.append(row);
+    }
+    const Result<void> saved = m_db->ipDao().saveBatchScanIp(rows);
+    if (!saved)
+        std::fprintf(stderr, "%s: the scan list could not be stored: %s\n", m_benchName, qPrintable(saved.error()));
+    return saved.isOk();
+}
+
 double BenchFarm::peakRssMb()
 {
     rusage usage{};
@@ -114,7 +156,7 @@ bool BenchFarm::startFarm(const char *benchName, const Shape &shape)
 {
     FakeFarm::raiseOpenFileLimit();
     m_benchName = benchName;
-    return addFarm(shape.tarsio, shape.antminer, shape.delayMs, base());
+    return addFarm(shape.tarsio, shape.antminer, shape.delayMs, base(), shape.hostile);
 }
 
 bool BenchFarm::start(const BenchHome &home, const char *benchName, const Shape &shape)

@@ -40,10 +40,16 @@ public:
         int tarsio = BenchFarm::tarsio;
         int antminer = BenchFarm::antminer;
         int delayMs = BenchFarm::delayMs;
+        // Of the miners above, how many flood, trickle, nest or list without end.
+        int hostile = 0;
     };
 
     BenchFarm();
     ~BenchFarm();
+
+    // What the program does first, while the process has its only thread: its allocator
+    // settings and its descriptor table.
+    static void prepareProcess();
 
     // Starts the farm alone, for a benchmark that needs none of the program's services; false,
     // with the reason on stderr, when it does not start.
@@ -51,12 +57,16 @@ public:
     // Starts the farm and opens the services; false, with the reason on stderr, when either fails.
     bool start(const BenchHome &home, const char *benchName);
     bool start(const BenchHome &home, const char *benchName, const Shape &shape);
-    // One more simulated farm process, from `firstAddress` on, with replies `replyDelayMs` late.
-    bool addFarm(int tarsioCount, int antminerCount, int replyDelayMs, const QString &firstAddress);
+    // One more simulated farm process, from `firstAddress` on, with replies `replyDelayMs` late
+    // and `hostile` of its miners broken. It ends with the benchmark, however that ends.
+    bool addFarm(int tarsioCount, int antminerCount, int replyDelayMs, const QString &firstAddress, int hostile = 0);
 
     // Stores a machine record of the current farm for each miner of `shape`, the maker's
     // first; false, with the reason on stderr, when the save fails.
     bool storeMachines(const Shape &shape) const;
+    // `count` addresses from `firstAddress` on as the current farm's scan list, under one
+    // segment; false, with the reason on stderr, when they could not be stored.
+    bool storeScanRows(const QString &segment, const QString &firstAddress, int count) const;
     // The benchmark process's peak resident memory so far, in megabytes.
     static double peakRssMb();
     // User and system time of the whole benchmark process so far.

@@ -16,7 +16,6 @@
 #include "core/model/MachineLogModel.h"
 #include "core/service/DbService.h"
 #include "core/service/PlaceService.h"
-#include "miner/worker/DescriptorTable.h"
 #include "miner/worker/WorkerStarter.h"
 #include "support/FakeFarm.h"
 
@@ -41,8 +40,7 @@ const QString kBase = BenchFarm::base();
 
 int main(int argc, char *argv[])
 {
-    // As the program does before anything else.
-    DescriptorTable::reserve();
+    BenchFarm::prepareProcess();
     const BenchHome home;
     if (!home.isValid())
         return 1;

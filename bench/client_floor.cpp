@@ -16,7 +16,6 @@
 #include "PlainClient.h"
 #include "UpgradeFloor.h"
 
-#include "miner/worker/DescriptorTable.h"
 #include "support/FakeFarm.h"
 
 #include <QCoreApplication>
@@ -72,8 +71,7 @@ QString fixed(double value, int decimals)
 
 int main(int argc, char *argv[])
 {
-    // As the program does before anything else.
-    DescriptorTable::reserve();
+    BenchFarm::prepareProcess();
     QCoreApplication app(argc, argv);
     BenchFarm farm;
     if (!farm.startFarm("client_floor", BenchFarm::Shape()))

@@ -12,13 +12,9 @@
 #include "BenchFarm.h"
 #include "StallMeter.h"
 
-#include "core/db/ScanIpDao.h"
 #include "core/model/Place.h"
-#include "core/service/DbService.h"
 #include "core/service/PlaceService.h"
 #include "fleet/PcHomeController.h"
-#include "miner/worker/DescriptorTable.h"
-#include "support/FakeFarm.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -75,36 +71,11 @@ Run scanOnce()
     return Run{double(wallMs) / 1000.0, stallMs, cpuS};
 }
 
-// The farm's addresses as the current farm's scan list, under one segment; false, with the
-// reason on stderr, when they could not be stored.
-bool storeScanRows(DbService &db, PlaceService &places, const QString &segment, const QString &base, int count)
-{
-    if (const Result<void> listed = places.addNetworkSegment(*places.currentPlace(), segment, QString()); !listed) {
-        std::fprintf(stderr, "scan_bench: %s\n", qPrintable(listed.error()));
-        return false;
-    }
-    QList<ScanIpModel> rows;
-    rows.reserve(count);
-    for (int i = 0; i < count; ++i) {
-        ScanIpModel row;
-        row.placeId = places.currentPlaceId();
-        row.ipSegment = segment;
-        row.ip = FakeFarm::addressAt(base, i);
-        row.port = 4028;
-        rows.append(row);
-    }
-    const Result<void> saved = db.ipDao().saveBatchScanIp(rows);
-    if (!saved)
-        std::fprintf(stderr, "scan_bench: the scan list could not be stored: %s\n", qPrintable(saved.error()));
-    return saved.isOk();
-}
-
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    // As the program does before anything else.
-    DescriptorTable::reserve();
+    BenchFarm::prepareProcess();
     const BenchHome home;
     if (!home.isValid())
         return 1;
@@ -112,7 +83,6 @@ int main(int argc, char *argv[])
     BenchFarm farm;
     if (!farm.start(home, "scan_bench"))
         return 1;
-    DbService *dbService = &farm.db();
     PlaceService *places = &farm.places();
     QTextStream out(stdout);
     const auto print = [&out](int threads, int tarsio, int antminer, const Run &run, bool showMiners) {
@@ -130,7 +100,7 @@ int main(int argc, char *argv[])
             << " cpu_us_per_request=" << QString::number(run.cpuS * 1e6 / requests, 'f', 0) << Qt::endl;
     };
 
-    if (!storeScanRows(*dbService, *places, kSegment, kBase, kTarsio + kAntminer))
+    if (!farm.storeScanRows(kSegment, kBase, kTarsio + kAntminer))
         return 1;
     for (int threads : {30, 200}) {
         if (!places->changeAutoScanThreadCount(threads))
@@ -144,7 +114,7 @@ int main(int argc, char *argv[])
         return 1;
     const QString largeId = QStringLiteral("bench-large");
     if (!places->doAddPlace(Place{largeId, QStringLiteral("large"), std::nullopt}) || !places->changeCurrentPlace(largeId)
-        || !storeScanRows(*dbService, *places, kLargeSegment, kLargeBase, kLargeTarsio + kLargeAntminer)
+        || !farm.storeScanRows(kLargeSegment, kLargeBase, kLargeTarsio + kLargeAntminer)
         || !places->changeAutoScanThreadCount(200))
         return 1;
     print(200, kLargeTarsio, kLargeAntminer, scanOnce(), true);

@@ -17,7 +17,6 @@
 #include "core/service/PlaceService.h"
 #include "fleet/PcHomeController.h"
 #include "fleet/UpgradeAction.h"
-#include "miner/worker/DescriptorTable.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -37,8 +36,7 @@ constexpr int kThreads = 200;
 
 int main(int argc, char *argv[])
 {
-    // As the program does before anything else.
-    DescriptorTable::reserve();
+    BenchFarm::prepareProcess();
     const BenchHome home;
     if (!home.isValid())
         return 1;

@@ -1,3 +1,4 @@
+#include "core/util/ProcessMemory.h"
 #include "miner/worker/DescriptorTable.h"
 #include "ui/app/AppRun.h"
 #include "ui/app/DesktopUrlOpener.h"
@@ -7,6 +8,7 @@
 int main(int argc, char *argv[])
 {
     // First, while the process has its only thread.
+    ProcessMemory::configure();
     DescriptorTable::reserve();
     // Text keeps its designed size whatever the desktop's text-size setting.
     QApplication::setAttribute(Qt::AA_Use96Dpi);

@@ -23,4 +23,12 @@ inline qint64 value(const char *field)
     return -1;
 }
 
+// Makes the peak resident memory (VmHWM) the current one, so a later peak is that of what ran
+// since; false where the kernel does not allow it.
+inline bool resetPeak()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
+}
+
 } // namespace ProcStatus

@@ -6,6 +6,7 @@
 #include "core/service/DbService.h"
 #include "core/service/PlaceService.h"
 #include "core/helpers/HiUtils.h"
+#include "core/util/ProcessMemory.h"
 #include "miner/worker/FanOut.h"
 #include "miner/worker/ScanWorker.h"
 
@@ -175,6 +176,10 @@ void CompactScan::setScanning(bool scanning)
     if (m_scanning == scanning)
         return;
     m_scanning = scanning;
+    // What the scan's workers took for broken miners' replies goes back to the system now,
+    // not at some later allocation, so memory at rest stays what it was before the scan.
+    if (!scanning)
+        ProcessMemory::giveBack();
     emit scanningChanged(scanning);
 }
 

@@ -25,6 +25,7 @@
 #include "fleet/RowMenuAction.h"
 #include "core/db/ScanSaver.h"
 #include "core/helpers/HiUtils.h"
+#include "core/util/ProcessMemory.h"
 #include "fleet/SendCommandAction.h"
 #include "fleet/TextFieldController.h"
 #include "fleet/UpgradeAction.h"
@@ -457,6 +458,10 @@ void PcHomeController::setScanning(bool scanning)
     if (m_isScanning == scanning)
         return;
     m_isScanning = scanning;
+    // What the scan's workers took for broken miners' replies goes back to the system now,
+    // not at some later allocation, so memory at rest stays what it was before the scan.
+    if (!scanning)
+        ProcessMemory::giveBack();
     emit isScanningChanged(scanning);
 }
 

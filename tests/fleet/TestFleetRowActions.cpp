@@ -1,3 +1,4 @@
+#include "AppLog.h"
 #include "FleetTestServices.h"
 
 #include "core/db/MachineLogDao.h"
@@ -18,6 +19,7 @@
 #include <QFileInfo>
 #include <QFile>
 #include <QSignalSpy>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -195,6 +197,34 @@ private slots:
         QCOMPARE(statistics, std::optional<QString>(QString()));
         QCOMPARE(FleetTestServices::db().machineDao().selectById(*stored.id).value(), stored);
         QVERIFY(updates.isEmpty());
+    }
+
+    // The database file deleted while the program runs: the refreshed record is not saved
+    // into a file nobody reads again; the refresh fails with the reason and announces nothing.
+    void refreshSaveIsRefusedOnceTheDatabaseFileIsGone()
+    {
+        // As the program's connection runs: with the write-ahead log, where SQLite itself does
+        // not notice the file has gone.
+        QVERIFY(QSqlQuery(QStringLiteral("PRAGMA journal_mode=WAL"), QSqlDatabase::database(QStringLiteral("fleet-test"))).next());
+        PcHomeController controller;
+        controller.setView(&m_view);
+        const MachineLogModel stored = store(m_farm.address(0), QStringLiteral("Tarsio"), FleetTestServices::currentPlaceId());
+        QVERIFY(QFile::remove(FleetTestServices::databasePath()));
+        QSignalSpy updates(&controller, &PcHomeController::updated);
+
+        const auto statistics = refreshed(
+            [&](MachineDetailAction::Done done) { controller.machineDetailAction()->getNewMachineDetail(stored, done); });
+        QCOMPARE(statistics, std::optional<QString>(QString()));
+        QVERIFY(m_farm.journal(0).contains(QStringLiteral("estats")));
+        QVERIFY(updates.isEmpty());
+        QVERIFY(AppLog::settled().contains(QStringLiteral("the database file %1 was deleted or replaced while the program ran")
+                                               .arg(FleetTestServices::databasePath())));
+
+        // A fresh file for the tests after this one.
+        FleetTestServices::tearDown();
+        for (const QString &suffix : {QStringLiteral("-wal"), QStringLiteral("-shm")})
+            QFile::remove(FleetTestServices::databasePath() + suffix);
+        QVERIFY(FleetTestServices::setUp());
     }
 
     // The menu at the pointer with its three entries; "0" opens the detail sheet of the

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -40,6 +41,39 @@ void growDescriptorTable(int miners)
     ::close(spare);
 }
 
+// What broken or malicious miners do to a client, in turn: send far too much, send right up
+// to a client's bound, list a million items, nest without end, trickle, and never stop.
+std::vector<FakeMinerBehaviour> hostileBehaviours()
+{
+    using Answer = FakeMinerBehaviour::Answer;
+    FakeMinerBehaviour huge;
+    huge.answer = Answer::Flood;
+    huge.floodBytes = 100 * 1024 * 1024;
+    FakeMinerBehaviour full = huge;
+    full.floodBytes = 4 * 1024 * 1024;
+    FakeMinerBehaviour items;
+    items.fixedReply = QStringLiteral(R"({"STATUS":[{"STATUS":"S"}],"STATS":[)") + QStringLiteral("{},").repeated(1'000'000)
+                     + QStringLiteral("{}]}");
+    FakeMinerBehaviour deep;
+    deep.fixedReply = QStringLiteral("[").repeated(1'000'000) + QStringLiteral("]").repeated(1'000'000);
+    FakeMinerBehaviour slow;
+    slow.chunkBytes = 8;
+    slow.chunkGapMs = 20;
+    FakeMinerBehaviour endless;
+    endless.answer = Answer::Flood;
+    return {huge, full, items, deep, slow, endless};
+}
+
+// `count` miners spread evenly over the farm take the hostile behaviours in turn.
+void makeHostile(FakeFarm &farm, int count)
+{
+    const std::vector<FakeMinerBehaviour> kinds = hostileBehaviours();
+    const int miners = farm.size();
+    count = std::min(count, miners);
+    for (int i = 0; i < count; ++i)
+        farm.setBehaviour(int(qint64(i) * miners / count), kinds[size_t(i) % kinds.size()]);
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -55,6 +89,7 @@ int main(int argc, char *argv[])
     parser.addOption({QStringLiteral("base"), QStringLiteral("First address (127.x.y.z)."), QStringLiteral("address"), QStringLiteral("127.0.10.1")});
     parser.addOption({QStringLiteral("delay-ms"), QStringLiteral("Every reply waits this long."), QStringLiteral("ms"), QStringLiteral("0")});
     parser.addOption({QStringLiteral("threads"), QStringLiteral("Serving threads."), QStringLiteral("n"), QStringLiteral("4")});
+    parser.addOption({QStringLiteral("hostile"), QStringLiteral("Miners, spread over the farm, that flood, trickle, nest or list without end."), QStringLiteral("n"), QStringLiteral("0")});
     parser.addOption({QStringLiteral("no-serials"), QStringLiteral("The Antminers' stats replies carry no \"sn\".")});
     parser.process(app);
 
@@ -67,6 +102,7 @@ int main(int argc, char *argv[])
     options.base = parser.value(QStringLiteral("base"));
     options.threads = number(parser, QStringLiteral("threads"), &ok);
     const int delay = number(parser, QStringLiteral("delay-ms"), &ok);
+    const int hostile = number(parser, QStringLiteral("hostile"), &ok);
     if (!ok) {
         err << "fake_farm: counts and delays are whole numbers of 0 or more\n";
         return 2;
@@ -90,6 +126,7 @@ int main(int argc, char *argv[])
         slow.delayMs = delay;
         farm.setBehaviourAll(slow);
     }
+    makeHostile(farm, hostile);
 
     if (farm.size() > 0) {
         out << "fake_farm: " << options.tarsio << " Tarsio on " << farm.address(0);

@@ -1,7 +1,10 @@
 #include "ui/app/SingleInstance.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -37,9 +40,35 @@ class TestSingleInstance : public QObject
     Q_OBJECT
 
 private slots:
-    // A second start on the same profile is refused and raises the first, across processes.
+    // A second start on the same profile is refused and raises the first, across processes,
+    // also when the temporary folder's path is longer than a socket's path may be.
+    void secondStartRaisesTheFirst_data()
+    {
+        QTest::addColumn<int>("temporaryChars");
+        QTest::newRow("usual temporary folder") << 0;
+        QTest::newRow("temporary folder of 200 characters") << 200;
+    }
     void secondStartRaisesTheFirst()
     {
+        QFETCH(int, temporaryChars);
+        QTemporaryDir longBase;
+        QVERIFY(longBase.isValid());
+        const QByteArray savedTemporary = qgetenv("TMPDIR");
+        const auto restore = qScopeGuard([&] {
+            if (savedTemporary.isNull())
+                qunsetenv("TMPDIR");
+            else
+                qputenv("TMPDIR", savedTemporary);
+        });
+        if (temporaryChars > 0) {
+            const QString folder = longBase.path() + QLatin1Char('/')
+                                 + QString(temporaryChars - longBase.path().size() - 1, QLatin1Char('t'));
+            QCOMPARE(folder.size(), temporaryChars);
+            QVERIFY(QDir().mkpath(folder));
+            // For this process and the first copy it starts.
+            qputenv("TMPDIR", QFile::encodeName(folder));
+            QCOMPARE(QDir::tempPath(), folder);
+        }
         QTemporaryDir profile;
         QVERIFY(profile.isValid());
         QProcess first;

@@ -99,7 +99,7 @@ Result<void> HiDBManager::_init()
     if (folder.isEmpty())
         return Result<void>::fail(QStringLiteral("no application data folder"));
     if (!QDir().mkpath(folder))
-        return Result<void>::fail(QStringLiteral("cannot create the folder %1").arg(folder));
+        return Result<void>::fail(QStringLiteral("cannot create the folder %1").arg(LogText::path(folder)));
     m_path = QDir(folder).filePath(m_dbName);
     // The profile remembers the files it made: one gone is said before an empty one replaces it.
     HiCache &cache = HiCache::getInstance();
@@ -114,7 +114,7 @@ Result<void> HiDBManager::_init()
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_dbName);
     db.setDatabaseName(m_path);
     if (!db.open()) {
-        const QString error = QStringLiteral("cannot open %1: %2").arg(m_path, db.lastError().text());
+        const QString error = QStringLiteral("cannot open %1: %2").arg(LogText::path(m_path), db.lastError().text());
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(m_dbName);
         return Result<void>::fail(error);
@@ -124,10 +124,10 @@ Result<void> HiDBManager::_init()
     // SQLite opens lazily; the first statements show whether the file really is a database.
     const Result<QVariant> version = pragma(_db, QStringLiteral("PRAGMA user_version"));
     if (!version)
-        return Result<void>::fail(QStringLiteral("%1: %2").arg(m_path, version.error()));
+        return Result<void>::fail(QStringLiteral("%1: %2").arg(LogText::path(m_path), version.error()));
     for (const QString &setting : journalSettings()) {
         if (const Result<QVariant> set = pragma(_db, setting); !set)
-            return Result<void>::fail(QStringLiteral("%1: %2").arg(m_path, set.error()));
+            return Result<void>::fail(QStringLiteral("%1: %2").arg(LogText::path(m_path), set.error()));
     }
 
     // A failed write is the store's to report; the file itself is open.
@@ -136,7 +136,7 @@ Result<void> HiDBManager::_init()
 
     logger.i(QStringLiteral(u"当前操作系统: [") + operatingSystem()
              + QStringLiteral(u"] 数据库初始化完毕: db var ") + version.value().toString()
-             + QStringLiteral(" path = ") + LogText::outside(m_path));
+             + QStringLiteral(" path = ") + LogText::path(m_path));
     return Result<void>::ok();
 }
 

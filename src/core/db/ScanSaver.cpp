@@ -16,6 +16,7 @@
 #include "core/db/MachineLogDao.h"
 #include "core/db/ScanIpDao.h"
 #include "core/db/SqliteStatement.h"
+#include "core/log/LogText.h"
 #include "core/log/Logger.h"
 #include "core/log/OperatorAlerts.h"
 
@@ -147,7 +148,7 @@ private:
                                + QStringLiteral("?mode=rw"));
         }
         if (m_path.isEmpty() || !db.open())
-            return QStringLiteral("cannot open the database %1: %2").arg(m_path, db.lastError().databaseText());
+            return QStringLiteral("cannot open the database %1: %2").arg(LogText::path(m_path), db.lastError().databaseText());
         // Readers on the page's connection then never wait for this writer, nor it for them.
         QSqlQuery pragma(db);
         for (const QString &setting : HiDBManager::journalSettings())

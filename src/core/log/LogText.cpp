@@ -59,3 +59,8 @@ QString LogText::outside(const QStringList &texts)
         shown.append(outside(text));
     return shown.join(QStringLiteral(", "));
 }
+
+QString LogText::path(const QString &path)
+{
+    return TextCut::cutMiddle(path, maxPathChars);
+}

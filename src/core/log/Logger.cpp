@@ -25,6 +25,7 @@ const QString kFileName = QStringLiteral("app.log");
 // dropped and counted.
 constexpr qsizetype kRetryBufferBytes = 8 * 1024 * 1024;
 constexpr qsizetype kKeptBatchBytes = 256 * 1024;
+constexpr int kLastCountTries = 5;
 
 void printToConsole(QByteArrayView lines)
 {
@@ -85,6 +86,7 @@ private:
     void run()
     {
         auto nextRetry = Clock::now() + kRetryPeriod;
+        auto lastLineAt = Clock::now();
         // The text taken last time, emptied: its room serves the lines that come next.
         QByteArray batch;
         std::unique_lock lock(m_mutex);
@@ -100,6 +102,8 @@ private:
             const bool stopping = m_stopping;
             lock.unlock();
 
+            if (!batch.isEmpty() || droppedNow > 0)
+                lastLineAt = Clock::now();
             if (!batch.isEmpty()) {
                 printToConsole(batch);
                 append(batch);
@@ -113,14 +117,33 @@ private:
                 retryPass();
                 nextRetry = Clock::now() + kRetryPeriod;
             }
-            // Counted once it is over, in one line: nothing dropped since the last pass and
-            // nothing waiting for a retry.
-            if (droppedNow == 0 && m_retry.isEmpty())
-                reportDropped();
-            // Lines still waiting for a retry when the program ends are not written.
-            if (stopping)
+            if (stopping) {
+                reportDroppedAtEnd();
                 return;
+            }
             lock.lock();
+            // A burst is over once a whole retry period has gone by since the last lines were
+            // taken, none has come since and nothing waits for a retry: what it lost is counted
+            // then, in one line. A pause of the caller within the burst is far shorter.
+            if (m_incoming.isEmpty() && m_incomingDropped == 0 && m_retry.isEmpty()
+                && Clock::now() - lastLineAt >= kRetryPeriod) {
+                lock.unlock();
+                reportDropped();
+                lock.lock();
+            }
+        }
+    }
+
+    // Lines still waiting for a retry when the program ends are not written: they are lost
+    // like the dropped ones and counted with them. The count itself gets a few retry periods,
+    // so another writer holding the file for a moment does not make it lost too.
+    void reportDroppedAtEnd()
+    {
+        m_dropped += std::exchange(m_retry, QByteArray()).count('\n');
+        for (int attempt = 0; m_dropped > 0 && attempt < kLastCountTries; ++attempt) {
+            if (attempt > 0)
+                std::this_thread::sleep_for(kRetryPeriod);
+            reportDropped();
         }
     }
 

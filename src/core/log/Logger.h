@@ -11,7 +11,8 @@ public:
     void i(const QString &message);
 
     // The bytes of lines that may wait for the writer; a line beyond them is dropped (from
-    // the console too), and the number dropped is logged once the writer catches up.
+    // the console too), and the number dropped is logged in one line once the burst is over,
+    // or when the program ends before that.
     static constexpr qsizetype queueBytes = 8 * 1024 * 1024;
 
     // The line as it appears in the log, for the given local time.

@@ -54,7 +54,9 @@ void ConfigService::network(std::function<void()> done)
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     QNetworkReply *reply = m_http->get(request);
     // Only the status matters: the body is dropped as it arrives, so a huge or endless page
-    // costs no memory.
+    // costs no memory. The bound holds it while the window's loop is too busy to drop it:
+    // the network thread then stops reading instead of queueing the page.
+    reply->setReadBufferSize(probeBufferBytes);
     connect(reply, &QNetworkReply::readyRead, reply, [reply]() { reply->skip(reply->bytesAvailable()); });
     // The transfer time-out only counts silence: a server that trickles bytes would hold
     // start-up for ever, so the whole request gets the same deadline.

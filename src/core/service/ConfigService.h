@@ -33,6 +33,8 @@ public:
     void getTheme();
     // One GET of the home page; a failure is only logged. done runs when it is over.
     void network(std::function<void()> done);
+    // The most of the home page's body the check holds at a time: only its status matters.
+    static constexpr qint64 probeBufferBytes = 64 * 1024;
 
     // Switches the interface to the language at once, then stores it and logs it.
     void onLocaleUpdate(const QString &code);

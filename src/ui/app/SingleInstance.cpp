@@ -11,6 +11,16 @@
 namespace {
 constexpr int kConnectMs = 2000;
 const QByteArray kActivate = QByteArrayLiteral("activate\n");
+
+// A plain name becomes a file in the temporary folder, and a socket's path may hold only 107
+// bytes: a long TMPDIR would leave later starts nobody to reach. On Linux the name lives in
+// the abstract namespace instead, the same short length whatever the folders, and a crashed
+// copy leaves nothing behind.
+#ifdef Q_OS_LINUX
+constexpr bool kAbstractName = true;
+#else
+constexpr bool kAbstractName = false;
+#endif
 } // namespace
 
 SingleInstance::SingleInstance(QString dataFolder, QObject *parent)
@@ -39,9 +49,13 @@ bool SingleInstance::acquire()
         return false;
     }
     m_server = new QLocalServer(this);
-    m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    // A socket left by a crashed copy would refuse the name.
-    QLocalServer::removeServer(serverName());
+    if (kAbstractName) {
+        m_server->setSocketOptions(QLocalServer::AbstractNamespaceOption);
+    } else {
+        m_server->setSocketOptions(QLocalServer::UserAccessOption);
+        // A socket left by a crashed copy would refuse the name.
+        QLocalServer::removeServer(serverName());
+    }
     if (!m_server->listen(serverName()))
         logger.i(QStringLiteral("single instance: cannot listen for later starts: ") + m_server->errorString());
     connect(m_server, &QLocalServer::newConnection, this, [this] {
@@ -61,6 +75,8 @@ bool SingleInstance::acquire()
 bool SingleInstance::notifyRunning() const
 {
     QLocalSocket socket;
+    if (kAbstractName)
+        socket.setSocketOptions(QLocalSocket::AbstractNamespaceOption);
     socket.connectToServer(serverName());
     if (!socket.waitForConnected(kConnectMs))
         return false;

@@ -10,7 +10,8 @@ class QLockFile;
 
 // One running copy per profile: two copies would overwrite each other's settings. The first
 // holds a lock file in the profile's data folder and listens on a local socket named after
-// that folder; a later start finds the lock, asks the first to come to the front and exits.
+// that folder (a name of fixed length, whatever the folders' length); a later start finds the
+// lock, asks the first to come to the front and exits.
 class SingleInstance : public QObject
 {
     Q_OBJECT

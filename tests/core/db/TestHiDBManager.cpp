@@ -119,6 +119,29 @@ private slots:
         QVERIFY(!refused);
         QVERIFY(refused.error().contains(QStringLiteral("cannot create the folder")));
     }
+
+    // A profile folder thousands of characters long: the database cannot be opened there,
+    // and the log line says why; the path is what gets shortened, never the reason after it.
+    void longFolderKeepsTheReasonInTheLog()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QString folder = dir.path();
+        while (folder.size() < 2430)
+            folder += QLatin1Char('/') + QString(200, QLatin1Char('p'));
+        QVERIFY(QDir().mkpath(folder));
+        const QByteArray saved = qgetenv("XDG_DATA_HOME");
+        qputenv("XDG_DATA_HOME", QFile::encodeName(folder));
+        const Result<HiDBManager *> refused = HiDBManager::instance(QStringLiteral("deep"));
+        qputenv("XDG_DATA_HOME", saved);
+        QVERIFY(!refused);
+        // The reason follows the path, and the file's name ends the shortened path.
+        const qsizetype reasonAt = refused.error().indexOf(QStringLiteral("deep.db: "));
+        QVERIFY2(reasonAt > 0, qPrintable(refused.error()));
+        QVERIFY2(refused.error().size() > reasonAt + 9, qPrintable(refused.error()));
+        QVERIFY(!refused.error().contains(folder));
+        QTRY_VERIFY(logText().contains(QStringLiteral(u"数据库初始化失败: ") + refused.error() + QLatin1Char('\n')));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestHiDBManager)

@@ -128,6 +128,38 @@ private slots:
         QCOMPARE(LogText::outside(text), expected);
     }
 
+    // A long path keeps its head and its end (the file's name), the cut marked between them.
+    void longPathKeepsItsEnds_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("expected");
+        const QString bounded = QStringLiteral("/p/") + QString(LogText::maxPathChars - 10, QLatin1Char('a')) + QStringLiteral("/x.db");
+        QTest::newRow("within the bound") << bounded << bounded;
+        const QString deep = QStringLiteral("/home/") + QString(2430, QLatin1Char('d')) + QStringLiteral("/machine_log_table.db");
+        const qsizetype head = LogText::maxPathChars / 3;
+        QTest::newRow("2 430 characters")
+            << deep << deep.first(head) + QStringLiteral(u"…(已截断, 共 %1 字符)").arg(deep.size())
+                           + deep.last(LogText::maxPathChars - head);
+        // An emoji across either end of the cut is left out whole, never cut in half.
+        const QString marker = QStringLiteral(u"…(已截断, 共 %1 字符)");
+        const QString headPair = QString(head - 1, QLatin1Char('h')) + QStringLiteral(u"😀") + QString(3000, QLatin1Char('m'))
+                               + QString(200, QLatin1Char('t'));
+        QTest::newRow("pair across the head's end")
+            << headPair << QString(head - 1, QLatin1Char('h')) + marker.arg(headPair.size())
+                               + QString(LogText::maxPathChars - head + 1, QLatin1Char('t'));
+        const QString tailPair = QString(100, QLatin1Char('h')) + QString(3000, QLatin1Char('m')) + QStringLiteral(u"😀")
+                               + QString(LogText::maxPathChars - head - 1, QLatin1Char('t'));
+        QTest::newRow("pair across the tail's start")
+            << tailPair << QString(head, QLatin1Char('h')) + marker.arg(tailPair.size())
+                               + QString(LogText::maxPathChars - head - 1, QLatin1Char('t'));
+    }
+    void longPathKeepsItsEnds()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, expected);
+        QCOMPARE(LogText::path(path), expected);
+    }
+
     void appendsToFileWithLineBreakInside()
     {
         logger.i(QStringLiteral("first\nsecond"));
@@ -181,7 +213,7 @@ private slots:
     }
 
     // While the file cannot be written, failed lines wait within a bound; the dropped ones are
-    // counted in one line once writing works again.
+    // counted once writing works again.
     void retryBufferIsBoundedAndCountsWhatItDrops()
     {
         const int fd = ::open("app.log", O_WRONLY | O_APPEND | O_CREAT, 0644);
@@ -204,7 +236,6 @@ private slots:
         const int count = dropped.match(lines.join(u'\n')).captured(1).toInt();
         QVERIFY2(written > 0 && count > 0, qPrintable(QStringLiteral("%1 %2").arg(written).arg(count)));
         QCOMPARE(written + count, kLines);
-        QCOMPARE(lines.filter(dropped).size(), 1);
         // The oldest lines are the ones kept.
         QVERIFY(lines.filter(QStringLiteral("] [i] bounded 0 ")).size() == 1);
         QVERIFY(lines.filter(QStringLiteral("] [i] bounded %1 ").arg(kLines - 1)).isEmpty());

@@ -3,8 +3,11 @@
 #include "ProcStatus.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 
@@ -13,6 +16,8 @@
 #include <thread>
 
 #include <csignal>
+#include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -45,6 +50,45 @@ private:
     int m_saved;
 };
 
+// Appends what a non-blocking pipe holds now.
+void readAvailable(int pipe, QByteArray &into)
+{
+    char chunk[65536];
+    ssize_t got = 0;
+    while ((got = ::read(pipe, chunk, sizeof chunk)) > 0)
+        into.append(chunk, got);
+}
+
+constexpr char kBurstArgument[] = "--burst-then-exit";
+constexpr int kExitBurstLines = 600;
+
+// Run as a second process in a folder whose app.log is a pipe nobody reads yet: logs one
+// line, which holds the writer, then 60 KB lines far beyond the writer's bound, says so on
+// stderr, and once the pipe has its reader and the writer is writing again, as many more:
+// one burst that overflows the writer both while it is held and while it writes. Then it
+// ends the normal way at once.
+int burstThenExit()
+{
+    logger.i(QStringLiteral("first line, which holds the writer"));
+    QThread::msleep(200);
+    const QString filler(60 * 1024, QLatin1Char('x'));
+    for (int i = 0; i < kExitBurstLines / 2; ++i)
+        logger.i(QStringLiteral("exit burst %1 ").arg(i) + filler);
+    std::fputs("burst over\n", stderr);
+    std::fflush(stderr);
+    // Opening a pipe's writing end without waiting succeeds only once it has a reader.
+    int probe = -1;
+    while ((probe = ::open("app.log", O_WRONLY | O_NONBLOCK)) < 0)
+        QThread::msleep(1);
+    ::close(probe);
+    // Long enough for the writer to take what waits and be writing it, far shorter than a pause
+    // that ends a burst.
+    QThread::msleep(100);
+    for (int i = kExitBurstLines / 2; i < kExitBurstLines; ++i)
+        logger.i(QStringLiteral("exit burst %1 ").arg(i) + filler);
+    return 0;
+}
+
 } // namespace
 
 // The writer's queue while app.log cannot keep up: app.log is a pipe nobody reads yet, so
@@ -68,10 +112,7 @@ private slots:
         QTest::qWait(200);
 
         // The peak from here on; without the reset the peak so far stands in for it.
-        QFile clear(QStringLiteral("/proc/self/clear_refs"));
-        if (clear.open(QIODevice::WriteOnly))
-            clear.write("5");
-        clear.close();
+        ProcStatus::resetPeak();
         const qint64 beforeKb = ProcStatus::value("VmRSS");
         QVERIFY(beforeKb > 0);
 
@@ -88,12 +129,7 @@ private slots:
         const int pipe = ::open("app.log", O_RDONLY | O_NONBLOCK);
         QVERIFY(pipe >= 0);
         QByteArray received;
-        const auto readAll = [&] {
-            char chunk[65536];
-            ssize_t got = 0;
-            while ((got = ::read(pipe, chunk, sizeof chunk)) > 0)
-                received.append(chunk, got);
-        };
+        const auto readAll = [&] { readAvailable(pipe, received); };
         const QByteArray countText = QStringLiteral(u"行日志: app.log 无法写入或日志写入跟不上").toUtf8();
         const bool counted = QTest::qWaitFor([&] { return readAll(), received.contains(countText); }, 60000);
         int mark = 0;
@@ -188,7 +224,58 @@ private slots:
         QVERIFY2(written > 0 && count > 0, qPrintable(QStringLiteral("%1 written, %2 dropped").arg(written).arg(count)));
         QCOMPARE(written + count, kLines);
     }
+
+    // A burst that overflows the writer right before a normal exit: the lines it dropped are
+    // counted in exactly one line, whole, before the program has ended, every time.
+    void burstBeforeExitIsCountedInOneLine()
+    {
+        const QByteArray countText = QStringLiteral(u"行日志: app.log 无法写入或日志写入跟不上").toUtf8();
+        const QRegularExpression dropped(QStringLiteral(u"\\] \\[i\\] 丢弃了 (\\d+) 行日志: app.log 无法写入或日志写入跟不上\n"));
+        for (int run = 1; run <= 10; ++run) {
+            QTemporaryDir folder;
+            QVERIFY(folder.isValid());
+            const QByteArray log = QDir(folder.path()).filePath(QStringLiteral("app.log")).toLocal8Bit();
+            QCOMPARE(::mkfifo(log.constData(), 0600), 0);
+            QProcess child;
+            child.setWorkingDirectory(folder.path());
+            child.setStandardOutputFile(QProcess::nullDevice());
+            child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(kBurstArgument)});
+            QVERIFY(child.waitForStarted());
+            QVERIFY2(QTest::qWaitFor([&] { return child.readAllStandardError().contains("burst over") || child.state() != QProcess::Running; }, 60000)
+                         && child.state() == QProcess::Running,
+                     "the burst did not end");
+
+            // Read everything until the child has ended and nothing is left.
+            const int pipe = ::open(log.constData(), O_RDONLY | O_NONBLOCK);
+            QVERIFY(pipe >= 0);
+            QByteArray received;
+            const auto drain = [&] { readAvailable(pipe, received); };
+            const bool ended = QTest::qWaitFor([&] { return drain(), child.state() == QProcess::NotRunning; }, 60000);
+            drain();
+            ::close(pipe);
+            QVERIFY2(ended, "the child did not end");
+            QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+            QCOMPARE(child.exitCode(), 0);
+
+            const QString text = QString::fromUtf8(received);
+            QRegularExpressionMatchIterator counts = dropped.globalMatch(text);
+            QVERIFY2(counts.hasNext(), qPrintable(QStringLiteral("run %1: no line counts the dropped lines").arg(run)));
+            const int count = counts.next().captured(1).toInt();
+            // Once, and whole: no second count and no cut one.
+            QCOMPARE(text.count(QString::fromUtf8(countText)), 1);
+            const qsizetype written = text.count(QStringLiteral("] [i] exit burst "));
+            QVERIFY2(written > 0 && count > 0, qPrintable(QStringLiteral("run %1: %2 written, %3 dropped").arg(run).arg(written).arg(count)));
+            QCOMPARE(written + count, kExitBurstLines);
+        }
+    }
 };
 
-QTEST_GUILESS_MAIN(TestLoggerQueue)
+int main(int argc, char **argv)
+{
+    if (argc == 2 && std::strcmp(argv[1], kBurstArgument) == 0)
+        return burstThenExit();
+    QCoreApplication app(argc, argv);
+    TestLoggerQueue test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "TestLoggerQueue.moc"

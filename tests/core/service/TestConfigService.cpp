@@ -1,3 +1,4 @@
+#include "AppLog.h"
 #include "ProcStatus.h"
 #include "core/cache/HiCache.h"
 #include "core/cache/PrefKeys.h"
@@ -10,6 +11,8 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+
+#include <memory>
 
 namespace {
 
@@ -148,8 +151,8 @@ private slots:
         QVERIFY(logContains(QStringLiteral(u"请求网络失败:") + address + QLatin1Char(' ')));
     }
 
-    // A page without end, sent as fast as the probe reads it: only its status counts, so
-    // what arrives is not kept.
+    // A page of 64 MiB: only its status counts, so the check reads it to its end holding no
+    // more than its bound at a time, however fast the page arrives.
     void floodingHomePageCostsNoMemory()
     {
 #if defined(__SANITIZE_ADDRESS__)
@@ -158,30 +161,46 @@ private slots:
         QTcpServer server;
         QVERIFY(server.listen(QHostAddress::LocalHost));
         const QByteArray chunk(1024 * 1024, 'x');
-        qint64 sent = 0;
+        static constexpr int kChunks = 64;
         connect(&server, &QTcpServer::newConnection, this, [&]() {
             QTcpSocket *socket = server.nextPendingConnection();
-            const auto feed = [socket, &chunk, &sent]() {
-                while (socket->state() == QAbstractSocket::ConnectedState && socket->bytesToWrite() < chunk.size())
-                    sent += socket->write(chunk);
+            auto left = std::make_shared<int>(kChunks);
+            const auto feed = [socket, &chunk, left]() {
+                while (*left > 0 && socket->state() == QAbstractSocket::ConnectedState && socket->bytesToWrite() < chunk.size()) {
+                    socket->write(chunk);
+                    --*left;
+                }
             };
             connect(socket, &QTcpSocket::bytesWritten, socket, feed);
             connect(socket, &QTcpSocket::readyRead, socket, [socket, feed]() {
                 socket->readAll();
-                socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\n\r\n");
+                socket->write(QByteArray("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: ")
+                              + QByteArray::number(qint64(kChunks) * 1024 * 1024) + "\r\n\r\n");
                 feed();
             });
         });
-        const qint64 peakBefore = ProcStatus::value("VmHWM") * 1024;
-        QVERIFY(peakBefore > 0);
+        // Time for the whole page on a loaded machine: the check ends by reading it, not by
+        // its deadline.
+        const Timeouts saved = Timeouts::current();
+        Timeouts patient = saved;
+        patient.homeProbeMs = 60000;
+        Timeouts::replace(patient);
+        QFile::remove(QStringLiteral("app.log"));
+        QVERIFY(ProcStatus::resetPeak());
+        const qint64 residentBefore = ProcStatus::value("VmRSS") * 1024;
+        QVERIFY(residentBefore > 0);
 
         ConfigService service{QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(server.serverPort()))};
-        probe(service);
-        const qint64 growth = ProcStatus::value("VmHWM") * 1024 - peakBefore;
-        // Enough that keeping the body would show; how much arrives within the probe's time
-        // limit depends on the machine.
-        QVERIFY2(sent > 16 * chunk.size(), qPrintable(QStringLiteral("only %1 bytes sent").arg(sent)));
-        QVERIFY2(growth < sent / 4, qPrintable(QStringLiteral("peak grew by %1 of %2 bytes sent").arg(growth).arg(sent)));
+        bool finished = false;
+        service.network([&finished]() { finished = true; });
+        QTRY_VERIFY_WITH_TIMEOUT(finished, 70000);
+        Timeouts::replace(saved);
+        const qint64 growth = ProcStatus::value("VmHWM") * 1024 - residentBefore;
+        QVERIFY2(!AppLog::settled().contains(QStringLiteral(u"请求网络失败:")), qPrintable(logText()));
+        // The bound, the network layer's own buffers and its thread: far below the page.
+        constexpr qint64 kBesideBound = 8 * 1024 * 1024;
+        QVERIFY2(growth < ConfigService::probeBufferBytes + kBesideBound,
+                 qPrintable(QStringLiteral("peak grew by %1 bytes").arg(growth)));
     }
 
     void errorStatusIsAFailure_data()

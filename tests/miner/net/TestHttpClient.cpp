@@ -431,7 +431,10 @@ private slots:
     {
         m_peer.play = ScriptedPeer::Play::EndlessTinyHeaders;
         const HttpClient client(HttpClient::Options::uniform(15000));
-        const qint64 peakBefore = ProcStatus::value("VmHWM");
+        // Measured from here: the peak of earlier tests would hide any growth below it.
+        QVERIFY(ProcStatus::resetPeak());
+        const qint64 residentBefore = ProcStatus::value("VmRSS");
+        QVERIFY(residentBefore > 0);
         constexpr int kExchanges = 20;
         std::vector<std::optional<HttpOutcome>> outcomes(kExchanges);
         QObject context;
@@ -447,9 +450,8 @@ private slots:
         QCOMPARE(m_peer.connections, kExchanges);
 #ifndef __SANITIZE_ADDRESS__
         // Not under the address sanitizer: its quarantine holds freed memory back on purpose.
-        QVERIFY(ProcStatus::value("VmHWM") - peakBefore < 50 * 1024);
-#else
-        Q_UNUSED(peakBefore);
+        const qint64 grownKb = ProcStatus::value("VmHWM") - residentBefore;
+        QVERIFY2(grownKb < 50 * 1024, qPrintable(QStringLiteral("grew by %1 kB").arg(grownKb)));
 #endif
     }
 
