@@ -12,6 +12,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include <unistd.h>
+
 namespace {
 
 constexpr char kHoldArgument[] = "--hold-instance";
@@ -31,6 +33,17 @@ int holdInstance(int argc, char **argv)
     std::fputs("ready\n", stdout);
     std::fflush(stdout);
     return app.exec();
+}
+
+constexpr char kNotifyAsNobodyArgument[] = "--notify-as-nobody";
+constexpr uid_t kNobody = 65534;
+
+// Run as a second process: another user's start asking the running copy for its window.
+int notifyAsNobody(char **argv)
+{
+    if (setgid(kNobody) != 0 || setuid(kNobody) != 0)
+        return 3;
+    return SingleInstance(QString::fromLocal8Bit(argv[2])).notifyRunning() ? 0 : 1;
 }
 
 } // namespace
@@ -90,6 +103,28 @@ private slots:
         QVERIFY(after.acquire());
     }
 
+    // Another user's start reaches the running copy's socket but never raises its window.
+    void anotherUsersStartIsRefused()
+    {
+        if (geteuid() != 0)
+            QSKIP("only root can start the request as another user");
+        QTemporaryDir profile;
+        SingleInstance running(profile.path());
+        QVERIFY(running.acquire());
+        QSignalSpy raised(&running, &SingleInstance::activationRequested);
+        QProcess other;
+        other.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(kNotifyAsNobodyArgument), profile.path()});
+        QVERIFY(other.waitForStarted());
+        QTRY_COMPARE(other.state(), QProcess::NotRunning);
+        QVERIFY2(other.exitCode() != 3, "the request could not be made as another user");
+        QTest::qWait(300);
+        QCOMPARE(raised.size(), 0);
+
+        SingleInstance mine(profile.path());
+        QVERIFY(mine.notifyRunning());
+        QTRY_COMPARE(raised.size(), 1);
+    }
+
     // Other profiles never meet; a refused start finds nobody to raise when none listens.
     void profilesAreSeparate()
     {
@@ -113,6 +148,8 @@ int main(int argc, char **argv)
 {
     if (argc == 3 && std::strcmp(argv[1], kHoldArgument) == 0)
         return holdInstance(argc, argv);
+    if (argc == 3 && std::strcmp(argv[1], kNotifyAsNobodyArgument) == 0)
+        return notifyAsNobody(argv);
     QCoreApplication app(argc, argv);
     TestSingleInstance test;
     return QTest::qExec(&test, argc, argv);

@@ -8,6 +8,11 @@
 #include <QLocalSocket>
 #include <QLockFile>
 
+#ifdef Q_OS_LINUX
+#include <sys/socket.h>
+#include <unistd.h>
+#endif
+
 namespace {
 constexpr int kConnectMs = 2000;
 const QByteArray kActivate = QByteArrayLiteral("activate\n");
@@ -21,6 +26,21 @@ constexpr bool kAbstractName = true;
 #else
 constexpr bool kAbstractName = false;
 #endif
+
+// An abstract name has no file whose permissions keep other users out, so the peer's user is
+// asked instead: only this user's own later starts may raise the window.
+bool fromThisUser(const QLocalSocket *socket)
+{
+#ifdef Q_OS_LINUX
+    ucred peer{};
+    socklen_t size = sizeof peer;
+    return getsockopt(int(socket->socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0
+        && peer.uid == getuid();
+#else
+    Q_UNUSED(socket);
+    return true;
+#endif
+}
 } // namespace
 
 SingleInstance::SingleInstance(QString dataFolder, QObject *parent)
@@ -60,6 +80,12 @@ bool SingleInstance::acquire()
         logger.i(QStringLiteral("single instance: cannot listen for later starts: ") + m_server->errorString());
     connect(m_server, &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket *socket = m_server->nextPendingConnection()) {
+            if (!fromThisUser(socket)) {
+                logger.i(QStringLiteral("single instance: a request from another user was refused"));
+                socket->abort();
+                socket->deleteLater();
+                continue;
+            }
             connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
             connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
                 // Only the one known request is acted on; anything else is dropped.
