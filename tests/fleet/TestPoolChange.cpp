@@ -1,4 +1,5 @@
 #include "fleet/FleetTestServices.h"
+#include "fleet/PoolPreset.h"
 #include "fleet/DamagedSecret.h"
 #include "fleet/RecordingFleetView.h"
 
@@ -51,15 +52,7 @@ QString settledLog()
 
 PoolModel preset(const QString &name)
 {
-    PoolModel pool;
-    pool.id = QStringLiteral("id-") + name;
-    pool.name = name;
-    pool.worker = QStringLiteral("w1");
-    pool.pool1 = QStringLiteral("stratum+tcp://127.0.0.1:3331");
-    pool.pool2 = QStringLiteral("stratum+tcp://127.0.0.1:3332");
-    pool.pool3 = QStringLiteral("stratum+tcp://127.0.0.1:3333");
-    pool.password = kPoolPassword;
-    return pool;
+    return poolPreset(name, QStringLiteral("w1"), kPoolPassword);
 }
 
 QString antminerRequest(const QString &parameter)

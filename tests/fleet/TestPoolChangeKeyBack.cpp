@@ -1,4 +1,5 @@
 #include "fleet/FleetTestServices.h"
+#include "fleet/PoolPreset.h"
 #include "fleet/RecordingFleetView.h"
 
 #include "core/model/MachineLogModel.h"
@@ -32,15 +33,7 @@ const QString kPoolPassword = QStringLiteral("Pool-Key-Back");
 
 PoolModel preset()
 {
-    PoolModel pool;
-    pool.id = QStringLiteral("id-back");
-    pool.name = QStringLiteral("back");
-    pool.worker = QStringLiteral("kb");
-    pool.pool1 = QStringLiteral("stratum+tcp://127.0.0.1:4441");
-    pool.pool2 = QStringLiteral("stratum+tcp://127.0.0.1:4442");
-    pool.pool3 = QStringLiteral("stratum+tcp://127.0.0.1:4443");
-    pool.password = kPoolPassword;
-    return pool;
+    return poolPreset(QStringLiteral("back"), QStringLiteral("kb"), kPoolPassword);
 }
 
 // Run as a second process on the same profile: the preset and the administrator account,
@@ -130,7 +123,7 @@ private slots:
 
         QCOMPARE(view.alerts.size(), 1);
         QCOMPARE(view.snackBars.first().text, QStringLiteral("1 successful"));
-        QCOMPARE(m_farm.journal(0).first(), QStringLiteral("ascset|0,setpool,root9,Adm-Key-Back,0,stratum+tcp://127.0.0.1:4441,kb.")
+        QCOMPARE(m_farm.journal(0).first(), QStringLiteral("ascset|0,setpool,root9,Adm-Key-Back,0,stratum+tcp://127.0.0.1:3331,kb.")
                                                 + QString(m_farm.address(0)).replace(u'.', u'x') + u',' + kPoolPassword);
         QCOMPARE(m_farm.state(0).pools.at(2).password, kPoolPassword);
         QVERIFY(!action->isPasswordUnreadable(FleetTestServices::places().poolList().first()));

@@ -1,4 +1,5 @@
 #include "ui/ShellFixture.h"
+#include "fleet/PoolPreset.h"
 #include "ui/pc_home/FleetWindowFixture.h"
 #include "fleet/DamagedSecret.h"
 
@@ -65,14 +66,7 @@ private slots:
 
     void saveChangesThePoolsOfTheSelectedMiners()
     {
-        PoolModel pool;
-        pool.id = QStringLiteral("farm-pool");
-        pool.name = QStringLiteral("Farm pool");
-        pool.worker = QStringLiteral("rig");
-        pool.pool1 = QStringLiteral("stratum+tcp://127.0.0.1:3331");
-        pool.pool2 = QStringLiteral("stratum+tcp://127.0.0.1:3332");
-        pool.pool3 = QStringLiteral("stratum+tcp://127.0.0.1:3333");
-        pool.password = QStringLiteral("x1");
+        const PoolModel pool = poolPreset(QStringLiteral("Farm pool"), QStringLiteral("rig"), QStringLiteral("x1"));
         QVERIFY(PlaceService::to()->addPool(pool).isOk());
         selectAllMiners();
 

@@ -1,4 +1,5 @@
 #include "ui/pc_home/PcHomePage.h"
+#include "fleet/PoolPreset.h"
 
 #include "AppLog.h"
 #include "fleet/FleetTestServices.h"
@@ -518,14 +519,7 @@ private:
             if (!places.delPool(stored).isOk())
                 return {};
         }
-        PoolModel pool;
-        pool.id = QStringLiteral("pool-main");
-        pool.name = QStringLiteral("main");
-        pool.worker = QStringLiteral("w1");
-        pool.pool1 = QStringLiteral("stratum+tcp://127.0.0.1:3331");
-        pool.pool2 = QStringLiteral("stratum+tcp://127.0.0.1:3332");
-        pool.pool3 = QStringLiteral("stratum+tcp://127.0.0.1:3333");
-        pool.password = QStringLiteral("x");
+        const PoolModel pool = poolPreset(QStringLiteral("main"), QStringLiteral("w1"), QStringLiteral("x"));
         if (!AdminAccountStore::save({QStringLiteral("root"), QStringLiteral("s3cret")}).isOk() || !places.addPool(pool).isOk())
             return {};
         return pool;
