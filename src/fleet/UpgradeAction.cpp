@@ -34,15 +34,10 @@ QString cell(const GridRow &row, QStringView key)
     return value.isNull() ? QString() : value.toString();
 }
 
-// Whether a machine's last status says its image went through: the HTTP road's "Success", or
-// on the TCP road the reply to its last command that is neither a refusal nor a failure.
+// Whether a machine's last status says its image went through; one still upgrading has not.
 bool upgraded(const QString &status)
 {
-    if (status == QStringLiteral("Success"))
-        return true;
-    return status != UpgradeAction::upgradingNow && status != CommandWorker::noAnswer
-        && !status.startsWith(QLatin1String("HTTP upgrade ")) && !status.contains(QLatin1String("failed"))
-        && !CommandWorker::hasErrorStatus(status);
+    return status != UpgradeAction::upgradingNow && UpgradeWorker::upgraded(status);
 }
 
 } // namespace

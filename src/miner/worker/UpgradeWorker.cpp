@@ -23,6 +23,9 @@ using ordered_json = nlohmann::ordered_json;
 
 const QString kLog = QStringLiteral(u"[升级指令] ");
 const QString kHttpError = QStringLiteral("HTTP upgrade error: ");
+const QString kHttpSuccess = QStringLiteral("Success");
+// Every status of the upload roads but kHttpSuccess starts so.
+const QString kHttpStatusHead = QStringLiteral("HTTP upgrade ");
 
 bool isAntminer(const ScanIpModel &device)
 {
@@ -54,7 +57,7 @@ std::optional<QString> statusBeforeBody(const HttpOutcome &outcome)
 
 QString judgeBody(const QString &body, const QString &confirmation)
 {
-    return body.contains(confirmation) ? QStringLiteral("Success") : QStringLiteral("HTTP upgrade response invalid: ") + body;
+    return body.contains(confirmation) ? kHttpSuccess : QStringLiteral("HTTP upgrade response invalid: ") + body;
 }
 
 } // namespace
@@ -79,6 +82,14 @@ HttpClient UpgradeWorker::createHttpInstance()
     options.maxRetries = 3;
     options.retryGapMs = t.httpRetryGapMs;
     return HttpClient(options);
+}
+
+bool UpgradeWorker::upgraded(const QString &result)
+{
+    if (result == kHttpSuccess)
+        return true;
+    return result != CommandWorker::noAnswer && !result.startsWith(kHttpStatusHead)
+        && !result.contains(QLatin1String("failed")) && !CommandWorker::hasErrorStatus(result);
 }
 
 QString UpgradeWorker::v410Status(const HttpOutcome &outcome)

@@ -27,6 +27,10 @@ public:
     // The status of an upload from what the miner answered.
     static QString v410Status(const HttpOutcome &outcome);
     static QString antminerStatus(const HttpOutcome &outcome);
+    // Whether a miner's last result from this worker says its image went through: an upload
+    // that reads "Success", or a reply to the last packet that is neither a refusal nor a
+    // failure; not an unanswered request.
+    static bool upgraded(const QString &result);
 
 protected:
     void work() override;

@@ -1,5 +1,6 @@
 #include "core/util/Timeouts.h"
 #include "miner/firmware/FirmwarePackets.h"
+#include "miner/worker/UpgradeWorker.h"
 #include "support/FakeFarm.h"
 #include "support/FirmwareReceiver.h"
 #include "UpgradeRun.h"
@@ -29,6 +30,28 @@ private slots:
         QVERIFY2(m_farm.start({.tarsio = 3, .antminer = 0, .base = kBase}), qPrintable(m_farm.error()));
         for (int i = 0; i < 3; ++i)
             m_devices.append(device(i));
+    }
+
+    // What a miner's last result says of its upgrade, on each road.
+    void resultsThatMeanUpgraded_data()
+    {
+        QTest::addColumn<QString>("result");
+        QTest::addColumn<bool>("upgraded");
+        QTest::newRow("upload confirmed") << "Success" << true;
+        QTest::newRow("upload refused by status") << "HTTP upgrade failed: 204" << false;
+        QTest::newRow("upload not answered") << "HTTP upgrade error: status code 500" << false;
+        QTest::newRow("upload not confirmed") << "HTTP upgrade response invalid: busy" << false;
+        QTest::newRow("last packet taken") << "STATUS=S,When=1700000001,Code=119,Msg=ASC 0 set OK,Description=cgminer 4.11.1|" << true;
+        QTest::newRow("packet refused") << "STATUS=E,When=1700000001,Code=14,Msg=Invalid command,Description=cgminer 4.11.1|" << false;
+        QTest::newRow("image failed") << "STATUS=S,When=1700000001,Code=119,Msg=upgrade failed,Description=cgminer 4.11.1|" << false;
+        QTest::newRow("no answer") << QStringLiteral(u"未响应") << false;
+    }
+
+    void resultsThatMeanUpgraded()
+    {
+        QFETCH(QString, result);
+        QFETCH(bool, upgraded);
+        QCOMPARE(UpgradeWorker::upgraded(result), upgraded);
     }
 
     void init()
