@@ -857,6 +857,30 @@ private slots:
         QVERIFY2(enabled.isEmpty(), qPrintable(enabled.join(QStringLiteral(", "))));
     }
 
+    // A stack shows one page and keeps the others disabled: once a firmware file is loaded the
+    // upgrade zone's upload button is out of sight, and it neither offers nor takes a press.
+    void aStacksHiddenPageDoesNotAct()
+    {
+        const auto cleanUp = qScopeGuard([this] { leave(); });
+        QFile firmware(m_files.filePath(QStringLiteral("hidden.tfw")));
+        QVERIFY(firmware.open(QIODevice::WriteOnly) && firmware.write(QByteArray(64, 'x')) == 64);
+        firmware.close();
+        seedFleet(1);
+        PcHomeController *fleet = m_window->findChild<PcHomePage *>()->controller();
+        QTRY_COMPARE(fleet->dataSource()->rows().size(), 1);
+        fleet->handleTableListCheckBox(fleet->dataSource()->rows(), {});
+        fleet->onSegmentPressed(QStringLiteral("9"));
+        QTRY_VERIFY(ModalSheet::top(m_window.get()));
+        fleet->upgradeAction()->dragUploadFile(firmware.fileName(), QStringLiteral("hidden.tfw"));
+        QTRY_VERIFY(ModalSheet::top(m_window.get())->findChild<QWidget *>(QStringLiteral("removeUploadFile"))->isVisible());
+        QAccessibleInterface *upload = accessible(ModalSheet::top(m_window.get())->findChild<QAbstractButton *>(QStringLiteral("uploadFile")));
+        QVERIFY(upload->state().disabled);
+        QVERIFY(upload->actionInterface()->actionNames().isEmpty());
+        upload->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QTest::qWait(300);
+        QVERIFY(!QApplication::activeModalWidget());
+    }
+
     // Qt's own dialogs speak the interface language: the file picker the upgrade sheet opens
     // labels its buttons and fields in it, and follows a change of language.
     void filePickerSpeaksTheInterfaceLanguage_data()
