@@ -10,6 +10,7 @@ packages=(
     qt6-base-dev
     qt6-base-private-dev
     qt6-charts-dev
+    qt6-translations-l10n
     qt6-svg-dev
     libqt6sql6-sqlite
     libsqlite3-dev

@@ -36,6 +36,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QFile>
@@ -668,8 +670,8 @@ private slots:
         QVERIFY2(box, qPrintable(name));
         const int other = box->currentIndex() == 0 ? 1 : 0;
         QAccessibleInterface *list = accessible(box)->child(0);
-        QVERIFY(list && list->tableInterface());
-        QAccessibleInterface *item = list->tableInterface()->cellAt(other, 0);
+        QVERIFY(list && list->role() == QAccessible::List);
+        QAccessibleInterface *item = list->child(other);
         QVERIFY(item && item->actionInterface());
         QVERIFY(item->actionInterface()->actionNames().contains(QAccessibleActionInterface::toggleAction()));
         item->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
@@ -705,6 +707,7 @@ private slots:
             {"timePicker", "hourButton", "Hour", u"小时"},
             {"timePicker", "minuteButton", "Minute", u"分钟"},
             {"fleet", "selectAll", "Select all", u"全选"},
+            {"fleet", "searchClear", "Clear", u"清除"},
             {"segmentsTable", "enableSegment", "Enable", u"启用"},
             {"schedulesTable", "enableSchedule", "Enable", u"启用"},
             {"schedulesTable", "deleteSchedule", "Delete", u"删除"},
@@ -782,6 +785,145 @@ private slots:
         QVERIFY(!accessible(rescan)->state().disabled);
     }
 
+    // Beneath a sheet, an alert or the time picker a field takes no text through the
+    // accessibility interface, as it takes none from the keyboard: nothing inserted, deleted,
+    // replaced or set reaches it or what it edits. Once the layer is gone it takes text again.
+    void fieldsBeneathALayerTakeNoText_data()
+    {
+        QTest::addColumn<QString>("layer");
+        QTest::addColumn<QString>("field");
+        QTest::newRow("search field under a sheet") << "columnsSheet" << "searchField";
+        QTest::newRow("schedule count under the time picker") << "timePicker" << "count";
+        QTest::newRow("command under an alert over its sheet") << "sendCommandAlert" << "commandField";
+    }
+
+    void fieldsBeneathALayerTakeNoText()
+    {
+        QFETCH(QString, layer);
+        QFETCH(QString, field);
+        const auto cleanUp = qScopeGuard([this] { leave(); });
+        QWidget *beneath = raiseLayer(layer);
+        QVERIFY(beneath);
+        QPointer<QWidget> target = beneath->findChild<QWidget *>(field);
+        QVERIFY(target);
+        if (auto *labelled = qobject_cast<SettingTextField *>(target.data()))
+            target = labelled->findChild<QLineEdit *>();
+        QAccessibleInterface *iface = accessible(target);
+        QVERIFY(iface && iface->editableTextInterface() && iface->textInterface());
+        QVERIFY(iface->state().disabled);
+        const QString before = iface->text(QAccessible::Value);
+        const QString edited = fieldController(field) ? fieldController(field)->text() : QString();
+
+        iface->editableTextInterface()->insertText(0, QStringLiteral("7"));
+        iface->editableTextInterface()->replaceText(0, iface->textInterface()->characterCount(), QStringLiteral("7"));
+        iface->editableTextInterface()->deleteText(0, iface->textInterface()->characterCount());
+        iface->setText(QAccessible::Value, QStringLiteral("7"));
+        QCOMPARE(iface->text(QAccessible::Value), before);
+        if (TextFieldController *text = fieldController(field))
+            QCOMPARE(text->text(), edited);
+
+        // The same field, uncovered, takes the text.
+        QWidget *top = QApplication::activeModalWidget();
+        if (auto *dialog = qobject_cast<QDialog *>(top))
+            dialog->done(QDialog::Rejected);
+        else if (ModalSheet *sheet = layer == u"columnsSheet" ? ModalSheet::top(m_window.get()) : nullptr)
+            sheet->close();
+        QTRY_VERIFY(target && target->isEnabled());
+        iface = accessible(target);
+        iface->editableTextInterface()->insertText(0, QStringLiteral("7"));
+        QCOMPARE(iface->text(QAccessible::Value), QStringLiteral("7") + before);
+    }
+
+    // Beneath a sheet, an alert or the time picker everything reports itself disabled or not
+    // showing, down to a table's cells and a drop-down's items: a screen reader presents none
+    // of it as something to operate.
+    void nothingBeneathALayerReportsItselfEnabled_data()
+    {
+        QTest::addColumn<QString>("layer");
+        QTest::newRow("the fleet page under a sheet") << "columnsSheet";
+        QTest::newRow("the fleet page under an alert") << "alert";
+        QTest::newRow("the schedule sheet under the time picker") << "timePicker";
+        QTest::newRow("the send-command sheet under an alert") << "sendCommandAlert";
+    }
+
+    void nothingBeneathALayerReportsItselfEnabled()
+    {
+        QFETCH(QString, layer);
+        const auto cleanUp = qScopeGuard([this] { leave(); });
+        QWidget *beneath = raiseLayer(layer);
+        QVERIFY(beneath);
+        QStringList enabled;
+        walkEnabled(accessible(beneath), enabled);
+        QVERIFY2(enabled.isEmpty(), qPrintable(enabled.join(QStringLiteral(", "))));
+    }
+
+    // A stack shows one page and keeps the others disabled: once a firmware file is loaded the
+    // upgrade zone's upload button is out of sight, and it neither offers nor takes a press.
+    void aStacksHiddenPageDoesNotAct()
+    {
+        const auto cleanUp = qScopeGuard([this] { leave(); });
+        QFile firmware(m_files.filePath(QStringLiteral("hidden.tfw")));
+        QVERIFY(firmware.open(QIODevice::WriteOnly) && firmware.write(QByteArray(64, 'x')) == 64);
+        firmware.close();
+        seedFleet(1);
+        PcHomeController *fleet = m_window->findChild<PcHomePage *>()->controller();
+        QTRY_COMPARE(fleet->dataSource()->rows().size(), 1);
+        fleet->handleTableListCheckBox(fleet->dataSource()->rows(), {});
+        fleet->onSegmentPressed(QStringLiteral("9"));
+        QTRY_VERIFY(ModalSheet::top(m_window.get()));
+        fleet->upgradeAction()->dragUploadFile(firmware.fileName(), QStringLiteral("hidden.tfw"));
+        QTRY_VERIFY(ModalSheet::top(m_window.get())->findChild<QWidget *>(QStringLiteral("removeUploadFile"))->isVisible());
+        QAccessibleInterface *upload = accessible(ModalSheet::top(m_window.get())->findChild<QAbstractButton *>(QStringLiteral("uploadFile")));
+        QVERIFY(upload->state().disabled);
+        QVERIFY(upload->actionInterface()->actionNames().isEmpty());
+        upload->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QTest::qWait(300);
+        QVERIFY(!QApplication::activeModalWidget());
+    }
+
+    // Qt's own dialogs speak the interface language: the file picker the upgrade sheet opens
+    // labels its buttons and fields in it, and follows a change of language.
+    void filePickerSpeaksTheInterfaceLanguage_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("cancel");
+        QTest::addColumn<QString>("fileName");
+        QTest::newRow("English") << "en" << "Cancel" << "File &name:";
+        QTest::newRow("Chinese") << "zh" << QStringLiteral(u"取消") << QStringLiteral(u"文件名称(&N)：");
+    }
+
+    void filePickerSpeaksTheInterfaceLanguage()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, cancel);
+        QFETCH(QString, fileName);
+        const auto cleanUp = qScopeGuard([this] { leave(); });
+        Translator::instance().setLanguage(language);
+        seedFleet(1);
+        PcHomeController *fleet = m_window->findChild<PcHomePage *>()->controller();
+        QTRY_COMPARE(fleet->dataSource()->rows().size(), 1);
+        fleet->handleTableListCheckBox(fleet->dataSource()->rows(), {});
+        fleet->onSegmentPressed(QStringLiteral("9"));
+        QTRY_VERIFY(ModalSheet::top(m_window.get()));
+        ModalSheet::top(m_window.get())->findChild<QAbstractButton *>(QStringLiteral("uploadFile"))->click();
+        QPointer<QFileDialog> picker;
+        QTRY_VERIFY((picker = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())));
+        const auto shown = [&picker] {
+            QStringList texts;
+            for (const QAbstractButton *button : picker->findChildren<QAbstractButton *>())
+                texts.append(button->text());
+            for (const QLabel *label : picker->findChildren<QLabel *>())
+                texts.append(label->text());
+            return texts;
+        };
+        QVERIFY2(shown().contains(cancel), qPrintable(shown().join(u'|')));
+        QVERIFY2(shown().contains(fileName), qPrintable(shown().join(u'|')));
+        // The other language, while the picker is open.
+        Translator::instance().setLanguage(language == u"en" ? QStringLiteral("zh") : QStringLiteral("en"));
+        QTRY_VERIFY2(!shown().contains(cancel), qPrintable(shown().join(u'|')));
+        picker->reject();
+    }
+
 private:
     // `count` records of the current farm, on loopback addresses nothing answers (the
     // change-IP sheet asks them), shown in the table.
@@ -811,6 +953,57 @@ private:
         m_window->findChild<PcHomePage *>()->controller()->refreshDataSource();
     }
 
+
+    // Raises `layer` as an operator does and returns what lies beneath it: the fleet page under
+    // the custom-columns sheet ("columnsSheet") or the static-address warning ("alert"), the
+    // schedule sheet under its time picker, or the send-command sheet under an alert.
+    QWidget *raiseLayer(const QString &layer)
+    {
+        auto *page = m_window->findChild<PcHomePage *>();
+        PcHomeController *fleet = page->controller();
+        if (layer == u"columnsSheet")
+            return goTo(layer) ? page : nullptr;
+        if (layer == u"timePicker")
+            return goTo(layer) ? ModalSheet::top(m_window.get()) : nullptr;
+        seedFleet(2);
+        if (!QTest::qWaitFor([fleet] { return fleet->dataSource()->rows().size() == 2; }))
+            return nullptr;
+        fleet->handleTableListCheckBox(fleet->dataSource()->rows(), {});
+        if (layer == u"alert") {
+            fleet->onSegmentPressed(QStringLiteral("10"));
+            return QTest::qWaitFor([] { return qobject_cast<QMessageBox *>(QApplication::activeModalWidget()); }) ? page : nullptr;
+        }
+        fleet->onSegmentPressed(QStringLiteral("6"));
+        if (!QTest::qWaitFor([this] { return ModalSheet::top(m_window.get()); }))
+            return nullptr;
+        page->alert(QStringLiteral(u"错误"), QStringLiteral(u"请选择机器"));
+        return QTest::qWaitFor([] { return QApplication::activeModalWidget(); }) ? ModalSheet::top(m_window.get()) : nullptr;
+    }
+
+    // What a field's text edits, for the fields whose controller the test can reach.
+    TextFieldController *fieldController(const QString &field) const
+    {
+        if (field == u"searchField")
+            return m_window->findChild<PcHomePage *>()->controller()->searchController();
+        return nullptr;
+    }
+
+    // Adds to `enabled` every interface beneath `iface` (itself included) that reports itself
+    // enabled and showing, by role, name and class.
+    static void walkEnabled(QAccessibleInterface *iface, QStringList &enabled, int depth = 0)
+    {
+        if (!iface || depth > 40)
+            return;
+        const QAccessible::State state = iface->state();
+        if (!state.disabled && !state.invisible) {
+            enabled.append(QStringLiteral("%1 \"%2\" (%3)")
+                               .arg(int(iface->role()))
+                               .arg(iface->text(QAccessible::Name),
+                                    iface->object() ? QLatin1String(iface->object()->metaObject()->className()) : QLatin1String("item")));
+        }
+        for (int i = 0; i < iface->childCount(); ++i)
+            walkEnabled(iface->child(i), enabled, depth + 1);
+    }
 
     // Opens `where` as an operator gets there and returns what the controls are looked for in.
     QWidget *goTo(const QString &where)

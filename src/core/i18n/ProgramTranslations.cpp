@@ -51,6 +51,7 @@ const std::vector<TranslationTable::Entry> &ProgramTranslations::entries()
          u"每台矿机的原因见程序日志 (app.log)。"},
         // Names that assistive technology reads for controls that show only an icon.
         {u"关闭", u"Close", u"关闭"},
+        {u"清除", u"Clear", u"清除"},
         {u"显示密码", u"Show password", u"显示密码"},
         {u"隐藏密码", u"Hide password", u"隐藏密码"},
         {u"商店", u"Shop", u"商店"},

@@ -13,12 +13,16 @@
 #include "ui/app/MyWindowListener.h"
 #include "ui/app/Navigator.h"
 #include "ui/app/OperatorAlertBox.h"
+#include "ui/i18n/QtTranslations.h"
+#include "ui/sheet/EditableTextAccessible.h"
 #include "ui/theme/ThemeSwitcher.h"
 
 #include <QPointer>
 
 void MyApp::launch(MainWindow &window)
 {
+    QtTranslations::follow();
+    EditableTextAccessible::installFactory();
     // First, so alerts raised while the services start are shown too.
     new OperatorAlertBox(&window);
     QPointer<MainWindow> guarded(&window);

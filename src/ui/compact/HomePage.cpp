@@ -5,6 +5,7 @@
 #include "core/i18n/Translator.h"
 #include "core/log/Logger.h"
 #include "core/service/ServiceRegistry.h"
+#include "ui/sheet/CurrentPageOnly.h"
 #include "ui/app/NavigatorUtil.h"
 #include "ui/compact/CompactText.h"
 #include "ui/compact/FilterBarWidget.h"
@@ -119,6 +120,7 @@ HomePage::HomePage(QWidget *parent)
     m_list->insertWidget(nothingPage, m_nothing);
     m_list->insertWidget(cardsPage, m_cardList);
     m_list->insertWidget(tablePage, m_tableSlot);
+    CurrentPageOnly::follow(m_list);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -80,7 +80,11 @@ QString GridCellAccessible::text(QAccessible::Text type) const
     if (!here.isValid())
         return {};
     switch (type) {
-    case QAccessible::Name:
+    case QAccessible::Name: {
+        // A cell whose widget draws its text names it through the item (a label in the cell).
+        const QString spoken = here.data(Qt::AccessibleTextRole).toString();
+        return spoken.isEmpty() ? here.data(Qt::DisplayRole).toString() : spoken;
+    }
     case QAccessible::Value:
         return here.data(Qt::DisplayRole).toString();
     case QAccessible::Description:

@@ -3,6 +3,7 @@
 #include "core/model/ChangeIpModel.h"
 #include "fleet/ChangeIpAction.h"
 #include "fleet/PcHomeController.h"
+#include "ui/grid/CellWidgetTable.h"
 #include "ui/i18n/TranslationBinding.h"
 #include "ui/pc_home/FleetSheet.h"
 #include "ui/pc_home/BusyAnimation.h"
@@ -140,7 +141,7 @@ QWidget *buildGrid(ChangeIpAction *action, QWidget *parent)
     QFrame *block = outlinedBlock(QStringLiteral("changeIpTable"), parent);
     auto *layout = new QVBoxLayout(block);
     layout->setContentsMargins(4, 4, 4, 4);
-    auto *table = new QTableWidget(0, 4, block);
+    auto *table = new CellWidgetTable(0, 4, block);
     table->setObjectName(QStringLiteral("changeIpGrid"));
     table->setFrameShape(QFrame::NoFrame);
     table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include "ui/i18n/TranslationBinding.h"
 #include "ui/sheet/ModalLayers.h"
 #include "ui/theme/AppIcons.h"
 
@@ -57,7 +58,7 @@ FleetSnackBar::FleetSnackBar(QWidget *host, const FleetView::SnackBar &snackBar)
     auto *close = new QToolButton(this);
     close->setObjectName(QStringLiteral("snackBarClose"));
     close->setIcon(AppIcons::icon(QStringLiteral("close"), Qt::white, 16));
-    close->setAccessibleName(QStringLiteral("Close"));
+    TranslationBinding::bind(close, [close] { close->setAccessibleName(TranslationBinding::tr(QStringLiteral(u"关闭"))); });
     connect(close, &QToolButton::clicked, this, &FleetSnackBar::dismiss);
     row->addWidget(close);
 

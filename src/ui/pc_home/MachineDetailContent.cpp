@@ -5,6 +5,8 @@
 #include "core/helpers/HiUtils.h"
 #include "fleet/MachineDetailAction.h"
 #include "fleet/PcHomeController.h"
+#include "ui/grid/CellWidgetTable.h"
+#include "ui/sheet/CurrentPageOnly.h"
 #include "ui/dialog/DialogBarrier.h"
 #include "ui/i18n/TranslationBinding.h"
 #include "ui/loading/Loading.h"
@@ -44,7 +46,7 @@ MachineDetailContent::MachineDetailContent(PcHomeController *controller, qint64 
     , m_controller(controller)
     , m_id(id)
     , m_stack(new QStackedWidget(this))
-    , m_fields(new QTableWidget(this))
+    , m_fields(new CellWidgetTable(0, 2, this))
     , m_raw(new QPlainTextEdit(this))
     , m_button(new QPushButton(this))
 {
@@ -60,7 +62,6 @@ MachineDetailContent::MachineDetailContent(PcHomeController *controller, qint64 
     m_stack->insertWidget(PageLoading, busy);
 
     m_fields->setObjectName(QStringLiteral("detailFields"));
-    m_fields->setColumnCount(2);
     m_fields->horizontalHeader()->hide();
     m_fields->verticalHeader()->hide();
     m_fields->setShowGrid(false);
@@ -88,6 +89,7 @@ MachineDetailContent::MachineDetailContent(PcHomeController *controller, qint64 
     m_raw->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_raw->setStyleSheet(QStringLiteral("QPlainTextEdit { background: transparent; }"));
     m_stack->insertWidget(PageRaw, m_raw);
+    CurrentPageOnly::follow(m_stack);
     // A scrolling view's own contents margins do not move its viewport: the pages sit in
     // the stack's margins instead.
     m_stack->setContentsMargins(kSide, 0, kSide, 0);

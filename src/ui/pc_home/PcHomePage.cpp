@@ -27,6 +27,7 @@
 #include "fleet/RetiredController.h"
 #include "fleet/RowSelection.h"
 #include "settings/SettingUpdateIds.h"
+#include "ui/sheet/CurrentPageOnly.h"
 #include "ui/dialog/AdminAccountDialog.h"
 #include "ui/dialog/AlertDialog.h"
 #include "ui/dialog/ConfirmDialog.h"
@@ -156,6 +157,7 @@ PcHomePage::PcHomePage(QWidget *parent)
     m_emptyState->setAlignment(Qt::AlignCenter);
     m_tableStack->addWidget(m_grid);
     m_tableStack->addWidget(m_emptyState);
+    CurrentPageOnly::follow(m_tableStack);
     auto *tableBox = new QVBoxLayout;
     tableBox->setContentsMargins(10, 0, 10, 10);
     tableBox->addWidget(m_tableStack);

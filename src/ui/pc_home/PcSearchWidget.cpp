@@ -42,7 +42,7 @@ PcSearchWidget::PcSearchWidget(Fields fields, QWidget *parent)
     m_field->setFrame(false);
     m_clear = new QToolButton(m_box);
     m_clear->setObjectName(QStringLiteral("searchClear"));
-    m_clear->setAccessibleName(QStringLiteral("Clear"));
+    TranslationBinding::bind(m_clear, [clear = m_clear] { clear->setAccessibleName(TranslationBinding::tr(QStringLiteral(u"清除"))); });
     m_clear->setAutoRaise(true);
     m_clear->setFocusPolicy(Qt::NoFocus);
     m_clear->setVisible(false);

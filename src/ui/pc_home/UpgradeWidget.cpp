@@ -4,6 +4,7 @@
 #include "fleet/PcHomeController.h"
 #include "fleet/TextFieldController.h"
 #include "fleet/UpgradeAction.h"
+#include "ui/sheet/CurrentPageOnly.h"
 #include "ui/i18n/TranslationBinding.h"
 #include "ui/pc_home/KeyedTextList.h"
 #include "ui/pc_home/SendToField.h"
@@ -100,6 +101,7 @@ UpgradeWidget::UpgradeWidget(PcHomeController *controller, QWidget *parent)
     loadedRow->addWidget(m_remove);
     m_zoneContent->addWidget(offer);
     m_zoneContent->addWidget(loaded);
+    CurrentPageOnly::follow(m_zoneContent);
     zone->addWidget(m_zoneContent, 0, Qt::AlignCenter);
     layout->addWidget(m_dropZone);
     layout->addSpacing(20);

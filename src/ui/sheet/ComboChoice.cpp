@@ -1,5 +1,7 @@
 #include "ComboChoice.h"
 
+#include "ui/sheet/ComboItemsAccessible.h"
+
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QItemSelectionModel>
@@ -8,6 +10,7 @@ namespace ComboChoice {
 
 void follow(QComboBox *box)
 {
+    ComboItemsAccessible::installFactory();
     QAbstractItemView *list = box->view();
     if (!list || !list->selectionModel())
         return;

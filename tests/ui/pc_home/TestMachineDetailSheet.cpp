@@ -21,7 +21,9 @@
 
 #include <QAction>
 #include <QHeaderView>
+#include <QAccessible>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -147,6 +149,31 @@ private slots:
         QVERIFY(shownValue(fields, QStringLiteral("ver")) != QStringLiteral(": stored-version"));
         QVERIFY(shownValue(fields, QStringLiteral("dna")).startsWith(QStringLiteral(": ") + m_farm.state(miner).dna));
         sheet->close();
+    }
+
+    // A value's alert covers the sheet: every cell of the list says it is disabled, as does
+    // the raw page the sheet does not show; with the alert gone the cells are enabled again.
+    void cellsBeneathTheValueAlertReportDisabled()
+    {
+        MachineDetailContent *content = openDetail(m_farm.address(0));
+        QVERIFY(content);
+        auto *fields = content->findChild<QTableWidget *>(QStringLiteral("detailFields"));
+        QTest::mouseClick(fields->viewport(), Qt::LeftButton, {}, fields->visualRect(fields->model()->index(0, 1)).center());
+        QPointer<QMessageBox> alert;
+        QTRY_VERIFY((alert = content->window()->findChild<QMessageBox *>(QStringLiteral("detailValueAlert"))));
+        QAccessibleTableInterface *table = QAccessible::queryAccessibleInterface(fields)->tableInterface();
+        QVERIFY(table);
+        for (int row : {0, 1, fields->rowCount() - 1}) {
+            for (int column : {0, 1})
+                QVERIFY2(table->cellAt(row, column)->state().disabled, qPrintable(QStringLiteral("%1,%2").arg(row).arg(column)));
+        }
+        auto *raw = content->findChild<QPlainTextEdit *>(QStringLiteral("detailRaw"));
+        QVERIFY(QAccessible::queryAccessibleInterface(raw)->state().disabled);
+        alert->done(QMessageBox::Ok);
+        QTRY_VERIFY(!alert);
+        QVERIFY(!table->cellAt(0, 1)->state().disabled);
+        QVERIFY(QAccessible::queryAccessibleInterface(raw)->state().disabled);
+        ModalSheet::of(content)->close();
     }
 
     // A miner that no longer answers: the list stays with the stored values.
