@@ -929,7 +929,9 @@ private:
         PcHomeController *fleet = m_window->findChild<PcHomePage *>()->controller();
         if (fleet->rowsPerPage() != 500)
             fleet->changeRowsPerPage(500);
-        for (const ScheduleModel &schedule : PlaceService::to()->scheduleList()) {
+        // Deleting changes the service's list: walk a copy.
+        const QList<ScheduleModel> schedules = PlaceService::to()->scheduleList();
+        for (const ScheduleModel &schedule : schedules) {
             if (!PlaceService::to()->delSchedule(schedule))
                 qWarning("the test's schedule could not be deleted");
         }
