@@ -21,6 +21,8 @@ private slots:
     void initTestCase()
     {
         ShellFixture::prepareProcess("TestStartupAlert");
+        // The damaged preset of an earlier run would keep the key from sealing.
+        QVERIFY(HiCache::getInstance().remove(PrefKeys::poolSettingKey).isOk());
         const Result<QString> sealed = SecretProtector::protect(QStringLiteral("x"));
         QVERIFY(sealed);
         nlohmann::ordered_json pools = nlohmann::ordered_json::array();
