@@ -57,6 +57,8 @@ public:
 
     // An alert with an OK button.
     virtual void alert(const QString &title, const QString &message) = 0;
+    // An alert that stands alone: it takes the place of a notice of the same title still open.
+    virtual void notice(const QString &title, const QString &message) { alert(title, message); }
     // An OK/Cancel confirmation; `answer` gets true for OK only (Cancel or closing: false).
     virtual void confirm(const QString &title, const QString &message, const QString &okLabel,
                          const QString &cancelLabel, std::function<void(bool ok)> answer) = 0;

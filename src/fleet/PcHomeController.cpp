@@ -700,8 +700,9 @@ void PcHomeController::finishScan()
 
 void PcHomeController::showScanNotice()
 {
+    // A later scan's notice takes the place of one nobody has answered yet.
     if (m_view && !m_scanNotice.isEmpty())
-        alert(UnreadableReplies::titleKey(), std::exchange(m_scanNotice, QString()));
+        m_view->notice(UnreadableReplies::titleKey(), std::exchange(m_scanNotice, QString()));
 }
 
 // ---- columns ----

@@ -162,6 +162,8 @@ private slots:
         QTest::newRow("rail under the delete confirmation") << "deleteConfirm" << "railDestination0";
         QTest::newRow("rescan while the settings show") << "hiddenPage" << "rescan";
         QTest::newRow("hidden panel's add") << "hiddenPage" << "addPlace";
+        QTest::newRow("upgrade sheet's close under the file picker") << "filePicker" << "sheetCloseButton";
+        QTest::newRow("upgrade sheet's upload under the file picker") << "filePicker" << "uploadFile";
     }
 
     void nothingActsBeneathAModalLayer()
@@ -202,6 +204,11 @@ private slots:
         } else if (layer == u"hiddenPage") {
             // The pools panel shows: the fleet page and the farms panel are hidden.
             QVERIFY(openCategory(3));
+        } else if (layer == u"filePicker") {
+            fleet->onSegmentPressed(QStringLiteral("9"));
+            QTRY_VERIFY(ModalSheet::top(m_window.get()));
+            fleet->upgradeAction()->uploadFile();
+            QTRY_VERIFY(qobject_cast<QFileDialog *>(QApplication::activeModalWidget()));
         }
         const int shellPage = m_shell->controller()->selectedIndex();
         const QPointer<ModalSheet> sheetBefore = ModalSheet::top(m_window.get());
@@ -215,7 +222,8 @@ private slots:
             action = QAccessibleActionInterface::toggleAction();
         } else {
             // The sheet's own controls are looked for in the sheet (the panels have a Save too).
-            QWidget *scope = layer == u"timePicker" ? static_cast<QWidget *>(ModalSheet::top(m_window.get())) : m_window.get();
+            const bool inTheSheet = layer == u"timePicker" || layer == u"filePicker";
+            QWidget *scope = inTheSheet ? static_cast<QWidget *>(ModalSheet::top(m_window.get())) : m_window.get();
             target = accessible(scope->findChild<QAbstractButton *>(control));
         }
         QVERIFY(target && target->actionInterface());
@@ -1122,7 +1130,9 @@ private:
         PcHomeController *fleet = m_window->findChild<PcHomePage *>()->controller();
         if (fleet->rowsPerPage() != 500)
             fleet->changeRowsPerPage(500);
-        for (const ScheduleModel &schedule : PlaceService::to()->scheduleList()) {
+        // Deleting changes the service's list: walk a copy.
+        const QList<ScheduleModel> schedules = PlaceService::to()->scheduleList();
+        for (const ScheduleModel &schedule : schedules) {
             if (!PlaceService::to()->delSchedule(schedule))
                 qWarning("the test's schedule could not be deleted");
         }

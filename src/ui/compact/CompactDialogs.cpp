@@ -35,6 +35,11 @@ void CompactDialogs::alert(const QString &titleKey, const QString &message)
     AlertDialog::open(m_context, titleKey, message, QStringLiteral(u"确定"));
 }
 
+void CompactDialogs::notice(const QString &titleKey, const QString &message)
+{
+    AlertDialog::openAlone(titleKey, m_context, titleKey, message, QStringLiteral(u"确定"), QStringLiteral("alertDialog"));
+}
+
 void CompactDialogs::showLoadingDialog()
 {
     if (m_loading)

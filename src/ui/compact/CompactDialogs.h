@@ -18,6 +18,8 @@ public:
                  std::function<void(std::optional<QString>)> answer) override;
     void confirmDelete(const QString &messageKey, std::function<void(bool)> answer) override;
     void alert(const QString &titleKey, const QString &message) override;
+    // An alert that stands alone: it takes the place of a notice of the same title still open.
+    void notice(const QString &titleKey, const QString &message);
     void showLoadingDialog() override;
     void closeLoadingDialog() override;
 

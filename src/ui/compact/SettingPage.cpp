@@ -196,7 +196,7 @@ void SettingPage::showScanNotice()
         return;
     const QString notice = m_model->compactScan().takeNotice();
     if (!notice.isEmpty())
-        m_dialogs.alert(UnreadableReplies::titleKey(), notice);
+        m_dialogs.notice(UnreadableReplies::titleKey(), notice);
 }
 
 void SettingPage::showScanOutcome(CompactScan::Outcome outcome)

@@ -19,6 +19,8 @@ constexpr int kMinimumWidth = 320;
 constexpr int kSideRoom = 48;
 // What an alert leaves free on each side of a narrow window it stands over.
 constexpr int kWindowMargin = 8;
+// Names the kind of an alert that stands alone.
+const char *const kKindProperty = "alertKind";
 
 } // namespace
 
@@ -34,6 +36,10 @@ QMessageBox *AlertDialog::makeBox(QWidget *context, const QString &objectName, c
     box->setText(TranslationBinding::tr(title));
     box->setInformativeText(message);
     DialogBarrier::cover(box);
+    // It goes with the widget that asked for it (a page the window no longer shows), as a
+    // Cancel; once that widget is gone, since closing walks the window's tree.
+    if (context)
+        QObject::connect(context, &QObject::destroyed, box, &QMessageBox::reject, Qt::QueuedConnection);
     return box;
 }
 
@@ -53,8 +59,8 @@ void AlertDialog::fitWidth(QMessageBox *box, int minimum)
     ConfirmDialog::keepWidth(box, width);
 }
 
-void AlertDialog::open(QWidget *context, const QString &title, const QString &message, const QString &okLabel,
-                       const QString &objectName)
+QMessageBox *AlertDialog::makeAlert(QWidget *context, const QString &title, const QString &message,
+                                    const QString &okLabel, const QString &objectName)
 {
     QMessageBox *box = makeBox(context, objectName, title, message);
     QPushButton *ok = box->addButton(TranslationBinding::tr(okLabel), QMessageBox::AcceptRole);
@@ -62,5 +68,27 @@ void AlertDialog::open(QWidget *context, const QString &title, const QString &me
     box->setDefaultButton(ok);
     box->setEscapeButton(ok);
     fitWidth(box);
+    return box;
+}
+
+void AlertDialog::open(QWidget *context, const QString &title, const QString &message, const QString &okLabel,
+                       const QString &objectName)
+{
+    makeAlert(context, title, message, okLabel, objectName)->open();
+}
+
+void AlertDialog::openAlone(const QString &kind, QWidget *context, const QString &title, const QString &message,
+                            const QString &okLabel, const QString &objectName)
+{
+    if (context) {
+        for (QMessageBox *standing : context->window()->findChildren<QMessageBox *>(Qt::FindDirectChildrenOnly)) {
+            if (standing->property(kKindProperty).toString() == kind) {
+                standing->setProperty(kKindProperty, QVariant());
+                standing->reject();
+            }
+        }
+    }
+    QMessageBox *box = makeAlert(context, title, message, okLabel, objectName);
+    box->setProperty(kKindProperty, kind);
     box->open();
 }

@@ -5,6 +5,7 @@
 
 #include <QGridLayout>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QSpacerItem>
 
@@ -23,14 +24,14 @@ void ConfirmDialog::open(QWidget *context, const QString &title, const QString &
     box->setDefaultButton(cancel);
     box->setEscapeButton(cancel);
     AlertDialog::fitWidth(box, minimumWidth);
-    QObject::connect(box, &QMessageBox::finished, box, [box, ok, answer = std::move(answer)](int) {
-        if (answer)
-            answer(box->clickedButton() == ok);
-    });
     // A confirmation goes with the widget that asked for it: an OK pressed after it went would
-    // answer to work that no longer waits for it, and start nothing.
-    if (context)
-        QObject::connect(context, &QObject::destroyed, box, &QMessageBox::reject);
+    // answer to work that no longer waits for it, and starts nothing.
+    const QPointer<QWidget> asker(context);
+    const bool asked = context != nullptr;
+    QObject::connect(box, &QMessageBox::finished, box, [box, ok, asker, asked, answer = std::move(answer)](int) {
+        if (answer)
+            answer(box->clickedButton() == ok && (asker || !asked));
+    });
     box->open();
 }
 

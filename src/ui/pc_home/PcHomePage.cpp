@@ -31,6 +31,7 @@
 #include "ui/dialog/AdminAccountDialog.h"
 #include "ui/dialog/AlertDialog.h"
 #include "ui/dialog/ConfirmDialog.h"
+#include "ui/dialog/DialogBarrier.h"
 #include "ui/i18n/TranslationBinding.h"
 #include "ui/pc_home/ChangeIpSheetPage.h"
 #include "ui/loading/Loading.h"
@@ -84,6 +85,17 @@ QPixmap emptyPicture(int width, const QColor &color)
     painter.drawLine(QPointF(tray.right() - tray.width() * 0.1, tray.top()), QPointF(tray.right() - tray.width() * 0.25, height * 0.15));
     painter.drawLine(QPointF(width * 0.5, height * 0.08), QPointF(width * 0.5, height * 0.3));
     return pixmap;
+}
+
+// A file or folder picker over the window, which is dimmed behind it like behind any dialog,
+// that goes with `page` as a Cancel once the page is gone.
+QFileDialog *newPicker(QWidget *page, const QString &title)
+{
+    auto *dialog = new QFileDialog(page->window(), TranslationBinding::tr(title));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    DialogBarrier::cover(dialog);
+    QObject::connect(page, &QObject::destroyed, dialog, &QDialog::reject, Qt::QueuedConnection);
+    return dialog;
 }
 
 } // namespace
@@ -361,6 +373,12 @@ void PcHomePage::alert(const QString &title, const QString &message)
     AlertDialog::open(this, title, TranslationBinding::tr(message), QStringLiteral(u"确定"), QStringLiteral("fleetAlert"));
 }
 
+void PcHomePage::notice(const QString &title, const QString &message)
+{
+    AlertDialog::openAlone(title, this, title, TranslationBinding::tr(message), QStringLiteral(u"确定"),
+                           QStringLiteral("fleetAlert"));
+}
+
 void PcHomePage::confirm(const QString &title, const QString &message, const QString &okLabel,
                          const QString &cancelLabel, std::function<void(bool ok)> answer)
 {
@@ -412,7 +430,7 @@ void PcHomePage::openSheet(const SheetRequest &request)
     options.owner = m_controller;
     ModalSheet *sheet = ModalSheet::show(this, builder, options);
     // The sheets go with the page: a controller kept for its running work outlives it.
-    connect(this, &QObject::destroyed, sheet, &ModalSheet::close);
+    connect(this, &QObject::destroyed, sheet, &ModalSheet::closeLater);
 }
 
 void PcHomePage::showSettingsCategory(int page, int category)
@@ -454,8 +472,7 @@ void PcHomePage::closeTopSheet()
 void PcHomePage::pickFile(const QString &title, const QStringList &extensions,
                           std::function<void(const QString &path)> picked)
 {
-    auto *dialog = new QFileDialog(window(), TranslationBinding::tr(title));
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    QFileDialog *dialog = newPicker(this, title);
     dialog->setFileMode(QFileDialog::ExistingFile);
     QStringList patterns;
     for (const QString &extension : extensions)
@@ -485,8 +502,7 @@ void PcHomePage::dismissLoading(int delayMs)
 
 void PcHomePage::pickFolder(const QString &title, std::function<void(const QString &path)> picked)
 {
-    auto *dialog = new QFileDialog(window(), TranslationBinding::tr(title));
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    QFileDialog *dialog = newPicker(this, title);
     dialog->setFileMode(QFileDialog::Directory);
     dialog->setOption(QFileDialog::ShowDirsOnly);
     connect(dialog, &QFileDialog::fileSelected, this, [picked = std::move(picked)](const QString &path) { picked(path); });

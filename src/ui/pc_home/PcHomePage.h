@@ -35,6 +35,7 @@ public:
     FleetGrid *grid() const { return m_grid; }
 
     void alert(const QString &title, const QString &message) override;
+    void notice(const QString &title, const QString &message) override;
     void confirm(const QString &title, const QString &message, const QString &okLabel, const QString &cancelLabel,
                  std::function<void(bool ok)> answer) override;
     void showSnackBar(const SnackBar &snackBar) override;

@@ -54,7 +54,7 @@ ModalSheet *ModalSheet::show(QWidget *context, const Builder &builder, Options o
     QObject *owner = options.owner;
     auto *sheet = new ModalSheet(host, page, std::move(options));
     if (owner)
-        QObject::connect(owner, &QObject::destroyed, sheet, &ModalSheet::close);
+        QObject::connect(owner, &QObject::destroyed, sheet, &ModalSheet::closeLater);
     sheet->startOpening();
     return sheet;
 }
@@ -181,6 +181,14 @@ void ModalSheet::startOpening()
     } else {
         setFocus(Qt::PopupFocusReason);
     }
+}
+
+void ModalSheet::closeLater()
+{
+    if (m_closing)
+        return;
+    setProperty("closing", true);
+    QMetaObject::invokeMethod(this, &ModalSheet::close, Qt::QueuedConnection);
 }
 
 void ModalSheet::close()

@@ -33,7 +33,7 @@ public:
         std::function<void()> onBarrierTap;  // default: nothing
         std::function<void()> onDismissDrag; // default: nothing
         // The object whose state the sheet shows (its controller or page): the sheet
-        // closes when it goes, so no callback reaches a destroyed owner.
+        // closes when it goes (closeLater), so no callback reaches a destroyed owner.
         QObject *owner = nullptr;
     };
 
@@ -57,6 +57,9 @@ public:
 
     // Closes the sheet now; `closed` is emitted and the sheet is deleted later.
     void close();
+    // At once no longer open, closed once the event loop is back: for a sheet whose owner goes
+    // in the middle of a destruction (its page's), since closing walks the window's tree.
+    void closeLater();
 
 signals:
     void closed();

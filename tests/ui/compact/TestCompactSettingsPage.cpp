@@ -10,6 +10,7 @@
 #include "core/service/DbService.h"
 #include "core/service/PlaceService.h"
 #include "core/service/ServiceRegistry.h"
+#include "fleet/PcHomeController.h"
 #include "fleet/PcNavigatorController.h"
 #include "miner/worker/FanOut.h"
 #include "settings/PcSettingController.h"
@@ -78,6 +79,17 @@ TextInputDialog *openDialog()
             return dialog;
     }
     return nullptr;
+}
+
+// The notices of unreadable replies on screen.
+int noticesShown(const QWidget &window)
+{
+    int shown = 0;
+    for (const QMessageBox *box : window.findChildren<QMessageBox *>()) {
+        if (box->isVisible() && box->informativeText().startsWith(QStringLiteral("Miners that answered but could not be read")))
+            ++shown;
+    }
+    return shown;
 }
 
 QWidget *rowOf(QWidget *page, const QString &rowName, const char *property, const QString &value)
@@ -327,6 +339,44 @@ private slots:
         ok->click();
         QTRY_VERIFY(!m_window->findChild<QMessageBox *>(QStringLiteral("alertDialog")));
         QVERIFY(settings()->compactScan().takeNotice().isEmpty());
+    }
+
+    // Three scans with replies they could not read, and nobody presses OK: one notice stands,
+    // in either layout.
+    void oneNoticeOfUnreadableRepliesStands_data()
+    {
+        QTest::addColumn<bool>("compact");
+        QTest::newRow("compact") << true;
+        QTest::newRow("desktop") << false;
+    }
+
+    void oneNoticeOfUnreadableRepliesStands()
+    {
+        QFETCH(bool, compact);
+        const FakeMinerState readable = m_farm.state(3);
+        FakeMinerState classic = readable;
+        classic.classicApi = true;
+        m_farm.setState(3, classic);
+        if (compact)
+            openSettingsTab();
+        else
+            QVERIFY((m_window = ShellFixture::openWindow(1200, 800)));
+        for (int scan = 1; scan <= 3; ++scan) {
+            if (compact) {
+                QCOMPARE(settings()->doScan(*ServiceRegistry::instance().find<HomeViewModel>()), CompactScan::Outcome::Started);
+                QTRY_VERIFY_WITH_TIMEOUT(!settings()->isScanning(), 20000);
+            } else {
+                auto *fleet = ServiceRegistry::instance().find<PcHomeController>();
+                QVERIFY(fleet);
+                fleet->reScan();
+                QVERIFY(fleet->isScanning());
+                QTRY_VERIFY_WITH_TIMEOUT(!fleet->isScanning(), 20000);
+            }
+            QTRY_VERIFY(noticesShown(*m_window) > 0);
+        }
+        m_farm.setState(3, readable);
+        QCOMPARE(noticesShown(*m_window), 1);
+        ShellFixture::closeAlerts(m_window.get());
     }
 
     // The test page opens only from the home page's debug button, which is never shown, and

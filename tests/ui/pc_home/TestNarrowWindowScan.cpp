@@ -5,6 +5,8 @@
 #include "fleet/FleetTestServices.h"
 #include "support/FakeFarm.h"
 #include "support/FirmwareReceiver.h"
+#include "core/cache/HiCache.h"
+#include "core/cache/PrefKeys.h"
 #include "core/db/MachineLogDao.h"
 #include "core/i18n/Translator.h"
 #include "core/security/AdminAccount.h"
@@ -14,6 +16,7 @@
 #include "core/util/Timeouts.h"
 #include "fleet/ChangeIpAction.h"
 #include "fleet/GridRow.h"
+#include "fleet/ModeSwitchAction.h"
 #include "fleet/PcHomeController.h"
 #include "fleet/PcTableDataSource.h"
 #include "fleet/PoolChangeAction.h"
@@ -21,10 +24,12 @@
 #include "fleet/UpgradeAction.h"
 #include "miner/worker/FanOut.h"
 #include "ui/app/ResponsiveLayout.h"
+#include "ui/pc_navigator/PcNavigatorPage.h"
 #include "ui/sheet/ModalSheet.h"
 
 #include <QAbstractButton>
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
@@ -60,11 +65,34 @@ bool logged(const QString &log, const QString &first, const QString &second)
                        [&](const QString &line) { return line.contains(first) && line.contains(second); });
 }
 
-// The page shown now, or null in the compact layout.
+// The page shown now, alone or in the desktop shell; null in the compact layout.
 PcHomePage *fleetPage(const ResponsiveLayout &window)
 {
-    return qobject_cast<PcHomePage *>(window.currentBody());
+    return window.findChild<PcHomePage *>();
 }
+
+// The dialogs that stand over the window: alerts, confirmations, the file picker.
+QList<QDialog *> standingDialogs(const QWidget &window)
+{
+    QList<QDialog *> standing;
+    for (QDialog *dialog : window.findChildren<QDialog *>(Qt::FindDirectChildrenOnly)) {
+        if (dialog->isVisible())
+            standing.append(dialog);
+    }
+    return standing;
+}
+
+// What stands over a sheet when the window narrows.
+enum class Layer {
+    PoolError,
+    ErrorOverError,
+    PoolWarning,
+    AdminPrompt,
+    ConfirmUpgrade,
+    FilePicker,
+    WorkMode,
+    IpTips,
+};
 
 // The page of the sheet on top that holds a widget of that name, or null.
 QWidget *topSheetPage(const QWidget &window, const QString &name)
@@ -74,6 +102,8 @@ QWidget *topSheetPage(const QWidget &window, const QString &name)
 }
 
 } // namespace
+
+Q_DECLARE_METATYPE(Layer)
 
 // The window narrows to the compact layout while a scan or a batch operation runs: the fleet
 // page and its controller's registration go, the work goes on to its end, saves and logs its
@@ -201,9 +231,18 @@ private slots:
 
     // An upgrade that ends while the window is narrow, one miner silent: the page that comes
     // back shows the sheet with every miner's status and the result message with the
-    // failed-list action, once.
+    // failed-list action, once. Its sheet and an error over it, open as the window narrowed,
+    // went with the page.
+    void upgradeEndingWhileNarrowShowsItsResult_data()
+    {
+        QTest::addColumn<bool>("errorOverTheSheet");
+        QTest::newRow("no sheet open") << false;
+        QTest::newRow("an error over its sheet") << true;
+    }
+
     void upgradeEndingWhileNarrowShowsItsResult()
     {
+        QFETCH(bool, errorOverTheSheet);
         FakeMinerBehaviour slow;
         slow.delayMs = 60;
         m_farm.setBehaviourAll(slow);
@@ -211,17 +250,28 @@ private slots:
         refusing.answer = FakeMinerBehaviour::Answer::Refuse;
         m_farm.setBehaviour(1, refusing);
 
-        ResponsiveLayout window([] { return new QWidget; }, [] { return new PcHomePage; });
+        ResponsiveLayout window([] { return new QWidget; }, [] { return new PcNavigatorPage; });
         QPointer<PcHomeController> controller = openWithMachines(window, kTarsio);
         QVERIFY(controller);
         UpgradeAction *upgrade = controller->upgradeAction();
+        if (errorOverTheSheet) {
+            controller->onSegmentPressed(QStringLiteral("9"));
+            QTRY_VERIFY(topSheetPage(window, QStringLiteral("upgrade_sheet_page")));
+        }
         QVERIFY(loadFirmware(upgrade, firmware(8 * 1300 + 5)));
         upgrade->doUpgrade();
         confirm(window);
         QTRY_VERIFY(!upgrade->upgradeStatus().isEmpty());
+        if (errorOverTheSheet) {
+            // A second upgrade is refused while this one runs.
+            upgrade->doUpgrade();
+            QTRY_VERIFY(standingDialogs(window).size() == 1 && window.findChild<QMessageBox *>(QStringLiteral("fleetAlert")));
+            QVERIFY(ModalSheet::top(&window));
+        }
 
         window.resize(500, 800);
         QVERIFY(!fleetPage(window));
+        QTRY_VERIFY(standingDialogs(window).isEmpty() && !ModalSheet::top(&window));
         QTRY_VERIFY_WITH_TIMEOUT(controller && !upgrade->isUpgrading(), 30000);
         QVERIFY(controller->awaitsItsPage());
 
@@ -284,6 +334,56 @@ private slots:
         QTRY_VERIFY(!box);
         QVERIFY(!window.findChild<QMessageBox *>(QStringLiteral("confirmDialog")));
         QTest::qWait(300);
+        for (int i = 0; i < m_farm.size(); ++i)
+            QVERIFY2(m_farm.journal(i).isEmpty(), qPrintable(m_farm.journal(i).join(u'|')));
+    }
+
+    // An alert, a confirmation, the administrator prompt or the file picker open over a sheet
+    // when the window narrows: the program lives, each goes with the page as a Cancel, and
+    // nothing reaches the miners, then or once the window is wide again.
+    void layersOverASheetGoWithThePage_data()
+    {
+        QTest::addColumn<QString>("sheetKey");
+        QTest::addColumn<Layer>("layer");
+        QTest::newRow("the pool sheet's error") << "7" << Layer::PoolError;
+        QTest::newRow("an error over an error") << "7" << Layer::ErrorOverError;
+        QTest::newRow("the pool change's warning") << "7" << Layer::PoolWarning;
+        QTest::newRow("the administrator prompt") << "7" << Layer::AdminPrompt;
+        QTest::newRow("Confirm upgrade?") << "9" << Layer::ConfirmUpgrade;
+        QTest::newRow("the file picker") << "9" << Layer::FilePicker;
+        QTest::newRow("the work-mode confirmation") << "5" << Layer::WorkMode;
+        QTest::newRow("the IP change's Tips") << "4" << Layer::IpTips;
+    }
+
+    void layersOverASheetGoWithThePage()
+    {
+        QFETCH(QString, sheetKey);
+        QFETCH(Layer, layer);
+        m_farm.setBehaviourAll(FakeMinerBehaviour());
+        QVERIFY(storePoolPreset().id);
+        if (layer == Layer::AdminPrompt) {
+            QVERIFY(HiCache::getInstance().remove(PrefKeys::adminUserKey).isOk());
+            QVERIFY(HiCache::getInstance().remove(PrefKeys::adminPasswordKey).isOk());
+        }
+        // The desktop shell, as in the program: the page lies deep in what narrowing removes.
+        ResponsiveLayout window([] { return new QWidget; }, [] { return new PcNavigatorPage; });
+        QPointer<PcHomeController> controller = openWithMachines(window, kTarsio);
+        QVERIFY(controller);
+        controller->onSegmentPressed(sheetKey);
+        QTRY_VERIFY(ModalSheet::top(&window));
+        openOverTheSheet(window, controller, layer);
+        if (QTest::currentTestFailed())
+            return;
+
+        window.resize(500, 800);
+        QVERIFY(!fleetPage(window));
+        QTRY_VERIFY(standingDialogs(window).isEmpty());
+        QTRY_VERIFY(!ModalSheet::top(&window));
+        window.resize(1200, 800);
+        QVERIFY(fleetPage(window));
+        QTest::qWait(300);
+        QVERIFY(standingDialogs(window).isEmpty());
+        QVERIFY(!ModalSheet::top(&window));
         for (int i = 0; i < m_farm.size(); ++i)
             QVERIFY2(m_farm.journal(i).isEmpty(), qPrintable(m_farm.journal(i).join(u'|')));
     }
@@ -535,6 +635,50 @@ private:
         file.close();
         upgrade->dragUploadFile(path, QStringLiteral("fw.tfw"));
         return QTest::qWaitFor([upgrade] { return !upgrade->upgradeCommands().isEmpty(); });
+    }
+
+    // Opens `layer` over the sheet that is open, and waits until it stands.
+    void openOverTheSheet(QWidget &window, PcHomeController *controller, Layer layer)
+    {
+        PoolChangeAction *pool = controller->poolChangeAction();
+        switch (layer) {
+        case Layer::PoolError:
+        case Layer::ErrorOverError:
+            pool->changePool();
+            if (layer == Layer::ErrorOverError)
+                pool->changePool();
+            QTRY_COMPARE(standingDialogs(window).size(), layer == Layer::PoolError ? 1 : 2);
+            QCOMPARE(window.findChild<QMessageBox *>(QStringLiteral("fleetAlert"))->informativeText(),
+                     QStringLiteral("Please select a mining pool"));
+            return;
+        case Layer::PoolWarning:
+        case Layer::AdminPrompt:
+            pool->selectPool(FleetTestServices::places().poolList().first());
+            pool->changePool();
+            if (layer == Layer::AdminPrompt) {
+                confirm(window);
+                QTRY_VERIFY(topSheetPage(window, QStringLiteral("admin_account_dialog")));
+                return;
+            }
+            break;
+        case Layer::ConfirmUpgrade:
+            QVERIFY(loadFirmware(controller->upgradeAction(), firmware(2 * 1300)));
+            controller->upgradeAction()->doUpgrade();
+            break;
+        case Layer::FilePicker:
+            controller->upgradeAction()->uploadFile();
+            QTRY_VERIFY(window.findChild<QFileDialog *>() && window.findChild<QFileDialog *>()->isVisible());
+            return;
+        case Layer::WorkMode:
+            controller->modeSwitchAction()->saveSwitchMode();
+            break;
+        case Layer::IpTips:
+            controller->changeIpAction()->targetIpController()->setText(QStringLiteral("127.105.9.1-3"));
+            controller->changeIpAction()->changeIpSave();
+            break;
+        }
+        QTRY_VERIFY(window.findChild<QMessageBox *>(QStringLiteral("confirmDialog"))
+                    && window.findChild<QMessageBox *>(QStringLiteral("confirmDialog"))->isVisible());
     }
 
     // Answers the confirmation that is open with OK.
