@@ -247,12 +247,26 @@ private slots:
     }
 
     // Slow miners in shards far smaller than a hundred addresses: progress and rows show
-    // while the shards still run, and every miner is stored once.
+    // while the shards still run, and every miner is stored once. The last miner of each
+    // shard is held back until they show, so neither shard can end before.
     void slowShardsShowTheirBatchesAsTheyCome()
     {
+        // A held miner answers once it is let go, however long that takes.
+        const Timeouts shortened = Timeouts::current();
+        Timeouts patient = shortened;
+        patient.tcpReplyMs = 60000;
+        Timeouts::replace(patient);
+        const auto restoreTimeouts = qScopeGuard([&shortened] { Timeouts::replace(shortened); });
         FakeMinerBehaviour slow;
+        // A miner's replies take longer than a window waits: each miner ends a window.
         slow.delayMs = Timeouts::current().scanBatchWaitMs / 2;
         m_farm.setBehaviourAll(slow);
+        FakeMinerBehaviour held = slow;
+        held.held = true;
+        // The shards are [0, 1, 2] and [3, 4].
+        const QList<int> lastOfShards{2, 4};
+        for (int i : lastOfShards)
+            m_farm.setBehaviour(i, held);
         FleetTestServices::storeAddresses(kSegment, m_farm.addresses());
         PlaceService &places = FleetTestServices::places();
         const int threads = PlaceService::defaultThreadCount();
@@ -274,10 +288,11 @@ private slots:
         });
 
         controller.reScan();
-        QTRY_VERIFY_WITH_TIMEOUT(!controller.isScanning(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(progressWhileScanning > 0 && rowsWhileScanning > 0, 60000);
+        for (int i : lastOfShards)
+            m_farm.setBehaviour(i, slow);
+        QTRY_VERIFY_WITH_TIMEOUT(!controller.isScanning(), 60000);
 
-        QVERIFY(progressWhileScanning > 0);
-        QVERIFY(rowsWhileScanning > 0);
         QStringList stored;
         for (const MachineLogModel &record : currentFarmRecords())
             stored.append(record.ip.value_or(QString()));

@@ -38,11 +38,17 @@ bool FakeMiner::listen(QString *error)
 
 void FakeMiner::applyListening()
 {
-    const bool refuse = behaviour().answer == FakeMinerBehaviour::Answer::Refuse;
+    const FakeMinerBehaviour now = behaviour();
+    const bool refuse = now.answer == FakeMinerBehaviour::Answer::Refuse;
     if (refuse && m_server && m_server->isListening()) {
         m_server->close();
     } else if (!refuse) {
         listen(nullptr);
+    }
+    if (m_server && now.held) {
+        m_server->pauseAccepting();
+    } else if (m_server) {
+        m_server->resumeAccepting();
     }
 }
 
