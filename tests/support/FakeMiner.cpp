@@ -45,10 +45,12 @@ void FakeMiner::applyListening()
     } else if (!refuse) {
         listen(nullptr);
     }
-    if (m_server && now.held) {
-        m_server->pauseAccepting();
-    } else if (m_server) {
-        m_server->resumeAccepting();
+    if (m_server && m_server->isListening()) {
+        if (now.held) {
+            m_server->pauseAccepting();
+        } else {
+            m_server->resumeAccepting();
+        }
     }
 }
 
