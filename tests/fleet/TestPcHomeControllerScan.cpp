@@ -247,8 +247,8 @@ private slots:
     }
 
     // Slow miners in shards far smaller than a hundred addresses: progress and rows show
-    // while the shards still run, and every miner is stored once. The last miner of each
-    // shard is held back until they show, so neither shard can end before.
+    // while the shards still run, and every miner is stored once. Every miner is held back
+    // but the first that each shard asks, until the rows show: no shard can end before.
     void slowShardsShowTheirBatchesAsTheyCome()
     {
         // A held miner answers once it is let go, however long that takes.
@@ -260,17 +260,14 @@ private slots:
         FakeMinerBehaviour slow;
         // A miner's replies take longer than a window waits: each miner ends a window.
         slow.delayMs = Timeouts::current().scanBatchWaitMs / 2;
-        m_farm.setBehaviourAll(slow);
         FakeMinerBehaviour held = slow;
         held.held = true;
-        // The shards are [0, 1, 2] and [3, 4].
-        const QList<int> lastOfShards{2, 4};
-        for (int i : lastOfShards)
-            m_farm.setBehaviour(i, held);
+        m_farm.setBehaviourAll(held);
         FleetTestServices::storeAddresses(kSegment, m_farm.addresses());
         PlaceService &places = FleetTestServices::places();
         const int threads = PlaceService::defaultThreadCount();
-        QVERIFY(places.changeAutoScanThreadCount(2));
+        constexpr int kShards = 2;
+        QVERIFY(places.changeAutoScanThreadCount(kShards));
         const auto restore = qScopeGuard([&] { QVERIFY(places.changeAutoScanThreadCount(threads)); });
         PcHomeController controller;
         controller.onInit();
@@ -288,9 +285,21 @@ private slots:
         });
 
         controller.reScan();
-        QTRY_VERIFY_WITH_TIMEOUT(progressWhileScanning > 0 && rowsWhileScanning > 0, 60000);
-        for (int i : lastOfShards)
+        // The addresses are shuffled: the shards' first miners are the ones asked now.
+        QList<int> first;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                first.clear();
+                for (int i = 0; i < m_farm.size(); ++i)
+                    if (m_farm.hasWaitingConnection(i))
+                        first.append(i);
+                return first.size() == kShards;
+            }(),
+            60000);
+        for (int i : first)
             m_farm.setBehaviour(i, slow);
+        QTRY_VERIFY_WITH_TIMEOUT(progressWhileScanning > 0 && rowsWhileScanning > 0, 60000);
+        m_farm.setBehaviourAll(slow);
         QTRY_VERIFY_WITH_TIMEOUT(!controller.isScanning(), 60000);
 
         QStringList stored;
