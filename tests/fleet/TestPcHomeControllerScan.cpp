@@ -247,16 +247,27 @@ private slots:
     }
 
     // Slow miners in shards far smaller than a hundred addresses: progress and rows show
-    // while the shards still run, and every miner is stored once.
+    // while the shards still run, and every miner is stored once. Every miner is held back
+    // but the first that each shard asks, until the rows show: no shard can end before.
     void slowShardsShowTheirBatchesAsTheyCome()
     {
+        // A held miner answers once it is let go, however long that takes.
+        const Timeouts shortened = Timeouts::current();
+        Timeouts patient = shortened;
+        patient.tcpReplyMs = 60000;
+        Timeouts::replace(patient);
+        const auto restoreTimeouts = qScopeGuard([&shortened] { Timeouts::replace(shortened); });
         FakeMinerBehaviour slow;
+        // A miner's replies take longer than a window waits: each miner ends a window.
         slow.delayMs = Timeouts::current().scanBatchWaitMs / 2;
-        m_farm.setBehaviourAll(slow);
+        FakeMinerBehaviour held = slow;
+        held.held = true;
+        m_farm.setBehaviourAll(held);
         FleetTestServices::storeAddresses(kSegment, m_farm.addresses());
         PlaceService &places = FleetTestServices::places();
         const int threads = PlaceService::defaultThreadCount();
-        QVERIFY(places.changeAutoScanThreadCount(2));
+        constexpr int kShards = 2;
+        QVERIFY(places.changeAutoScanThreadCount(kShards));
         const auto restore = qScopeGuard([&] { QVERIFY(places.changeAutoScanThreadCount(threads)); });
         PcHomeController controller;
         controller.onInit();
@@ -274,10 +285,23 @@ private slots:
         });
 
         controller.reScan();
-        QTRY_VERIFY_WITH_TIMEOUT(!controller.isScanning(), 30000);
+        // The addresses are shuffled: the shards' first miners are the ones asked now.
+        QList<int> first;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                first.clear();
+                for (int i = 0; i < m_farm.size(); ++i)
+                    if (m_farm.hasWaitingConnection(i))
+                        first.append(i);
+                return first.size() == kShards;
+            }(),
+            60000);
+        for (int i : first)
+            m_farm.setBehaviour(i, slow);
+        QTRY_VERIFY_WITH_TIMEOUT(progressWhileScanning > 0 && rowsWhileScanning > 0, 60000);
+        m_farm.setBehaviourAll(slow);
+        QTRY_VERIFY_WITH_TIMEOUT(!controller.isScanning(), 60000);
 
-        QVERIFY(progressWhileScanning > 0);
-        QVERIFY(rowsWhileScanning > 0);
         QStringList stored;
         for (const MachineLogModel &record : currentFarmRecords())
             stored.append(record.ip.value_or(QString()));

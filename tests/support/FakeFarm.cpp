@@ -238,3 +238,11 @@ int FakeFarm::connectionCount(int index) const
 {
     return m_miners.at(static_cast<size_t>(index))->connectionCount();
 }
+
+bool FakeFarm::hasWaitingConnection(int index) const
+{
+    FakeMiner *miner = m_miners.at(static_cast<size_t>(index));
+    bool waiting = false;
+    QMetaObject::invokeMethod(miner, [miner, &waiting] { waiting = miner->hasWaitingConnection(); }, Qt::BlockingQueuedConnection);
+    return waiting;
+}

@@ -69,6 +69,8 @@ public:
     QStringList journal(int index) const;
     void clearJournals();
     int connectionCount(int index) const;
+    // A client waits for held miner `index` to accept its connection.
+    bool hasWaitingConnection(int index) const;
 
     // The address `offset` places after `base`, skipping last octets 0 and 255; empty when it
     // would leave 127.0.0.0/8 or `base` is not a plain loopback IPv4 literal.

@@ -10,6 +10,8 @@
 
 #include <utility>
 
+#include <poll.h>
+
 FakeMiner::FakeMiner(FakeMinerState state, QHostAddress address, quint16 port)
     : m_state(std::move(state))
     , m_address(std::move(address))
@@ -38,11 +40,19 @@ bool FakeMiner::listen(QString *error)
 
 void FakeMiner::applyListening()
 {
-    const bool refuse = behaviour().answer == FakeMinerBehaviour::Answer::Refuse;
+    const FakeMinerBehaviour now = behaviour();
+    const bool refuse = now.answer == FakeMinerBehaviour::Answer::Refuse;
     if (refuse && m_server && m_server->isListening()) {
         m_server->close();
     } else if (!refuse) {
         listen(nullptr);
+    }
+    if (m_server && m_server->isListening()) {
+        if (now.held) {
+            m_server->pauseAccepting();
+        } else {
+            m_server->resumeAccepting();
+        }
     }
 }
 
@@ -110,6 +120,15 @@ int FakeMiner::connectionCount() const
 {
     QMutexLocker lock(&m_mutex);
     return m_connections;
+}
+
+bool FakeMiner::hasWaitingConnection() const
+{
+    if (!m_server || !m_server->isListening()) {
+        return false;
+    }
+    pollfd listening{static_cast<int>(m_server->socketDescriptor()), POLLIN, 0};
+    return ::poll(&listening, 1, 0) == 1;
 }
 
 FakeMiner::Plan FakeMiner::acceptConnection()

@@ -36,6 +36,8 @@ public:
     QStringList journal() const;
     void clearJournal();
     int connectionCount() const;
+    // On the miner's own thread: a client's connection waits to be accepted (while held).
+    bool hasWaitingConnection() const;
 
     // For the connections: the behaviour a new connection follows, and whether it is to be
     // closed at once (consumes one of `closeFirst`).

@@ -34,4 +34,8 @@ struct FakeMinerBehaviour
     qint64 floodBytes = 0; // Flood: how much to send; 0 streams until the client goes
     std::optional<QString> fixedReply; // every command gets this text instead of its reply
     int dropAfterPackets = -1; // >= 0: once this many firmware packets came, connections close at once
+    // New connections wait unaccepted (a client's connect still succeeds) until a behaviour
+    // without it is set: a miner held back for as long as a test needs. FakeFarm's
+    // hasWaitingConnection() tells whether a client waits.
+    bool held = false;
 };

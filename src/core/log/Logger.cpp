@@ -18,7 +18,14 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr auto kRetryPeriod = std::chrono::milliseconds(200);
+// Set from the program's time-outs; read by the writer at every turn.
+std::atomic<int> g_retryMs{200};
+std::atomic<int> g_burstQuietMs{200};
+
+std::chrono::milliseconds retryPeriod()
+{
+    return std::chrono::milliseconds(g_retryMs.load());
+}
 constexpr auto kGatherTime = std::chrono::milliseconds(5);
 const QString kFileName = QStringLiteral("app.log");
 // While app.log cannot be written, failed lines wait up to this many bytes; later ones are
@@ -85,7 +92,7 @@ public:
 private:
     void run()
     {
-        auto nextRetry = Clock::now() + kRetryPeriod;
+        auto nextRetry = Clock::now() + retryPeriod();
         auto lastLineAt = Clock::now();
         // The text taken last time, emptied: its room serves the lines that come next.
         QByteArray batch;
@@ -115,18 +122,18 @@ private:
                 batch.resize(0);
             if (Clock::now() >= nextRetry) {
                 retryPass();
-                nextRetry = Clock::now() + kRetryPeriod;
+                nextRetry = Clock::now() + retryPeriod();
             }
             if (stopping) {
                 reportDroppedAtEnd();
                 return;
             }
             lock.lock();
-            // A burst is over once a whole retry period has gone by since the last lines were
-            // taken, none has come since and nothing waits for a retry: what it lost is counted
-            // then, in one line. A pause of the caller within the burst is far shorter.
+            // A burst is over once a quiet period has gone by since the last lines were taken,
+            // none has come since and nothing waits for a retry: what it lost is counted then,
+            // in one line. A pause of the caller within the burst is far shorter.
             if (m_incoming.isEmpty() && m_incomingDropped == 0 && m_retry.isEmpty()
-                && Clock::now() - lastLineAt >= kRetryPeriod) {
+                && Clock::now() - lastLineAt >= std::chrono::milliseconds(g_burstQuietMs.load())) {
                 lock.unlock();
                 reportDropped();
                 lock.lock();
@@ -142,7 +149,7 @@ private:
         m_dropped += std::exchange(m_retry, QByteArray()).count('\n');
         for (int attempt = 0; m_dropped > 0 && attempt < kLastCountTries; ++attempt) {
             if (attempt > 0)
-                std::this_thread::sleep_for(kRetryPeriod);
+                std::this_thread::sleep_for(retryPeriod());
             reportDropped();
         }
     }
@@ -273,6 +280,12 @@ DroppedLinesWords &droppedLinesWords()
 }
 
 } // namespace
+
+void Logger::setPeriods(int retryMs, int burstQuietMs)
+{
+    g_retryMs = retryMs;
+    g_burstQuietMs = burstQuietMs;
+}
 
 void Logger::setDroppedLinesWords(const QString &words)
 {

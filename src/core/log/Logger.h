@@ -15,6 +15,11 @@ public:
     // or when the program ends before that.
     static constexpr qsizetype queueBytes = 8 * 1024 * 1024;
 
+    // How often lines that could not be appended are tried again, and how long the writer
+    // must have had no lines before a burst counts as over; both in milliseconds. The
+    // program's time-outs set them.
+    static void setPeriods(int retryMs, int burstQuietMs);
+
     // The line as it appears in the log, for the given local time.
     static QString formatLine(const QString &message, const class QDateTime &time);
 

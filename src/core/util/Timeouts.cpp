@@ -1,5 +1,7 @@
 #include "Timeouts.h"
 
+#include "core/log/Logger.h"
+
 namespace {
 Timeouts &storage()
 {
@@ -41,9 +43,11 @@ void Timeouts::shortenForTests()
     t.webLoginRequestMs = 1000;
     t.webLoginPageLifetimeMs = 300;
     t.scanBatchWaitMs = 300;
+    // The log's periods are short already.
 }
 
 void Timeouts::replace(const Timeouts &values)
 {
     storage() = values;
+    Logger::setPeriods(values.logRetryMs, values.logBurstQuietMs);
 }

@@ -59,9 +59,14 @@ struct Timeouts
     // Scan worker: the longest a window's first address waits before the window is sent
     // short of its 100 addresses.
     int scanBatchWaitMs = 1000;
+    // Program log: the retry period of lines that could not be appended, and how long the
+    // writer must go without lines before the lines dropped in a burst are counted.
+    int logRetryMs = 200;
+    int logBurstQuietMs = 200;
 
     static const Timeouts &current();
     static void shortenForTests();
-    // For a test that needs one value of its own; call it before starting workers.
+    // For a test that needs one value of its own; call it before starting workers. The log's
+    // writer takes its periods at once.
     static void replace(const Timeouts &values);
 };

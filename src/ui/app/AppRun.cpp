@@ -19,7 +19,10 @@ int AppRun::exec(std::unique_ptr<UrlOpener> opener)
     SingleInstance instance(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
     if (!instance.acquire()) {
         // Another copy runs on this profile: bring it to the front and leave it the settings.
-        return instance.notifyRunning() ? 0 : 1;
+        if (instance.notifyRunning())
+            return 0;
+        logger.i(QStringLiteral("single instance: another copy holds this profile and could not be asked for its window"));
+        return 1;
     }
     // From here on a stop asked by the session ends the run like a close.
     ExitSignals exitSignals;

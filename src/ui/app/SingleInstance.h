@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QTimer>
 
 #include <memory>
 
@@ -9,9 +10,9 @@ class QLocalServer;
 class QLockFile;
 
 // One running copy per profile: two copies would overwrite each other's settings. The first
-// holds a lock file in the profile's data folder and listens on a local socket named after
-// that folder (a name of fixed length, whatever the folders' length); a later start finds the
-// lock, asks the first to come to the front and exits.
+// holds a lock file in the profile's data folder, listens on a local socket with a name of
+// its own run and writes that name into the folder; a later start finds the lock, asks the
+// listener of that name to bring the window to the front and exits.
 class SingleInstance : public QObject
 {
     Q_OBJECT
@@ -24,7 +25,7 @@ public:
     // True when this is the only copy; it then listens for later starts.
     bool acquire();
     // From a later start: tells the running copy to show its window. False when it cannot
-    // be reached.
+    // be reached, or when the listener is not this user's.
     bool notifyRunning() const;
 
 signals:
@@ -32,9 +33,14 @@ signals:
     void activationRequested();
 
 private:
-    QString serverName() const;
+    void refuse();
+    void reportRefused();
 
     QString m_dataFolder;
     std::unique_ptr<QLockFile> m_lock;
     QLocalServer *m_server = nullptr;
+    // Requests from other users refused since the last line that counted them; while the
+    // timer runs, a line was written less than a minute ago.
+    qint64 m_refused = 0;
+    QTimer m_refusalQuiet;
 };

@@ -1,14 +1,17 @@
 #include "core/log/LogFileAppender.h"
 #include "core/log/LogText.h"
 #include "core/log/Logger.h"
+#include "core/util/Timeouts.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QDir>
 #include <QScopeGuard>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <fcntl.h>
@@ -17,6 +20,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <thread>
 
 namespace {
@@ -35,6 +39,92 @@ int holdLock(const char *fileName)
     char answer[16];
     const ssize_t got = ::read(STDIN_FILENO, answer, sizeof answer);
     (void)got;
+    ::flock(fd, LOCK_UN);
+    ::close(fd);
+    return 0;
+}
+
+// The console copy of the log while it lives: standard output goes to a pipe that a thread
+// of its own reads at once, so the writer never waits for it. The writer prints lines before
+// it appends them, and takes them in order: once a line is printed, every line printed before
+// it was tried.
+class ConsoleCopy
+{
+public:
+    ConsoleCopy()
+    {
+        std::fflush(stdout);
+        m_saved = ::dup(STDOUT_FILENO);
+        int ends[2];
+        if (::pipe(ends) != 0)
+            return;
+        ::dup2(ends[1], STDOUT_FILENO);
+        ::close(ends[1]);
+        m_reader = std::thread([this, pipe = ends[0]] {
+            char chunk[65536];
+            ssize_t got = 0;
+            while ((got = ::read(pipe, chunk, sizeof chunk)) > 0) {
+                std::lock_guard lock(m_mutex);
+                m_printed.append(chunk, got);
+            }
+            ::close(pipe);
+        });
+    }
+    ~ConsoleCopy()
+    {
+        std::fflush(stdout);
+        // The pipe's last writing end goes: the reader sees its end.
+        ::dup2(m_saved, STDOUT_FILENO);
+        ::close(m_saved);
+        if (m_reader.joinable())
+            m_reader.join();
+    }
+    ConsoleCopy(const ConsoleCopy &) = delete;
+    ConsoleCopy &operator=(const ConsoleCopy &) = delete;
+
+    bool waitFor(const QByteArray &text, int timeoutMs = 60000)
+    {
+        return m_reader.joinable() && QTest::qWaitFor(
+                   [&] {
+                       std::lock_guard lock(m_mutex);
+                       return m_printed.contains(text);
+                   },
+                   timeoutMs);
+    }
+
+private:
+    int m_saved = -1;
+    std::mutex m_mutex;
+    QByteArray m_printed;
+    std::thread m_reader;
+};
+
+constexpr char kExitWhileWaitingArgument[] = "--exit-while-lines-wait";
+constexpr int kWaitingLines = 50;
+
+// Run as a second process: holds app.log's lock itself, so its lines wait for a retry, with a
+// retry period longer than its run. Once the writer has tried every line, lets the lock go and
+// ends the normal way at once, its lines still waiting.
+int exitWhileLinesWait(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    Timeouts patient = Timeouts::current();
+    patient.logRetryMs = 60000;
+    Timeouts::replace(patient);
+    const int fd = ::open("app.log", O_WRONLY | O_APPEND | O_CREAT, 0644);
+    if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0)
+        return 2;
+    {
+        ConsoleCopy console;
+        for (int i = 0; i < kWaitingLines; ++i)
+            logger.i(QStringLiteral("waiting %1").arg(i));
+        if (!console.waitFor(QStringLiteral("] [i] waiting %1\n").arg(kWaitingLines - 1).toUtf8()))
+            return 3;
+        // Printed in a later turn of the writer than the lines before it: those were tried.
+        logger.i(QStringLiteral("after the waiting lines"));
+        if (!console.waitFor(QByteArrayLiteral("] [i] after the waiting lines\n")))
+            return 3;
+    }
     ::flock(fd, LOCK_UN);
     ::close(fd);
     return 0;
@@ -208,8 +298,8 @@ private slots:
         QVERIFY(!logContains(QStringLiteral("held back")));
         ::flock(fd, LOCK_UN);
         ::close(fd);
-        // The next retry pass, 200 ms later at the most, writes it.
-        QTRY_VERIFY_WITH_TIMEOUT(logContains(QStringLiteral("held back")), 2000);
+        // A later retry pass writes it.
+        QTRY_VERIFY_WITH_TIMEOUT(logContains(QStringLiteral("held back")), 30000);
     }
 
     // While the file cannot be written, failed lines wait within a bound; the dropped ones are
@@ -221,24 +311,57 @@ private slots:
         QCOMPARE(::flock(fd, LOCK_EX | LOCK_NB), 0);
         constexpr int kLines = 1500;
         const QString filler(8 * 1024, QLatin1Char('f'));
-        for (int i = 0; i < kLines; ++i)
-            logger.i(QStringLiteral("bounded %1 ").arg(i) + filler);
-        // Long enough for the writer to try every line once on a loaded machine: past the
-        // buffer's 1 024 lines the rest are dropped only once they have been tried.
-        QTest::qWait(2000);
+        int markers = 0;
+        {
+            ConsoleCopy console;
+            for (int i = 0; i < kLines; ++i)
+                logger.i(QStringLiteral("bounded %1 ").arg(i) + filler);
+            // Past the buffer's 1 024 lines the rest are dropped only once they have been
+            // tried: the lock goes once the writer has tried every line, which a line printed
+            // after them shows. One that comes while the writer's queue is full is dropped too.
+            do {
+                logger.i(QStringLiteral("after the bounded lines"));
+                ++markers;
+            } while (markers < 60 && !console.waitFor(QByteArrayLiteral("] [i] after the bounded lines\n"), 1000));
+        }
         ::flock(fd, LOCK_UN);
         ::close(fd);
 
         const QRegularExpression dropped(QStringLiteral(u"丢弃了 (\\d+) 行日志: app.log 无法写入或日志写入跟不上"));
-        QTRY_VERIFY_WITH_TIMEOUT(dropped.match(logLines().join(u'\n')).hasMatch(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(dropped.match(logLines().join(u'\n')).hasMatch(), 60000);
         const QStringList lines = logLines();
         const qsizetype written = lines.filter(QStringLiteral("] [i] bounded ")).size();
         const int count = dropped.match(lines.join(u'\n')).captured(1).toInt();
         QVERIFY2(written > 0 && count > 0, qPrintable(QStringLiteral("%1 %2").arg(written).arg(count)));
-        QCOMPARE(written + count, kLines);
+        QCOMPARE(written + lines.filter(QStringLiteral("] [i] after the bounded lines")).size() + count, kLines + markers);
         // The oldest lines are the ones kept.
         QVERIFY(lines.filter(QStringLiteral("] [i] bounded 0 ")).size() == 1);
         QVERIFY(lines.filter(QStringLiteral("] [i] bounded %1 ").arg(kLines - 1)).isEmpty());
+    }
+
+    // Lines still waiting for a retry when the program ends are never written: they are
+    // counted with the dropped ones, in the line written at the end.
+    void linesWaitingAtExitAreCounted()
+    {
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        QProcess child;
+        child.setWorkingDirectory(folder.path());
+        child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(kExitWhileWaitingArgument)});
+        QVERIFY(child.waitForStarted());
+        QVERIFY(child.waitForFinished(120000));
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(child.exitCode(), 0);
+
+        QFile file(QDir(folder.path()).filePath(QStringLiteral("app.log")));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(file.readAll());
+        const QRegularExpressionMatch count
+            = QRegularExpression(QStringLiteral(u"\\] \\[i\\] 丢弃了 (\\d+) 行日志: app.log 无法写入或日志写入跟不上\n")).match(text);
+        QVERIFY2(count.hasMatch(), qPrintable(text));
+        // The last line may have been written after the lock went; the others waited.
+        QCOMPARE(text.count(QStringLiteral("] [i] waiting ")), 0);
+        QCOMPARE(count.captured(1).toInt() + text.count(QStringLiteral("] [i] after the waiting lines\n")), kWaitingLines + 1);
     }
 
     // The same, with the lock held by another running program.
@@ -257,7 +380,7 @@ private slots:
         holder.closeWriteChannel();
         QVERIFY(holder.waitForFinished(5000));
         QCOMPARE(holder.exitCode(), 0);
-        QTRY_VERIFY_WITH_TIMEOUT(logContains(QStringLiteral("held back by another process")), 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(logContains(QStringLiteral("held back by another process")), 30000);
         QCOMPARE(logLines().filter(QStringLiteral("held back by another process")).size(), 1);
     }
 
@@ -342,7 +465,7 @@ private slots:
             QRegularExpression::anchoredPattern(QStringLiteral(R"(\[[0-9 :.-]{23}\] \[i\] (a{40}|b{40})\d+)")));
         QTRY_VERIFY_WITH_TIMEOUT(logContains(QString(40, QLatin1Char('b')) + QString::number(perThread - 1))
                                      && logContains(QString(40, QLatin1Char('a')) + QString::number(perThread - 1)),
-                                 5000);
+                                 30000);
         int seen = 0;
         for (const QString &line : logLines()) {
             if (line.contains(QStringLiteral("aaaa")) || line.contains(QStringLiteral("bbbb"))) {
@@ -358,6 +481,8 @@ int main(int argc, char **argv)
 {
     if (argc == 3 && std::strcmp(argv[1], kHoldLockArgument) == 0)
         return holdLock(argv[2]);
+    if (argc == 2 && std::strcmp(argv[1], kExitWhileWaitingArgument) == 0)
+        return exitWhileLinesWait(argc, argv);
     QCoreApplication app(argc, argv);
     TestLogger test;
     QTEST_SET_MAIN_SOURCE_PATH

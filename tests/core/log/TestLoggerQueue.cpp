@@ -1,4 +1,5 @@
 #include "core/log/Logger.h"
+#include "core/util/Timeouts.h"
 
 #include "ProcStatus.h"
 
@@ -19,6 +20,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -88,6 +90,78 @@ int burstThenExit()
         logger.i(QStringLiteral("exit burst %1 ").arg(i) + filler);
     return 0;
 }
+
+constexpr char kPausedBurstArgument[] = "--burst-with-a-pause";
+constexpr int kPartLines = 400;
+constexpr int kPauseGapMs = 50;
+
+// Run as a second process in a folder whose app.log is a pipe nobody reads yet, with a quiet
+// period far longer than any pause within its burst: logs a first part far beyond what the
+// writer holds, then pauses, a short line every few milliseconds, until a line on standard
+// input; then a second part as large. Says on stderr when each part is logged and, once
+// standard input ends, how many lines it logged in all.
+int burstWithAPause()
+{
+    Timeouts patient = Timeouts::current();
+    patient.logBurstQuietMs = 5000;
+    Timeouts::replace(patient);
+    const QString filler(60 * 1024, QLatin1Char('x'));
+    int logged = 0;
+    for (int i = 0; i < kPartLines; ++i, ++logged)
+        logger.i(QStringLiteral("first part %1 ").arg(i) + filler);
+    std::fputs("first part logged\n", stderr);
+    std::fflush(stderr);
+    pollfd input{STDIN_FILENO, POLLIN, 0};
+    while (::poll(&input, 1, kPauseGapMs) == 0)
+        logger.i(QStringLiteral("pause %1").arg(logged++));
+    char line[16];
+    if (::read(STDIN_FILENO, line, sizeof line) <= 0)
+        return 2;
+    for (int i = 0; i < kPartLines; ++i, ++logged)
+        logger.i(QStringLiteral("second part %1 ").arg(i) + filler);
+    std::fputs("second part logged\n", stderr);
+    std::fflush(stderr);
+    while (::read(STDIN_FILENO, line, sizeof line) > 0) {
+    }
+    std::fprintf(stderr, "logged %d\n", logged);
+    std::fflush(stderr);
+    return 0;
+}
+
+// The numbers that the lines counting dropped lines give, in the order of the lines.
+QList<int> droppedCounts(const QString &text)
+{
+    static const QRegularExpression dropped(QStringLiteral(u"\\] \\[i\\] 丢弃了 (\\d+) 行日志: app.log 无法写入或日志写入跟不上\n"));
+    QList<int> counts;
+    for (const QRegularExpressionMatch &match : dropped.globalMatch(text))
+        counts.append(match.captured(1).toInt());
+    return counts;
+}
+
+// A second process of this test, run with one argument in a folder of its own whose app.log
+// is a pipe nobody reads yet; its console copy goes nowhere.
+class PipeLoggedChild
+{
+public:
+    bool start(const char *argument)
+    {
+        m_log = QDir(m_folder.path()).filePath(QStringLiteral("app.log")).toLocal8Bit();
+        if (!m_folder.isValid() || ::mkfifo(m_log.constData(), 0600) != 0)
+            return false;
+        process.setWorkingDirectory(m_folder.path());
+        process.setStandardOutputFile(QProcess::nullDevice());
+        process.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(argument)});
+        return process.waitForStarted();
+    }
+    // The reading end of its app.log, without waiting.
+    int openLog() const { return ::open(m_log.constData(), O_RDONLY | O_NONBLOCK); }
+
+    QProcess process;
+
+private:
+    QTemporaryDir m_folder;
+    QByteArray m_log;
+};
 
 } // namespace
 
@@ -215,14 +289,64 @@ private slots:
         QVERIFY(drained);
 
         const QString text = QString::fromUtf8(received);
-        const QRegularExpression dropped(QStringLiteral(u"\\] \\[i\\] 丢弃了 (\\d+) 行日志: app.log 无法写入或日志写入跟不上\n"));
-        QRegularExpressionMatchIterator counts = dropped.globalMatch(text);
-        QVERIFY2(counts.hasNext(), "no line counts the dropped lines");
-        const int count = counts.next().captured(1).toInt();
-        QVERIFY2(!counts.hasNext(), "the dropped lines are counted in more than one line");
+        // Counted in one line.
+        const QList<int> counts = droppedCounts(text);
+        QCOMPARE(counts.size(), 1);
+        const int count = counts.first();
         const qsizetype written = text.count(QStringLiteral("] [i] behind "));
         QVERIFY2(written > 0 && count > 0, qPrintable(QStringLiteral("%1 written, %2 dropped").arg(written).arg(count)));
         QCOMPARE(written + count, kLines);
+    }
+
+    // A burst with a pause in it, shorter than the writer's quiet period, during which the
+    // writer catches up: what the burst dropped is counted in one line, not one a part.
+    void pauseWithinABurstCountsInOneLine()
+    {
+        PipeLoggedChild pipeLogged;
+        QVERIFY(pipeLogged.start(kPausedBurstArgument));
+        QProcess &child = pipeLogged.process;
+        QByteArray said;
+        const auto childSays = [&](const QByteArray &text) {
+            return QTest::qWaitFor([&] { return (said += child.readAllStandardError()).contains(text) || child.state() != QProcess::Running; }, 60000)
+                && said.contains(text);
+        };
+        QVERIFY2(childSays("first part logged\n"), said.constData());
+
+        // The writer catches up with the first part and goes on with the pause's lines.
+        const int pipe = pipeLogged.openLog();
+        QVERIFY(pipe >= 0);
+        QByteArray received;
+        const auto drain = [&] { readAvailable(pipe, received); };
+        const bool paused = QTest::qWaitFor([&] { return drain(), received.count("] [i] pause ") >= 5; }, 60000);
+        // Held again: the pipe is not read while the second part is logged.
+        child.write("go\n");
+        const bool secondLogged = childSays("second part logged\n");
+        const QByteArray countText = QStringLiteral(u"行日志: app.log 无法写入或日志写入跟不上").toUtf8();
+        const bool counted = QTest::qWaitFor([&] { return drain(), received.contains(countText); }, 60000);
+        child.closeWriteChannel();
+        const bool ended = QTest::qWaitFor([&] { return drain(), child.state() == QProcess::NotRunning; }, 60000);
+        drain();
+        ::close(pipe);
+        QVERIFY(paused);
+        QVERIFY(secondLogged);
+        QVERIFY(counted);
+        QVERIFY(ended);
+        QCOMPARE(child.exitCode(), 0);
+
+        said += child.readAllStandardError();
+        const QRegularExpressionMatch total = QRegularExpression(QStringLiteral("logged (\\d+)\n")).match(QString::fromUtf8(said));
+        QVERIFY2(total.hasMatch(), said.constData());
+        const QString text = QString::fromUtf8(received);
+        // Counted in one line.
+        const QList<int> counts = droppedCounts(text);
+        QCOMPARE(counts.size(), 1);
+        const int count = counts.first();
+        const qsizetype written = text.count(QStringLiteral("] [i] first part ")) + text.count(QStringLiteral("] [i] pause "))
+                                + text.count(QStringLiteral("] [i] second part "));
+        // Both parts lost lines.
+        QVERIFY(text.count(QStringLiteral("] [i] first part ")) < kPartLines);
+        QVERIFY(text.count(QStringLiteral("] [i] second part ")) < kPartLines);
+        QCOMPARE(written + count, total.captured(1).toInt());
     }
 
     // A burst that overflows the writer right before a normal exit: the lines it dropped are
@@ -232,21 +356,15 @@ private slots:
         const QByteArray countText = QStringLiteral(u"行日志: app.log 无法写入或日志写入跟不上").toUtf8();
         const QRegularExpression dropped(QStringLiteral(u"\\] \\[i\\] 丢弃了 (\\d+) 行日志: app.log 无法写入或日志写入跟不上\n"));
         for (int run = 1; run <= 10; ++run) {
-            QTemporaryDir folder;
-            QVERIFY(folder.isValid());
-            const QByteArray log = QDir(folder.path()).filePath(QStringLiteral("app.log")).toLocal8Bit();
-            QCOMPARE(::mkfifo(log.constData(), 0600), 0);
-            QProcess child;
-            child.setWorkingDirectory(folder.path());
-            child.setStandardOutputFile(QProcess::nullDevice());
-            child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(kBurstArgument)});
-            QVERIFY(child.waitForStarted());
+            PipeLoggedChild pipeLogged;
+            QVERIFY(pipeLogged.start(kBurstArgument));
+            QProcess &child = pipeLogged.process;
             QVERIFY2(QTest::qWaitFor([&] { return child.readAllStandardError().contains("burst over") || child.state() != QProcess::Running; }, 60000)
                          && child.state() == QProcess::Running,
                      "the burst did not end");
 
             // Read everything until the child has ended and nothing is left.
-            const int pipe = ::open(log.constData(), O_RDONLY | O_NONBLOCK);
+            const int pipe = pipeLogged.openLog();
             QVERIFY(pipe >= 0);
             QByteArray received;
             const auto drain = [&] { readAvailable(pipe, received); };
@@ -274,6 +392,8 @@ int main(int argc, char **argv)
 {
     if (argc == 2 && std::strcmp(argv[1], kBurstArgument) == 0)
         return burstThenExit();
+    if (argc == 2 && std::strcmp(argv[1], kPausedBurstArgument) == 0)
+        return burstWithAPause();
     QCoreApplication app(argc, argv);
     TestLoggerQueue test;
     return QTest::qExec(&test, argc, argv);

@@ -114,9 +114,14 @@ private:
     std::vector<std::unique_ptr<QTcpSocket>> m_sockets;
 };
 
-HttpClient::Options shortOptions(int maxRetries = 0)
+// Limits that no exchange here reaches, however busy the machine; a test that waits for a
+// time-out makes that one limit short.
+constexpr int kPatientMs = 30000;
+constexpr int kShortMs = 400;
+
+HttpClient::Options patientOptions(int maxRetries = 0)
 {
-    HttpClient::Options options = HttpClient::Options::uniform(400);
+    HttpClient::Options options = HttpClient::Options::uniform(kPatientMs);
     options.maxRetries = maxRetries;
     options.retryGapMs = 20;
     return options;
@@ -128,7 +133,7 @@ HttpOutcome sendAndWait(const HttpClient &client, const HttpRequest &request)
     std::optional<HttpOutcome> outcome;
     QObject context;
     client.sendAsync(&context, request, [&](const HttpOutcome &o) { outcome = o; });
-    if (!QTest::qWaitFor([&] { return outcome.has_value(); }, 20000))
+    if (!QTest::qWaitFor([&] { return outcome.has_value(); }, 4 * kPatientMs))
         return HttpOutcome::fail(HttpFailure::Kind::Other, QStringLiteral("test: no outcome"));
     return *outcome;
 }
@@ -175,7 +180,7 @@ private slots:
     {
         QFETCH(QString, url);
         QVERIFY(!HttpUrl::parse(url));
-        const HttpOutcome outcome = sendAndWait(HttpClient(shortOptions(3)), HttpRequest::get(url));
+        const HttpOutcome outcome = sendAndWait(HttpClient(patientOptions(3)), HttpRequest::get(url));
         QVERIFY(!outcome);
         QCOMPARE(outcome.failure().kind, HttpFailure::Kind::InvalidRequest);
         QCOMPARE(m_peer.connections, 0);
@@ -226,7 +231,7 @@ private slots:
         QFETCH(int, status);
         QFETCH(QByteArray, body);
         m_peer.response = response;
-        const HttpOutcome outcome = sendAndWait(HttpClient(shortOptions(3)), HttpRequest::get(m_peer.url()));
+        const HttpOutcome outcome = sendAndWait(HttpClient(patientOptions(3)), HttpRequest::get(m_peer.url()));
         QVERIFY2(outcome, qPrintable(outcome.failure().text));
         QCOMPARE(outcome.response().status, status);
         QCOMPARE(outcome.response().body, body);
@@ -241,7 +246,7 @@ private slots:
         HttpRequest request = HttpRequest::post(m_peer.url(QStringLiteral("/login?x=1")), "a=1&b=2",
                                                 "application/x-www-form-urlencoded");
         request.headers.append(qMakePair(QByteArray("X-Extra"), QByteArray("yes")));
-        const HttpOutcome outcome = sendAndWait(HttpClient(shortOptions()), request);
+        const HttpOutcome outcome = sendAndWait(HttpClient(patientOptions()), request);
         QVERIFY2(outcome, qPrintable(outcome.failure().text));
         QCOMPARE(m_peer.requests.size(), 1);
         const QByteArray sent = m_peer.requests.first();
@@ -258,7 +263,7 @@ private slots:
         QByteArray content(300000, '\0');
         for (qsizetype i = 0; i < content.size(); ++i)
             content[i] = static_cast<char>(i * 7 % 251);
-        const HttpOutcome outcome = sendAndWait(HttpClient(shortOptions()),
+        const HttpOutcome outcome = sendAndWait(HttpClient(patientOptions()),
                                                 HttpRequest::postFile(m_peer.url(QStringLiteral("/upload")),
                                                                       {"file", content, QStringLiteral("fw.tfw")}));
         QVERIFY2(outcome, qPrintable(outcome.failure().text));
@@ -305,12 +310,18 @@ private slots:
         HttpRequest request = HttpRequest::get(m_peer.url());
         if (bodyBytes > 0)
             request = HttpRequest::postFile(m_peer.url(QStringLiteral("/upload")), {"file", QByteArray(bodyBytes, 'f'), QStringLiteral("fw.tfw")});
-        const HttpOutcome outcome = sendAndWait(HttpClient(shortOptions(3)), request);
+        HttpClient::Options options = patientOptions(3);
+        if (kind == int(HttpFailure::Kind::ReceiveTimeout))
+            options.receiveTimeoutMs = kShortMs;
+        if (kind == int(HttpFailure::Kind::SendTimeout))
+            options.sendTimeoutMs = kShortMs;
+        const HttpOutcome outcome = sendAndWait(HttpClient(options), request);
         QVERIFY(!outcome);
         QCOMPARE(int(outcome.failure().kind), kind);
-        // Four tries, one connection each: nothing sends the request again within a try.
-        QCOMPARE(m_peer.connections, 4);
-        QCOMPARE(m_peer.requests.size(), 4 * requests);
+        // Four tries, one connection each: nothing sends the request again within a try. The
+        // peer may take the last try's connection and request after the outcome came.
+        QTRY_COMPARE(m_peer.connections, 4);
+        QTRY_COMPARE(m_peer.requests.size(), 4 * requests);
         for (const QByteArray &sent : std::as_const(m_peer.requests))
             QVERIFY(sent.size() > bodyBytes);
     }
@@ -330,7 +341,9 @@ private slots:
         }
         QTest::qWait(100);
         const QString url = QStringLiteral("http://%1:%2/x").arg(kHost).arg(full.serverPort());
-        const HttpOutcome outcome = sendAndWait(HttpClient(shortOptions(1)), HttpRequest::get(url));
+        HttpClient::Options options = patientOptions(1);
+        options.connectTimeoutMs = kShortMs;
+        const HttpOutcome outcome = sendAndWait(HttpClient(options), HttpRequest::get(url));
         QVERIFY(!outcome);
         QCOMPARE(outcome.failure().kind, HttpFailure::Kind::ConnectTimeout);
     }
@@ -350,7 +363,7 @@ private slots:
         QFETCH(QString, fileName);
         QFETCH(int, kind);
         const HttpRequest request = fileName.isEmpty() ? HttpRequest::get(url) : HttpRequest::postFile(url, {"file", "image", fileName});
-        const HttpOutcome outcome = sendAndWait(HttpClient(shortOptions(3)), request);
+        const HttpOutcome outcome = sendAndWait(HttpClient(patientOptions(3)), request);
         QVERIFY(!outcome);
         QCOMPARE(int(outcome.failure().kind), kind);
         QVERIFY(!outcome.failure().text.isEmpty());
@@ -361,7 +374,7 @@ private slots:
     {
         const QByteArray body(5000, 'x');
         m_peer.response = "HTTP/1.1 200 OK\r\nContent-Length: 5000\r\n\r\n" + body;
-        HttpClient::Options options = shortOptions(3);
+        HttpClient::Options options = patientOptions(3);
         options.maxReplyBytes = 4999;
         const HttpOutcome tooLarge = sendAndWait(HttpClient(options), HttpRequest::get(m_peer.url()));
         QVERIFY(!tooLarge);
@@ -378,13 +391,13 @@ private slots:
     void resetIsTriedFourTimes()
     {
         m_peer.play = ScriptedPeer::Play::Reset;
-        const HttpOutcome outcome = sendAndWait(HttpClient(shortOptions(3)), HttpRequest::get(m_peer.url()));
+        const HttpOutcome outcome = sendAndWait(HttpClient(patientOptions(3)), HttpRequest::get(m_peer.url()));
         QVERIFY(!outcome);
         QCOMPARE(outcome.failure().kind, HttpFailure::Kind::Connection);
         QVERIFY2(outcome.failure().text.contains(QLatin1String("connection reset"), Qt::CaseInsensitive),
                  qPrintable(outcome.failure().text));
         QCOMPARE(m_peer.connections, 4);
-        QCOMPARE(m_peer.requests.size(), 4);
+        QTRY_COMPARE(m_peer.requests.size(), 4);
     }
 
     // The head and the body are bounded while they arrive, chunked or not: a peer that
@@ -458,11 +471,11 @@ private slots:
     // On a worker thread the blocking form ends promptly when the thread is asked to stop.
     void blockingFormOnAWorker()
     {
-        const HttpClient client(shortOptions());
+        const HttpClient client(patientOptions());
         HttpOutcome answered = HttpOutcome::fail(HttpFailure::Kind::Other, {});
         std::unique_ptr<QThread> thread(QThread::create([&] { answered = client.send(HttpRequest::get(m_peer.url())); }));
         thread->start();
-        QTRY_VERIFY(thread->isFinished());
+        QTRY_VERIFY_WITH_TIMEOUT(thread->isFinished(), kPatientMs);
         QVERIFY(answered);
         QCOMPARE(answered.response().body, QByteArray("ok"));
 
@@ -474,7 +487,8 @@ private slots:
         thread->start();
         QTRY_COMPARE(m_peer.requests.size(), 1);
         thread->requestInterruption();
-        QTRY_VERIFY_WITH_TIMEOUT(thread->isFinished(), 2000);
+        // Long before the exchange's own limits.
+        QTRY_VERIFY_WITH_TIMEOUT(thread->isFinished(), 10000);
         QVERIFY(!stopped);
         QCOMPARE(stopped.failure().kind, HttpFailure::Kind::Stopped);
     }

@@ -9,6 +9,7 @@
 #include "ProcStatus.h"
 
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -209,6 +210,13 @@ private slots:
         FakeUploadBehaviour endless;
         endless.answer = FakeHttpResponse::Answer(answer);
         QVERIFY(web.setBehaviour(endless));
+        // The reply's bound must end the exchange, not the receive limit: 4 MiB arriving on a
+        // busy machine get all the time they need.
+        const Timeouts shortened = Timeouts::current();
+        Timeouts patient = shortened;
+        patient.httpReceiveMs = 60000;
+        Timeouts::replace(patient);
+        const auto restore = qScopeGuard([&shortened] { Timeouts::replace(shortened); });
         const qint64 peakBefore = ProcStatus::value("VmHWM");
         const Outcome outcome = run({device(antminer ? 2 : 1)}, m_packets, m_path);
         QVERIFY(outcome.finished);

@@ -31,6 +31,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
+#include <QVariantAnimation>
 #include <QToolButton>
 
 #include <memory>
@@ -193,8 +194,10 @@ private slots:
         auto *bar = m_page->findChild<FleetSelectionBar *>(QStringLiteral("selectionBar"));
 
         clickCheckBox(0);
-        QTRY_VERIFY(bar->isVisible());
-        QTest::qWait(FleetSelectionBar::animationMs + 50);
+        // Once it has grown in, however long the machine takes for that.
+        const auto *growth = bar->findChild<QVariantAnimation *>();
+        QVERIFY(growth);
+        QTRY_VERIFY_WITH_TIMEOUT(bar->isVisible() && growth->state() == QAbstractAnimation::Stopped, 30000);
         QCOMPARE(rowTops(), before);
         QVERIFY(bar->height() > 0);
 
