@@ -869,7 +869,10 @@ private slots:
     // upgrade zone's upload button is out of sight, and it neither offers nor takes a press.
     void aStacksHiddenPageDoesNotAct()
     {
-        const auto cleanUp = qScopeGuard([this] { leave(); });
+        const auto cleanUp = qScopeGuard([this] {
+            m_window->findChild<PcHomePage *>()->controller()->upgradeAction()->removeUploadFile();
+            leave();
+        });
         QFile firmware(m_files.filePath(QStringLiteral("hidden.tfw")));
         QVERIFY(firmware.open(QIODevice::WriteOnly) && firmware.write(QByteArray(64, 'x')) == 64);
         firmware.close();
