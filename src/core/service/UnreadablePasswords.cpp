@@ -46,3 +46,8 @@ QString UnreadablePasswords::loginCredentialsRefusal()
 {
     return Translator::instance().translate(QStringLiteral(u"登录凭据密码无法读取"));
 }
+
+QString UnreadablePasswords::loginTableRefusal()
+{
+    return Translator::instance().translate(QStringLiteral(u"登录凭据无法读取"));
+}

@@ -21,4 +21,6 @@ public:
     // Why an operation is refused, in the interface language.
     static QString poolRefusal(const QString &presetName);
     static QString loginCredentialsRefusal();
+    // The login table itself cannot be read.
+    static QString loginTableRefusal();
 };
