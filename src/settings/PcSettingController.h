@@ -108,6 +108,8 @@ public:
     bool addPool();
     bool editPool(const PoolModel &model);
     void delPool(const PoolModel &model);
+    // Stores a copy of the preset under a new id, with its original's password as stored.
+    bool copyPool(const PoolModel &model);
 
     // --- Alert triggers ---
     // The triggers the panel shows: those of the picked farm, else the current farm's.

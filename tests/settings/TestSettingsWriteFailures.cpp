@@ -1,5 +1,6 @@
 #include <QDir>
 #include <QFile>
+#include <QSignalSpy>
 #include <QSqlQuery>
 #include <QTest>
 
@@ -7,6 +8,8 @@
 #include "core/cache/HiCache.h"
 #include "core/cache/PrefKeys.h"
 #include "core/db/ScanIpDao.h"
+#include "core/i18n/Translator.h"
+#include "core/log/OperatorAlerts.h"
 #include "core/service/DbService.h"
 #include "core/service/PlaceService.h"
 #include "core/service/ServiceRegistry.h"
@@ -64,7 +67,8 @@ private slots:
 
     void init()
     {
-        QVERIFY(m_services.start({PrefKeys::settingKey, PrefKeys::triggerSettingKey, PrefKeys::scheduleSettingKey}));
+        QVERIFY(m_services.start({PrefKeys::settingKey, PrefKeys::triggerSettingKey, PrefKeys::scheduleSettingKey,
+                                  PrefKeys::poolSettingKey}));
         m_view = FakeSettingView();
         m_controller = std::make_unique<PcSettingController>();
         m_controller->setView(&m_view);
@@ -76,6 +80,54 @@ private slots:
         QDir().rmdir(preferencesFile());
         m_controller.reset();
         m_services.stop();
+    }
+
+    // The pools panel's refusal is the one alert the operator gets, in the interface language:
+    // the preferences store raises none of its own beside it. First of the tests, so no
+    // earlier write failure of this run has used the store's one alert up.
+    void poolRefusalIsTheOnlyAlert_data()
+    {
+        QTest::addColumn<QString>("road");
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("prefix");
+        QTest::newRow("add, English") << "add" << "en" << "The pool preset was not saved: ";
+        QTest::newRow("add, Chinese") << "add" << "zh" << u"矿池未保存: "_qs;
+        QTest::newRow("copy, English") << "copy" << "en" << "The pool preset was not saved: ";
+        QTest::newRow("delete, Chinese") << "delete" << "zh" << u"矿池未删除: "_qs;
+    }
+    void poolRefusalIsTheOnlyAlert()
+    {
+        QFETCH(QString, road);
+        QFETCH(QString, language);
+        QFETCH(QString, prefix);
+        QVERIFY(places().addPool(PoolModel{QStringLiteral("pw-1"), QStringLiteral("kept"), QStringLiteral("w"),
+                                           QStringLiteral("stratum+tcp://127.0.0.1:3331"),
+                                           QStringLiteral("stratum+tcp://127.0.0.1:3332"),
+                                           QStringLiteral("stratum+tcp://127.0.0.1:3333"), QStringLiteral("pw")}));
+        QSignalSpy raised(&OperatorAlerts::instance(), &OperatorAlerts::raised);
+        Translator::instance().setLanguage(language);
+        QVERIFY(makeUnwritable());
+
+        if (road == QLatin1String("add")) {
+            for (TextFieldController *field : {&m_controller->poolNameController(), &m_controller->poolWorkerController(),
+                                               &m_controller->pool1Controller(), &m_controller->pool2Controller(),
+                                               &m_controller->pool3Controller(), &m_controller->poolPasswordController()})
+                field->setText(QStringLiteral("x"));
+            QVERIFY(!m_controller->addPool());
+        } else if (road == QLatin1String("copy")) {
+            QVERIFY(!m_controller->copyPool(places().poolList().first()));
+        } else {
+            m_controller->delPool(places().poolList().first());
+        }
+        Translator::instance().setLanguage(QStringLiteral("en"));
+
+        QCOMPARE(places().poolList().size(), 1);
+        const QStringList alerts = m_view.calls.filter(QStringLiteral("alert:"));
+        QCOMPARE(alerts.size(), 1);
+        QVERIFY2(alerts.first().startsWith(u"alert:错误/"_qs + prefix + QStringLiteral("preferences ")),
+                 qPrintable(alerts.first()));
+        QVERIFY2(alerts.first().contains(QStringLiteral("cannot be written")), qPrintable(alerts.first()));
+        QCOMPARE(raised.size(), 0);
     }
 
     void failedAddReportsAndStoresNothing_data()

@@ -16,6 +16,8 @@ const std::vector<TranslationTable::Entry> &ProgramTranslations::entries()
         {u"已保存的设置无法读取也无法备份",
          u"The stored setting @key cannot be read and could not be kept aside; it is left as it is and the default is used: @reason",
          u"已保存的设置 @key 无法读取, 也无法备份, 已保持原样, 现使用默认设置: @reason"},
+        // The preferences file cannot be written (an alert of a write no screen reports).
+        {u"设置无法保存", u"The settings cannot be saved: @reason", u"设置无法保存: @reason"},
         // Stored passwords that cannot be read (the start-up alert) and the operations refused
         // without them.
         {u"已保存的密码无法读取",
