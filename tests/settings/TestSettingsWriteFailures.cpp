@@ -130,6 +130,20 @@ private slots:
         QCOMPARE(raised.size(), 0);
     }
 
+    // A write no screen reports (the scan switch) is raised by the store itself, once, in the
+    // interface language. Second of the tests: the one before raised nothing.
+    void unreportedWriteIsRaisedInTheInterfaceLanguage()
+    {
+        QSignalSpy raised(&OperatorAlerts::instance(), &OperatorAlerts::raised);
+        QVERIFY(makeUnwritable());
+        QVERIFY(!places().updateScanLoop(true));
+        QVERIFY(!places().updateScanLoop(false));
+        QCOMPARE(raised.size(), 1);
+        const QString alert = raised.first().first().toString();
+        QVERIFY2(alert.startsWith(QStringLiteral("The settings cannot be saved: preferences ")), qPrintable(alert));
+        QVERIFY2(alert.contains(QStringLiteral("cannot be written")), qPrintable(alert));
+    }
+
     void failedAddReportsAndStoresNothing_data()
     {
         QTest::addColumn<Add>("add");
