@@ -18,6 +18,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 class PcSettingView;
@@ -233,9 +234,9 @@ private:
     // stores them once more when an entry with that text was there already.
     void _restoreSegmentAddresses(const QString &placeId, const QString &segment);
     QString _receivingPlaceId() const;
-    // A switch or choice that could not be stored: logged and shown with the reason; the
-    // panel then shows the stored value again.
-    void _reportNotSaved(const QString &error);
+    // Stores a switch or choice; one that could not be stored is logged and shown with the
+    // reason (the store raising no alert beside it), and the panel shows the stored value again.
+    bool _storeChoice(const std::function<Result<void>()> &write);
     void _cleanTextController();
     bool _poolFormValid() const;
     PoolModel _poolFromFields(const QString &id) const;
