@@ -309,7 +309,7 @@ private slots:
         QCOMPARE(m_dialogs.progressShown, 2);
         QCOMPARE(m_dialogs.progressClosed, 2);
         QCOMPARE(m_dialogs.alerts.size(), 2);
-        QVERIFY(m_dialogs.alerts.first().startsWith(QStringLiteral(u"错误|网段未保存: ")));
+        QVERIFY(m_dialogs.alerts.first().startsWith(QStringLiteral(u"错误|The segment was not saved: ")));
         // Nothing half done: no segment without addresses, the farm still whole.
         QVERIFY(segmentTexts().isEmpty());
         QCOMPARE(farmNamed(QStringLiteral("Failing store")).id, farm);
