@@ -3,6 +3,7 @@
 #include "compact/CompactDialogView.h"
 #include "compact/SettingViewModel.h"
 #include "core/log/Logger.h"
+#include "core/log/OperatorAlerts.h"
 
 #include <QPointer>
 #include <QUuid>
@@ -28,6 +29,7 @@ void MiningPlaceConfigController::_doAdd()
                        if (!self || !name || name->isEmpty())
                            return;
                        logger.i(QStringLiteral(u"场地配置页面新增场地"));
+                       const OperatorAlerts::ToldByCaller told; // a refusal below says why
                        if (const Result<void> added = self->m_model.addPlace(newPlace(*name)); !added)
                            self->_notSaved(added.error());
                    });
@@ -35,6 +37,7 @@ void MiningPlaceConfigController::_doAdd()
 
 void MiningPlaceConfigController::_onChangePlace(const QString &placeId)
 {
+    const OperatorAlerts::ToldByCaller told; // a refusal below says why
     if (const Result<void> changed = m_model.changeCurrentPlace(placeId); !changed)
         _notSaved(changed.error());
 }
@@ -52,6 +55,7 @@ void MiningPlaceConfigController::_doDeletePlace(const Place &place)
         if (!self || !ok)
             return;
         self->m_view.showLoadingDialog();
+        const OperatorAlerts::ToldByCaller told; // a refusal below says why
         const Result<void> deleted = self->m_model.delPlace(place);
         self->m_view.closeLoadingDialog();
         if (!deleted) {

@@ -3,7 +3,9 @@
 #include "compact/CompactDialogView.h"
 #include "compact/SettingViewModel.h"
 #include "core/db/ScanIpDao.h"
+#include "core/i18n/Translator.h"
 #include "core/log/Logger.h"
+#include "core/log/OperatorAlerts.h"
 #include "core/helpers/HiUtils.h"
 #include "miner/ip/ParseIpUtils.h"
 #include "miner/ip/SegmentRangeCheck.h"
@@ -59,9 +61,12 @@ void ScanNetworkConfigController::_addSegment(const QString &typed)
     m_view.showLoadingDialog();
     const auto closeDialog = qScopeGuard([this] { m_view.closeLoadingDialog(); });
     const QString segment = typed.trimmed();
+    const OperatorAlerts::ToldByCaller told; // a refusal below says why
     const auto failed = [this](const QString &error) {
         logger.i(QStringLiteral(u"doAddSegment 执行新增网段出现异常: ") + error);
-        m_view.alert(QStringLiteral(u"错误"), QStringLiteral(u"网段未保存: ") + error);
+        m_view.alert(QStringLiteral(u"错误"), Translator::instance().inLanguage(QStringLiteral(u"网段未保存: "),
+                                                                                QStringLiteral("The segment was not saved: "))
+                                                 + error);
     };
 
     // The addresses are stored before the entry, so a failure leaves the farm's list as it was.
@@ -94,6 +99,7 @@ void ScanNetworkConfigController::_doDelSegment(const QString &segment)
             return;
         self->m_view.showLoadingDialog();
         logger.i(QStringLiteral(u"点击了删除网段条目 ") + segment);
+        const OperatorAlerts::ToldByCaller told; // a refusal below says why
         const Result<void> deleted = self->m_model.delNetworkSegment(segment);
         self->m_view.closeLoadingDialog();
         if (!deleted) {
@@ -122,6 +128,7 @@ void ScanNetworkConfigController::checkSegment(const QString &segment, bool enab
 {
     logger.i(QStringLiteral(u"点击了复选框: ") + segment + QStringLiteral(u" value : [")
              + (enable ? QStringLiteral("true") : QStringLiteral("false")) + QLatin1Char(']'));
+    const OperatorAlerts::ToldByCaller told; // a refusal below says why
     if (const Result<void> stored = m_model.enableSegment(segment, enable); !stored) {
         logger.i(QStringLiteral(u"网段设置保存失败 - ") + stored.error());
         m_view.alert(QStringLiteral(u"错误"), stored.error());

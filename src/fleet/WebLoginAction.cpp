@@ -129,10 +129,9 @@ Result<std::optional<QString>> WebLoginAction::storedPassword()
         return Stored::ok(std::nullopt);
     const Result<LoginCredentialsModel> stored = db->loginCredentialsDao().getLoginCredentials();
     if (!stored) {
-        // A table that cannot be read counts as none stored: the administrator account is
-        // used instead.
-        logger.i(stored.error());
-        return Stored::ok(std::nullopt);
+        // A table that cannot be read may hold the password: nothing goes in its place.
+        logger.i(QStringLiteral("login credentials: ") + stored.error());
+        return Stored::fail(UnreadablePasswords::loginTableRefusal());
     }
     if (stored.value().passwordUnreadable)
         return Stored::fail(UnreadablePasswords::loginCredentialsRefusal());

@@ -47,8 +47,7 @@ private:
     void openAutoLoginPage(const QString &ip, const QString &userName, const QString &password);
     void openWithToken(const QString &ip, const QString &password);
     // The password of the stored login of the maker's miners; none when no record is stored
-    // (or the table cannot be read) or the record has none. Fails when its stored password
-    // cannot be read.
+    // or the record has none. Fails when its stored password, or the table, cannot be read.
     static Result<std::optional<QString>> storedPassword();
     static bool open(const QUrl &url);
     static void logFailure(const QString &ip, const QString &error);

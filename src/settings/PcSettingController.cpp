@@ -8,6 +8,7 @@
 #include "core/db/LoginCredentialsDao.h"
 #include "core/db/ScanIpDao.h"
 #include "core/log/Logger.h"
+#include "core/log/OperatorAlerts.h"
 #include "core/service/DbService.h"
 #include "core/service/PlaceService.h"
 #include "core/service/ServiceRegistry.h"
@@ -73,12 +74,17 @@ void PcSettingController::_initData()
             SettingUpdateIds::warningSetting, SettingUpdateIds::loginCredentialsSetting});
 }
 
-void PcSettingController::_reportNotSaved(const QString &error)
+bool PcSettingController::_storeChoice(const std::function<Result<void>()> &write)
 {
-    logger.i(QStringLiteral(u"设置保存失败 - ") + error);
+    const OperatorAlerts::ToldByCaller told; // a refusal below says why
+    const Result<void> stored = write();
+    if (stored)
+        return true;
+    logger.i(QStringLiteral(u"设置保存失败 - ") + stored.error());
     if (m_view)
         m_view->alert(QStringLiteral(u"错误"),
-                      PcSettingShared::notSavedMessage(QStringLiteral(u"设置"), QStringLiteral("The setting"), error));
+                      PcSettingShared::notSavedMessage(QStringLiteral(u"设置"), QStringLiteral("The setting"), stored.error()));
+    return false;
 }
 
 void PcSettingController::update(const QStringList &ids)

@@ -18,6 +18,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 class PcSettingView;
@@ -108,6 +109,8 @@ public:
     bool addPool();
     bool editPool(const PoolModel &model);
     void delPool(const PoolModel &model);
+    // Stores a copy of the preset under a new id, with its original's password as stored.
+    bool copyPool(const PoolModel &model);
 
     // --- Alert triggers ---
     // The triggers the panel shows: those of the picked farm, else the current farm's.
@@ -231,9 +234,9 @@ private:
     // stores them once more when an entry with that text was there already.
     void _restoreSegmentAddresses(const QString &placeId, const QString &segment);
     QString _receivingPlaceId() const;
-    // A switch or choice that could not be stored: logged and shown with the reason; the
-    // panel then shows the stored value again.
-    void _reportNotSaved(const QString &error);
+    // Stores a switch or choice; one that could not be stored is logged and shown with the
+    // reason (the store raising no alert beside it), and the panel shows the stored value again.
+    bool _storeChoice(const std::function<Result<void>()> &write);
     void _cleanTextController();
     bool _poolFormValid() const;
     PoolModel _poolFromFields(const QString &id) const;

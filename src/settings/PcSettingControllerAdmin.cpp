@@ -6,6 +6,7 @@
 
 #include "core/i18n/Translator.h"
 #include "core/log/Logger.h"
+#include "core/log/OperatorAlerts.h"
 #include "settings/SettingUpdateIds.h"
 
 void PcSettingController::prepareAdminAccountSheet()
@@ -21,6 +22,7 @@ bool PcSettingController::doSaveAdminAccount()
         return false;
     if (m_view)
         m_view->showLoading();
+    const OperatorAlerts::ToldByCaller told; // a refusal below says why
     const Result<void> saved = AdminAccountStore::save(account);
     if (saved) {
         logger.i(QStringLiteral(u"管理员账户已保存"));

@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include "core/log/Logger.h"
+#include "core/log/OperatorAlerts.h"
 #include "core/service/PlaceService.h"
 #include "fleet/PcHomeController.h"
 #include "settings/SettingUpdateIds.h"
@@ -43,6 +44,7 @@ bool PcSettingController::addPlace()
     place.id = newId();
     place.placeName = m_placeNameController.text();
     place.placeDesc = m_placeDescController.text();
+    const OperatorAlerts::ToldByCaller told; // a refusal below says why
     const Result<void> stored = places ? places->doAddPlace(place) : Result<void>::fail(QStringLiteral("no farm service"));
     if (stored) {
         logger.i(QStringLiteral(u"addPlace 添加场地参数  ") + place.toString());
@@ -79,6 +81,7 @@ void PcSettingController::changeCurrentPlace(const QString &placeId)
     PlaceService *places = placeService();
     if (!places)
         return;
+    const OperatorAlerts::ToldByCaller told; // a refusal below says why
     if (const Result<void> stored = places->changeCurrentPlace(placeId); !stored) {
         logger.i(QStringLiteral(u"changeCurrentPlace 切换场地出现异常 - ") + stored.error());
         if (m_view)
@@ -117,6 +120,7 @@ void PcSettingController::_doDeletePlace(const Place &place)
         logger.i(QStringLiteral("delPlace: no farm service"));
         return;
     }
+    const OperatorAlerts::ToldByCaller told; // a refusal below says why
     const Result<void> deleted = places->doDelPlace(place);
     if (!deleted) {
         logger.i(deleted.error());

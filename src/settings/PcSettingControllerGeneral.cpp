@@ -80,8 +80,7 @@ int PcSettingController::threadCountSelectedValue() const
 void PcSettingController::changeAutoScan(int minutes)
 {
     if (PlaceService *places = placeService()) {
-        if (const Result<void> stored = places->changeAutoScan(minutes); !stored)
-            _reportNotSaved(stored.error());
+        _storeChoice([&] { return places->changeAutoScan(minutes); });
     }
     update({SettingUpdateIds::basicSetting});
 }
@@ -89,8 +88,7 @@ void PcSettingController::changeAutoScan(int minutes)
 void PcSettingController::switchAutoScanLoop(bool enable)
 {
     if (PlaceService *places = placeService()) {
-        if (const Result<void> stored = places->updateScanLoop(enable); !stored)
-            _reportNotSaved(stored.error());
+        _storeChoice([&] { return places->updateScanLoop(enable); });
     }
     // The fleet page starts or stops its scan timer when the switch is stored.
     logger.i(QStringLiteral(u"自动扫描配置: flag: ") + (enable ? QStringLiteral("true") : QStringLiteral("false")));
@@ -100,8 +98,7 @@ void PcSettingController::switchAutoScanLoop(bool enable)
 void PcSettingController::changeThreadCount(int count)
 {
     if (PlaceService *places = placeService()) {
-        if (const Result<void> stored = places->changeAutoScanThreadCount(count); !stored)
-            _reportNotSaved(stored.error());
+        _storeChoice([&] { return places->changeAutoScanThreadCount(count); });
         // The next batch finds its threads started.
         WorkerStarter::reserve(PlaceService::defaultThreadCount());
     }
@@ -126,8 +123,7 @@ void PcSettingController::changeLanguage(const QString &key)
             config->onLocaleUpdate(key);
     } else if (key == QStringLiteral("system")) {
         Translator::instance().setLanguage(QLocale::system().name());
-        if (const Result<void> removed = Preferences::instance().setLanguage(QString()); !removed)
-            _reportNotSaved(removed.error());
+        _storeChoice([] { return Preferences::instance().setLanguage(QString()); });
     } else {
         return;
     }
@@ -141,8 +137,7 @@ void PcSettingController::changeTempUnit(int unit)
     if (unit != int(TempUnit::Celsius) && unit != int(TempUnit::Fahrenheit))
         return;
     // The fleet page follows the stored unit by itself.
-    if (const Result<void> stored = Preferences::instance().setTempUnit(TempUnit(unit)); !stored) {
-        _reportNotSaved(stored.error());
+    if (!_storeChoice([unit] { return Preferences::instance().setTempUnit(TempUnit(unit)); })) {
         update({SettingUpdateIds::basicSetting});
         return;
     }

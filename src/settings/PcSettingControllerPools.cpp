@@ -6,6 +6,7 @@
 #include <QPointer>
 
 #include "core/log/Logger.h"
+#include "core/log/OperatorAlerts.h"
 #include "core/service/PlaceService.h"
 #include "core/util/FieldText.h"
 #include "settings/SettingUpdateIds.h"
@@ -80,6 +81,7 @@ bool PcSettingController::_storePool(const QString &operation, const QString &id
 {
     if (m_view)
         m_view->showLoading();
+    const OperatorAlerts::ToldByCaller told; // a refusal below says why
     PlaceService *places = placeService();
     const Result<void> stored = places ? (places->*store)(_poolFromFields(id))
                                        : Result<void>::fail(QStringLiteral("no farm service"));
@@ -93,11 +95,30 @@ bool PcSettingController::_storePool(const QString &operation, const QString &id
     } else {
         logger.i(operation + QStringLiteral(": ") + stored.error());
         if (m_view)
-            m_view->alert(QStringLiteral(u"错误"), QStringLiteral(u"矿池未保存: ") + stored.error());
+            m_view->alert(QStringLiteral(u"错误"), PcSettingShared::notSavedMessage(QStringLiteral(u"矿池"),
+                                                                                  QStringLiteral("The pool preset"),
+                                                                                  stored.error()));
     }
     if (m_view)
         m_view->dismissLoading(0);
     return bool(stored);
+}
+
+bool PcSettingController::copyPool(const PoolModel &model)
+{
+    const OperatorAlerts::ToldByCaller told; // a refusal below says why
+    PlaceService *places = placeService();
+    const Result<void> copied = places ? places->copyPool(model.id.value_or(QString()), newId())
+                                       : Result<void>::fail(QStringLiteral("no farm service"));
+    if (!copied) {
+        logger.i(QStringLiteral("copying a pool preset failed: ") + copied.error());
+        if (m_view)
+            m_view->alert(QStringLiteral(u"错误"), PcSettingShared::notSavedMessage(QStringLiteral(u"矿池"),
+                                                                                  QStringLiteral("The pool preset"),
+                                                                                  copied.error()));
+    }
+    update({SettingUpdateIds::poolSetting});
+    return bool(copied);
 }
 
 void PcSettingController::delPool(const PoolModel &model)
@@ -111,17 +132,12 @@ void PcSettingController::delPool(const PoolModel &model)
         logger.i(QStringLiteral(u"删除矿池  ") + model.toString());
         if (self->m_view)
             self->m_view->showLoading();
+        const OperatorAlerts::ToldByCaller told; // a refusal below says why
         PlaceService *places = self->placeService();
         const Result<void> deleted = places ? places->delPool(model)
                                             : Result<void>::fail(QStringLiteral("no farm service"));
-        if (deleted) {
-            if (self->m_view)
-                self->m_view->showSuccess(0);
-        } else {
-            logger.i(QStringLiteral(u"删除矿池出现异常    ") + deleted.error());
-            if (self->m_view)
-                self->m_view->alert(QStringLiteral(u"错误"), QStringLiteral(u"矿池未删除: ") + deleted.error());
-        }
+        self->_reportDeletion(bool(deleted), deleted.error(), QStringLiteral(u"删除矿池出现异常    "),
+                              QStringLiteral(u"矿池"), QStringLiteral("The pool preset"));
         self->update({SettingUpdateIds::poolSetting});
         if (self->m_view)
             self->m_view->dismissLoading(0);

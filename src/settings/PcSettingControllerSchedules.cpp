@@ -11,6 +11,7 @@
 #include "core/db/MachineLogDao.h"
 #include "core/i18n/Translator.h"
 #include "core/log/Logger.h"
+#include "core/log/OperatorAlerts.h"
 #include "core/service/DbService.h"
 #include "core/service/PlaceService.h"
 #include "core/service/ServiceRegistry.h"
@@ -150,6 +151,7 @@ bool PcSettingController::scheduleCheckAndSave(const ScheduleModel &schedule)
     if (m_view)
         m_view->showLoading();
     logger.i(QStringLiteral(u"添加调度器: ") + schedule.toString());
+    const OperatorAlerts::ToldByCaller told; // a refusal below says why
     const Result<void> stored = places->addSchedule(schedule);
     m_tempScheduleList = places->getScheduleListByPlaceId(schedule.placeId.value_or(QString()));
     update({SettingUpdateIds::scheduleSetting});
@@ -190,6 +192,7 @@ void PcSettingController::doDelSchedule(const ScheduleModel &schedule)
             self->m_view->showLoading();
         logger.i(QStringLiteral(u"点击了删除调度器条目 ") + schedule.toString());
         if (PlaceService *places = self->placeService()) {
+            const OperatorAlerts::ToldByCaller told; // a refusal below says why
             const Result<void> deleted = places->delSchedule(schedule);
             self->m_tempScheduleList = places->getScheduleListByPlaceId(self->_shownPlaceId());
             self->update({SettingUpdateIds::scheduleSetting});
@@ -212,8 +215,7 @@ void PcSettingController::doEnableSchedule(const ScheduleModel &schedule, bool v
     PlaceService *places = placeService();
     if (!places)
         return;
-    if (const Result<void> stored = places->enableSchedule(*schedule.id, value); !stored)
-        _reportNotSaved(stored.error());
+    _storeChoice([&] { return places->enableSchedule(*schedule.id, value); });
     if (m_tempScheduleList)
         m_tempScheduleList = places->getScheduleListByPlaceId(_shownPlaceId());
     update({SettingUpdateIds::scheduleSetting});
@@ -227,8 +229,7 @@ double PcSettingController::threadDelay() const
 void PcSettingController::changeThreadDelay(double seconds)
 {
     if (PlaceService *places = placeService()) {
-        if (const Result<void> stored = places->changeThreadDelay(seconds); !stored)
-            _reportNotSaved(stored.error());
+        _storeChoice([&] { return places->changeThreadDelay(seconds); });
     }
     update({SettingUpdateIds::scheduleSetting});
 }

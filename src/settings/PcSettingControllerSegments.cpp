@@ -8,6 +8,7 @@
 
 #include "core/db/ScanIpDao.h"
 #include "core/log/Logger.h"
+#include "core/log/OperatorAlerts.h"
 #include "core/service/PlaceService.h"
 #include "core/helpers/HiUtils.h"
 #include "miner/ip/ParseIpUtils.h"
@@ -80,8 +81,10 @@ bool PcSettingController::doAddSegment()
     const auto fail = [this](const QString &error) {
         logger.i(QStringLiteral(u"doAddSegment 执行新增网段出现异常: ") + error);
         if (m_view)
-            m_view->alert(QStringLiteral(u"错误"), QStringLiteral(u"网段未保存: ") + error);
+            m_view->alert(QStringLiteral(u"错误"),
+                          PcSettingShared::notSavedMessage(QStringLiteral(u"网段"), QStringLiteral("The segment"), error));
     };
+    const OperatorAlerts::ToldByCaller told; // a refusal below says why
     const Result<QList<ScanIpModel>> addresses = ParseIpUtils::parseIpSegment(segment, placeId);
     ScanIpDao *dao = scanIpDao();
     if (!addresses) {
@@ -180,6 +183,7 @@ void PcSettingController::_delNetworkSegment(const QString &placeId, const QStri
     if (!places)
         return;
     const QString farmId = placeId.isEmpty() ? places->currentPlaceId() : placeId;
+    const OperatorAlerts::ToldByCaller told; // a refusal below says why
     const Result<bool> deleted = places->delNetworkSegment(placeId, segment);
     _reportDeletion(bool(deleted), deleted.error(), QStringLiteral(u"doDelSegment - 删除网段出现异常 "),
                     QStringLiteral(u"网段"), QStringLiteral("The segment"));
@@ -193,8 +197,7 @@ void PcSettingController::enableSegment(const QString &segment, bool enable)
     PlaceService *places = placeService();
     if (!places)
         return;
-    if (const Result<void> stored = places->enableSegment(m_tempPlaceId, segment, enable); !stored)
-        _reportNotSaved(stored.error());
+    _storeChoice([&] { return places->enableSegment(m_tempPlaceId, segment, enable); });
     if (m_tempSegmentList)
         m_tempSegmentList = places->getSegmentListByPlaceId(m_tempPlaceId);
     update({SettingUpdateIds::scanIpSetting});

@@ -10,6 +10,7 @@
 #include "core/constant/HiConstant.h"
 #include "core/i18n/Translator.h"
 #include "core/log/Logger.h"
+#include "core/log/OperatorAlerts.h"
 #include "core/service/PlaceService.h"
 #include "core/helpers/HiUtils.h"
 #include "settings/SettingUpdateIds.h"
@@ -134,6 +135,7 @@ bool PcSettingController::doAddTrigger()
         trigger.triggerCondition = m_triggerCondition;
         trigger.enable = true;
         logger.i(QStringLiteral(u"添加触发器: ") + trigger.toString());
+        const OperatorAlerts::ToldByCaller told; // a refusal below says why
         const Result<void> stored = places->addTrigger(trigger);
         m_tempTriggerList = places->getTriggerListByPlaceId(placeId);
         update({SettingUpdateIds::warningSetting});
@@ -180,6 +182,7 @@ void PcSettingController::doDelTrigger(const TriggerModel &trigger)
             self->m_view->showLoading();
         logger.i(QStringLiteral(u"点击了删除触发器条目 ") + trigger.toString());
         if (PlaceService *places = self->placeService()) {
+            const OperatorAlerts::ToldByCaller told; // a refusal below says why
             const Result<void> deleted = places->delTrigger(trigger);
             self->m_tempTriggerList = places->getTriggerListByPlaceId(self->_shownPlaceId());
             self->update({SettingUpdateIds::warningSetting});
@@ -202,8 +205,7 @@ void PcSettingController::doEnableTrigger(const TriggerModel &trigger, bool valu
     PlaceService *places = placeService();
     if (!places)
         return;
-    if (const Result<void> stored = places->enableTrigger(*trigger.id, value); !stored)
-        _reportNotSaved(stored.error());
+    _storeChoice([&] { return places->enableTrigger(*trigger.id, value); });
     if (m_tempTriggerList)
         m_tempTriggerList = places->getTriggerListByPlaceId(_shownPlaceId());
     update({SettingUpdateIds::warningSetting});

@@ -16,11 +16,14 @@
 #include "core/service/ServiceRegistry.h"
 #include "core/helpers/HiUtils.h"
 #include "core/i18n/Translator.h"
+#include "core/log/OperatorAlerts.h"
 #include "core/util/Timeouts.h"
 #include "miner/worker/FanOut.h"
 #include "support/FakeFarm.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSqlDatabase>
@@ -205,6 +208,51 @@ private slots:
         m_dialogs = FakeDialogs();
     }
 
+    // Preferences that cannot be written (a folder where the file belongs): each farm and
+    // segment write shows its one refusal, the segment's in the interface language, and the
+    // store raises no alert beside them. First of the tests, so no write failure of this run
+    // has used the store's one alert up: the first write without its guard raises it.
+    void preferencesWriteRefusalIsTheOnlyAlert()
+    {
+        const QString farm = freshCurrentFarm(QStringLiteral("Unwritable"));
+        addSegment(QStringLiteral("127.150.3.1-2"));
+        const QString file = HiCache::getInstance().fileName();
+        QFile stored(file);
+        QVERIFY(stored.open(QIODevice::ReadOnly));
+        const QByteArray before = stored.readAll();
+        stored.close();
+        const auto restore = qScopeGuard([&] {
+            QDir().rmdir(file);
+            QFile back(file);
+            if (back.open(QIODevice::WriteOnly))
+                back.write(before);
+        });
+        QVERIFY(QFile::remove(file) && QDir().mkdir(file));
+        QSignalSpy raised(&OperatorAlerts::instance(), &OperatorAlerts::raised);
+        m_dialogs = FakeDialogs();
+        Translator::instance().setLanguage(QStringLiteral("zh"));
+        addSegment(QStringLiteral("127.150.3.5"));
+        Translator::instance().setLanguage(QStringLiteral("en"));
+        addSegment(QStringLiteral("127.150.3.6"));
+        ScanNetworkConfigController segments(*m_model, m_dialogs);
+        segments.checkSegment(QStringLiteral("127.150.3.1-2"), false);
+        segments._doDelSegment(QStringLiteral("127.150.3.1-2"));
+        MiningPlaceConfigController farms(*m_model, m_dialogs);
+        m_dialogs.typed = QStringLiteral("Not stored");
+        farms._doAdd();
+        farms._onChangePlace(m_firstFarm);
+        farms._doDeletePlace(farmNamed(QStringLiteral("Unwritable")));
+
+        QCOMPARE(m_dialogs.alerts.size(), 7);
+        QVERIFY2(m_dialogs.alerts.at(0).startsWith(u"错误|网段未保存: preferences "_qs), qPrintable(m_dialogs.alerts.at(0)));
+        QVERIFY2(m_dialogs.alerts.at(1).startsWith(u"错误|The segment was not saved: preferences "_qs),
+                 qPrintable(m_dialogs.alerts.at(1)));
+        for (const QString &alert : m_dialogs.alerts)
+            QVERIFY2(alert.contains(QStringLiteral("cannot be written")), qPrintable(alert));
+        QCOMPARE(raised.size(), 0);
+        QCOMPARE(places().currentPlaceId(), farm);
+    }
+
     // A farm added on the compact side is in the farm service's list at once, and neither
     // the desktop console's next save nor its farm choice loses it or the usage mode.
     void compactAndDesktopEditOneDocument()
@@ -309,7 +357,7 @@ private slots:
         QCOMPARE(m_dialogs.progressShown, 2);
         QCOMPARE(m_dialogs.progressClosed, 2);
         QCOMPARE(m_dialogs.alerts.size(), 2);
-        QVERIFY(m_dialogs.alerts.first().startsWith(QStringLiteral(u"错误|网段未保存: ")));
+        QVERIFY(m_dialogs.alerts.first().startsWith(QStringLiteral(u"错误|The segment was not saved: ")));
         // Nothing half done: no segment without addresses, the farm still whole.
         QVERIFY(segmentTexts().isEmpty());
         QCOMPARE(farmNamed(QStringLiteral("Failing store")).id, farm);

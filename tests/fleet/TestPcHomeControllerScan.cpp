@@ -446,6 +446,68 @@ private slots:
         QCOMPARE(view.alerts, QStringList());
     }
 
+    // Under a temperature trigger and a pool trigger, every miner keeps its temperature mark
+    // and its worker, whatever it lists of its pools: a pool it does not list is a mismatch
+    // of user and address, like a foreign one.
+    void poolTriggerOnMinersWithFewerPools()
+    {
+        const QList<FakeMinerState> before{m_farm.state(0), m_farm.state(2), m_farm.state(3)};
+        const auto restore = qScopeGuard([&] {
+            for (int i = 0; i < before.size(); ++i)
+                m_farm.setState(i == 0 ? 0 : i + 1, before.at(i));
+        });
+        const QString worker = QStringLiteral("farm.m1");
+        for (int i : {0, 3}) {
+            FakeMinerState twoPools = m_farm.state(i);
+            twoPools.pools = m_farm.state(1).pools.mid(0, 2);
+            m_farm.setState(i, twoPools);
+        }
+        FakeMinerState foreign = m_farm.state(2);
+        foreign.pools = {{QStringLiteral("stratum+tcp://elsewhere.example.invalid:4444"), QStringLiteral("other.7"),
+                          QStringLiteral("x")}};
+        m_farm.setState(2, foreign);
+
+        PlaceService &places = FleetTestServices::places();
+        const QList<FakePool> presetPools = m_farm.state(1).pools;
+        const PoolModel preset{QStringLiteral("scan-preset"), QStringLiteral("scan pools"), worker, presetPools.at(0).url,
+                               presetPools.at(1).url, presetPools.at(2).url, QStringLiteral("x")};
+        const QString farm = places.currentPlaceId();
+        const TriggerModel warm{QStringLiteral("scan-warm"), farm, QStringLiteral("2"), QStringLiteral("0"),
+                                QStringLiteral("1"), true};
+        const TriggerModel pools{QStringLiteral("scan-pools"), farm, QStringLiteral("1"), preset.name, std::nullopt, true};
+        QVERIFY(places.addPool(preset));
+        QVERIFY(places.addTrigger(warm));
+        QVERIFY(places.addTrigger(pools));
+        const auto removeSettings = qScopeGuard([&] {
+            QVERIFY(places.delTrigger(pools));
+            QVERIFY(places.delTrigger(warm));
+            QVERIFY(places.delPool(preset));
+        });
+        FleetTestServices::storeAddresses(kSegment, m_farm.addresses());
+        PcHomeController controller;
+        controller.onInit();
+
+        controller.reScan();
+        QTRY_VERIFY_WITH_TIMEOUT(!controller.isScanning(), 30000);
+
+        QHash<QString, MachineLogModel> byIp;
+        for (const MachineLogModel &record : currentFarmRecords())
+            byIp.insert(record.ip.value_or(QString()), record);
+        QCOMPARE(byIp.size(), m_farm.size());
+        const QList<std::pair<QString, QString>> expected{
+            {"211", worker},                   // two pools of the preset's three
+            {"2", worker},                     // the preset's pools and worker
+            {"211", QStringLiteral("other.7")}, // one foreign pool
+            {"211", worker},                   // an Antminer listing two pools
+            {"21", QStringLiteral("farm.m4")}, // the preset's pools under another worker
+        };
+        for (int i = 0; i < m_farm.size(); ++i) {
+            const MachineLogModel record = byIp.value(m_farm.address(i));
+            QCOMPARE(record.execType.value_or(QStringLiteral("<absent>")), expected.at(i).first);
+            QCOMPARE(record.worker.value_or(QStringLiteral("<absent>")), expected.at(i).second);
+        }
+    }
+
 private:
     FakeFarm m_farm;
 };

@@ -262,24 +262,35 @@ private slots:
         QTest::addColumn<QString>("language");
         QTest::addColumn<QString>("refusal");
         QTest::addColumn<int>("confirmations");
+        QTest::addColumn<bool>("otherPrefix"); // the sealed form under a prefix not the current one
         const QString pool = PrefKeys::poolSettingKey;
         const QString admin = PrefKeys::adminPasswordKey;
         QTest::newRow("pool preset, English")
             << pool << "en"
             << "Nothing was sent: the password of the pool preset main could not be read. Restore the key file, or "
                "enter the password again in Settings."
-            << 0;
+            << 0 << false;
         QTest::newRow("pool preset, Chinese")
             << pool << "zh"
-            << u"未发送任何指令: 矿池预设 main 的密码无法读取。请恢复密钥文件, 或在设置中重新输入密码。"_qs << 0;
+            << u"未发送任何指令: 矿池预设 main 的密码无法读取。请恢复密钥文件, 或在设置中重新输入密码。"_qs << 0 << false;
         QTest::newRow("administrator account, English")
             << admin << "en"
             << "Nothing was sent: the password of the administrator account could not be read. Restore the key "
                "file, or enter the account again in Settings."
-            << 1;
+            << 1 << false;
         QTest::newRow("administrator account, Chinese")
             << admin << "zh"
-            << u"未发送任何指令: 管理员账户的密码无法读取。请恢复密钥文件, 或在设置中重新输入管理员账户。"_qs << 1;
+            << u"未发送任何指令: 管理员账户的密码无法读取。请恢复密钥文件, 或在设置中重新输入管理员账户。"_qs << 1 << false;
+        QTest::newRow("pool preset under another prefix")
+            << pool << "en"
+            << "Nothing was sent: the password of the pool preset main could not be read. Restore the key file, or "
+               "enter the password again in Settings."
+            << 0 << true;
+        QTest::newRow("administrator account under another prefix")
+            << admin << "en"
+            << "Nothing was sent: the password of the administrator account could not be read. Restore the key "
+               "file, or enter the account again in Settings."
+            << 1 << true;
     }
 
     void unreadablePasswordIsNeverSent()
@@ -288,9 +299,13 @@ private slots:
         QFETCH(QString, language);
         QFETCH(QString, refusal);
         QFETCH(int, confirmations);
+        QFETCH(bool, otherPrefix);
         HiCache &cache = HiCache::getInstance();
         QVERIFY(AdminAccountStore::save(AdminAccount{kUser, kAdminPassword}));
-        const QString stored = damagedSecret(cache.rawText(damagedKey));
+        const QString sealed = cache.rawText(damagedKey);
+        QVERIFY(sealed.contains(ProtectedValueSource::prefix()));
+        const QString stored = otherPrefix ? QString(sealed).replace(ProtectedValueSource::prefix(), QStringLiteral("sbox2:"))
+                                           : damagedSecret(sealed);
         QVERIFY(cache.setString(damagedKey, stored));
         // Read as on the next start.
         FleetTestServices::places().initSetting();

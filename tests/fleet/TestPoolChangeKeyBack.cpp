@@ -2,10 +2,13 @@
 #include "fleet/PoolPreset.h"
 #include "fleet/RecordingFleetView.h"
 
+#include "core/cache/HiCache.h"
+#include "core/cache/PrefKeys.h"
 #include "core/model/MachineLogModel.h"
 #include "core/security/AdminAccount.h"
 #include "core/security/SecretProtector.h"
 #include "core/service/PlaceService.h"
+#include "core/util/ProtectedValueSource.h"
 #include "core/util/Timeouts.h"
 #include "fleet/PcHomeController.h"
 #include "fleet/PoolChangeAction.h"
@@ -99,13 +102,43 @@ private slots:
         FleetTestServices::tearDown();
     }
 
+    // Settings' Copy of the preset while its password cannot be read: the copy carries the
+    // stored password, so it is refused like its original, nothing sent, and it is stored
+    // with the original's sealed text, never without a password.
+    void copyOfAnUnreadablePresetIsRefused()
+    {
+        PlaceService &places = FleetTestServices::places();
+        const PoolModel original = places.poolList().first();
+        QVERIFY(places.isPasswordUnreadable(original.id.value()));
+        QVERIFY(places.copyPool(original.id.value(), m_copyId));
+        QCOMPARE(places.poolList().size(), 2);
+        const PoolModel copy = places.poolList().last();
+        QCOMPARE(copy.id, m_copyId);
+        QCOMPARE(copy.name, original.name);
+        QVERIFY(places.isPasswordUnreadable(m_copyId));
+        const QStringList sealed =
+            ProtectedValueSource::protectedValuesIn(HiCache::getInstance().rawText(PrefKeys::poolSettingKey));
+        QCOMPARE(sealed.size(), 2);
+        QCOMPARE(sealed.at(0), sealed.at(1));
+
+        RecordingFleetView view;
+        PcHomeController controller;
+        QVERIFY(openOnTheMiner(controller, view));
+        PoolChangeAction *action = controller.poolChangeAction();
+        action->selectPool(copy);
+        action->changePool();
+        QCOMPARE(view.alerts,
+                 QStringList{u"错误|Nothing was sent: the password of the pool preset back could not be read. Restore "
+                             u"the key file, or enter the password again in Settings."_qs});
+        QVERIFY(view.confirmations.isEmpty());
+        QVERIFY(m_farm.journal(0).isEmpty());
+    }
+
     void rightKeyBackIsReadWithoutRestart()
     {
         RecordingFleetView view;
         PcHomeController controller;
-        const MachineLogModel record =
-            FleetTestServices::machine(FleetTestServices::currentPlaceId(), m_farm.address(0), QStringLiteral("dna-kb"));
-        QVERIFY(FleetTestServices::openWithSelection(controller, view, {record}, {m_farm.address(0)}));
+        QVERIFY(openOnTheMiner(controller, view));
         PoolChangeAction *action = controller.poolChangeAction();
         action->selectPool(FleetTestServices::places().poolList().first());
 
@@ -129,9 +162,38 @@ private slots:
         QVERIFY(!action->isPasswordUnreadable(FleetTestServices::places().poolList().first()));
     }
 
+    // The copy was read again with its original: a pool change with it sends the real password.
+    void copyIsReadAgainWithTheKeyBack()
+    {
+        PlaceService &places = FleetTestServices::places();
+        QVERIFY(!places.isPasswordUnreadable(m_copyId));
+        m_farm.clearJournals();
+        RecordingFleetView view;
+        PcHomeController controller;
+        QVERIFY(openOnTheMiner(controller, view));
+        PoolChangeAction *action = controller.poolChangeAction();
+        action->selectPool(places.poolList().last());
+        action->changePool();
+        QTRY_COMPARE_WITH_TIMEOUT(view.snackBars.size(), 1, 30000);
+
+        QVERIFY(view.alerts.isEmpty());
+        QCOMPARE(view.snackBars.first().text, QStringLiteral("1 successful"));
+        QVERIFY(m_farm.journal(0).first().endsWith(u',' + kPoolPassword));
+        QCOMPARE(m_farm.state(0).pools.at(2).password, kPoolPassword);
+    }
+
 private:
+    // The fleet page with the test miner's row selected.
+    bool openOnTheMiner(PcHomeController &controller, RecordingFleetView &view)
+    {
+        const MachineLogModel record =
+            FleetTestServices::machine(FleetTestServices::currentPlaceId(), m_farm.address(0), QStringLiteral("dna-kb"));
+        return FleetTestServices::openWithSelection(controller, view, {record}, {m_farm.address(0)});
+    }
+
     FakeFarm m_farm;
     QString m_key;
+    const QString m_copyId = QStringLiteral("id-back-copy");
 };
 
 int main(int argc, char **argv)

@@ -24,6 +24,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QTest>
 #include <QUrl>
@@ -379,6 +380,12 @@ private slots:
         QTest::newRow("administrator account, English") << "H6" << "en" << admin;
         QTest::newRow("administrator account, Chinese")
             << "H6" << "zh" << u"未发送任何指令: 管理员账户的密码无法读取。请恢复密钥文件, 或在设置中重新输入管理员账户。"_qs;
+        // A login table that cannot be read may hold the password as well.
+        const QString table = QStringLiteral("The miner's web page was not opened: the stored login credentials could "
+                                             "not be read. The reason is in the program log (app.log).");
+        QTest::newRow("login table, English") << "V410 table" << "en" << table;
+        QTest::newRow("login table, Chinese")
+            << "V410 table" << "zh" << u"未打开矿机网页: 已保存的登录凭据无法读取。原因见程序日志 (app.log)。"_qs;
     }
 
     void unreadablePasswordRefusesTheOpening()
@@ -388,7 +395,14 @@ private slots:
         QFETCH(QString, refusal);
         QVERIFY(storeLogin(kStoredPassword));
         QVERIFY(AdminAccountStore::save(AdminAccount{QStringLiteral("root"), kAdminPassword}));
-        if (cpu == QLatin1String("V410")) {
+        QSqlQuery tableAway(FleetTestServices::database());
+        const auto tableBack = qScopeGuard([&tableAway] {
+            tableAway.exec(QStringLiteral("ALTER TABLE tb_login_credentials_away RENAME TO tb_login_credentials"));
+        });
+        if (cpu == QLatin1String("V410 table")) {
+            QVERIFY(tableAway.exec(QStringLiteral("ALTER TABLE tb_login_credentials RENAME TO tb_login_credentials_away")));
+            cpu = QStringLiteral("V410");
+        } else if (cpu == QLatin1String("V410")) {
             QSqlQuery query(FleetTestServices::database());
             QVERIFY(query.exec(QStringLiteral("SELECT password FROM tb_login_credentials")) && query.next());
             const QString stored = damagedSecret(query.value(0).toString());

@@ -1,6 +1,7 @@
 #include "HiCache.h"
 
 #include "core/cache/Preferences.h"
+#include "core/i18n/Translator.h"
 #include "core/log/LogText.h"
 #include "core/log/Logger.h"
 #include "core/log/OperatorAlerts.h"
@@ -264,7 +265,9 @@ Result<void> HiCache::write(const QString &key, const std::optional<QVariant> &v
         m_prefs->setValue(key, before);
     else
         m_prefs->remove(key);
-    OperatorAlerts::instance().raiseOnce(QStringLiteral("preferences"), QStringLiteral(u"设置无法保存: ") + error);
+    OperatorAlerts::instance().raiseOnce(
+        QStringLiteral("preferences"),
+        Translator::instance().translate(QStringLiteral(u"设置无法保存"), {{QStringLiteral("reason"), error}}));
     return Result<void>::fail(error);
 }
 

@@ -16,6 +16,8 @@ const std::vector<TranslationTable::Entry> &ProgramTranslations::entries()
         {u"已保存的设置无法读取也无法备份",
          u"The stored setting @key cannot be read and could not be kept aside; it is left as it is and the default is used: @reason",
          u"已保存的设置 @key 无法读取, 也无法备份, 已保持原样, 现使用默认设置: @reason"},
+        // The preferences file cannot be written (an alert of a write no screen reports).
+        {u"设置无法保存", u"The settings cannot be saved: @reason", u"设置无法保存: @reason"},
         // Stored passwords that cannot be read (the start-up alert) and the operations refused
         // without them.
         {u"已保存的密码无法读取",
@@ -39,6 +41,10 @@ const std::vector<TranslationTable::Entry> &ProgramTranslations::entries()
          u"The miner's web page was not opened: the password of the stored login credentials could not be read. "
          u"Restore the key file, or enter the login credentials again in Settings.",
          u"未打开矿机网页: 已保存的登录凭据的密码无法读取。请恢复密钥文件, 或在设置中重新输入登录凭据。"},
+        {u"登录凭据无法读取",
+         u"The miner's web page was not opened: the stored login credentials could not be read. The reason is in the "
+         u"program log (app.log).",
+         u"未打开矿机网页: 已保存的登录凭据无法读取。原因见程序日志 (app.log)。"},
         {u"密码无法读取", u"cannot be read", u"无法读取"},
         // Miners that answered a scan with replies that could not be read (the end-of-scan notice).
         {u"已应答但无法读取的矿机", u"Miners that answered but could not be read: @count (@addresses).",

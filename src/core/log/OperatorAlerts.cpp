@@ -7,6 +7,22 @@
 
 #include <utility>
 
+namespace {
+
+thread_local int toldByCaller = 0;
+
+} // namespace
+
+OperatorAlerts::ToldByCaller::ToldByCaller()
+{
+    ++toldByCaller;
+}
+
+OperatorAlerts::ToldByCaller::~ToldByCaller()
+{
+    --toldByCaller;
+}
+
 OperatorAlerts &OperatorAlerts::instance()
 {
     static OperatorAlerts alerts;
@@ -15,7 +31,7 @@ OperatorAlerts &OperatorAlerts::instance()
 
 void OperatorAlerts::raiseOnce(const QString &kind, const QString &message)
 {
-    if (m_kinds.contains(kind))
+    if (toldByCaller > 0 || m_kinds.contains(kind))
         return;
     m_kinds.insert(kind);
     logger.i(QStringLiteral(u"[提示操作员] ") + LogText::outside(message));

@@ -20,6 +20,18 @@ public:
     // The alerts raised so far that nobody took; later ones arrive through `raised`.
     QStringList takePending();
 
+    // While one lives, what is raised on its thread is left to the code that made it: a
+    // settings panel shows its own refusal with the reason, so the operator hears of the
+    // fault once. The kind stays unraised, so a later fault nobody shows still reaches them.
+    class ToldByCaller
+    {
+    public:
+        ToldByCaller();
+        ~ToldByCaller();
+        ToldByCaller(const ToldByCaller &) = delete;
+        ToldByCaller &operator=(const ToldByCaller &) = delete;
+    };
+
 signals:
     void raised(const QString &message);
 

@@ -44,7 +44,6 @@ Result<void> AdminAccountStore::save(const AdminAccount &account)
     HiCache &cache = HiCache::getInstance();
     const Result<void> password = cache.setString(PrefKeys::adminPasswordKey, protectedPassword.value());
     const Result<void> user = password ? cache.setString(PrefKeys::adminUserKey, account.user) : password;
-    if (!user)
-        return Result<void>::fail(QStringLiteral(u"管理员账户无法保存: ") + user.error());
-    return Result<void>::ok();
+    // The store's reason alone: whoever shows it says what was not saved, in the interface language.
+    return user;
 }

@@ -2,6 +2,7 @@
 
 #include "core/i18n/Translator.h"
 #include "core/log/Logger.h"
+#include "core/log/OperatorAlerts.h"
 
 void AdminAccountPrompt::withAccount(AdminAccountView *view, std::function<void(const AdminAccount &)> use,
                                      std::function<void(const QString &message)> failed)
@@ -33,9 +34,12 @@ void AdminAccountPrompt::withAccount(AdminAccountView *view, std::function<void(
             logger.i(QStringLiteral(u"取消输入管理员账户"));
             return;
         }
+        const OperatorAlerts::ToldByCaller told; // the refusal below says why
         const Result<void> saved = AdminAccountStore::save(*answer);
         if (!saved) {
-            fail(saved.error());
+            fail(Translator::instance().inLanguage(QStringLiteral(u"管理员账户未保存: "),
+                                                   QStringLiteral("The administrator account was not saved: "))
+                 + saved.error());
             return;
         }
         logger.i(QStringLiteral(u"管理员账户已保存"));

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 #include <algorithm>
@@ -29,6 +30,25 @@ Result<QString> failed(const QString &error)
 {
     logger.i(QStringLiteral("password protection: ") + LogText::outside(error));
     return Result<QString>::fail(error);
+}
+
+// A text shaped as a protected value (letters, a version number, a colon, then Base64) under
+// another mark than the current one: a value of another version or one whose mark is damaged.
+// It is no older plain password and must never be used as one.
+bool hasSealedShape(const QString &stored)
+{
+    static const QRegularExpression shape(
+        QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z]+[0-9]+:[A-Za-z0-9+/]+={0,2}")));
+    return shape.match(stored).hasMatch();
+}
+
+// A value without the current prefix: an older plain one, unchanged, unless it only looks
+// like one.
+Result<QString> readUnprefixed(const QString &stored)
+{
+    if (hasSealedShape(stored))
+        return failed(QStringLiteral("a protected value carries an unknown mark"));
+    return Result<QString>::ok(stored);
 }
 
 Result<QByteArray> decodePayload(const QString &stored)
@@ -228,7 +248,7 @@ Result<QString> SecretProtector::protect(const QString &plain)
 Result<QString> SecretProtector::unprotect(const QString &stored)
 {
     if (!isProtected(stored))
-        return Result<QString>::ok(stored);
+        return readUnprefixed(stored);
     Result<QByteArray> payload = decodePayload(stored);
     if (!payload)
         return failed(payload.error());
@@ -264,7 +284,7 @@ Result<QString> SecretProtector::protect(const QString &plain)
 Result<QString> SecretProtector::unprotect(const QString &stored)
 {
     if (!isProtected(stored))
-        return Result<QString>::ok(stored);
+        return readUnprefixed(stored);
     const Result<QByteArray> payload = decodePayload(stored);
     if (!payload)
         return failed(payload.error());

@@ -6,7 +6,8 @@
 
 // Protects stored passwords. On Windows the user's data-protection API; elsewhere a secret box
 // under a random key kept in a file only the user may read, in the application-data folder.
-// A protected value starts with a prefix; a value without it is an older plain value.
+// A protected value starts with a prefix; a value without it is an older plain value, unless
+// it is shaped as a protected value under another prefix.
 // Nothing here ever writes a password in the clear or logs one.
 class SecretProtector
 {
@@ -20,7 +21,8 @@ public:
     static Result<QString> protect(const QString &plain);
 
     // The text of a protected value; an older plain value comes back unchanged. A damaged
-    // value, or one protected under another key, is refused with a log line.
+    // value, one protected under another key, or one whose prefix is not the current one
+    // ("sbox2:..."), is refused with a log line.
     static Result<QString> unprotect(const QString &stored);
 
     static bool isProtected(const QString &stored);

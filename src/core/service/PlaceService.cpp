@@ -14,6 +14,8 @@
 #include "core/service/ServiceRegistry.h"
 #include "core/util/DecimalText.h"
 
+#include <algorithm>
+
 namespace {
 
 QString backupKeyOf(const QString &key)
@@ -546,6 +548,22 @@ Result<void> PlaceService::delPool(const PoolModel &pool)
     return _changePools([&] {
         m_poolList.removeIf([&pool](const PoolModel &each) { return each.id == pool.id; });
         m_sealedPasswords.remove(pool.id.value_or(QString()));
+    });
+}
+
+Result<void> PlaceService::copyPool(const QString &poolId, const QString &copyId)
+{
+    const auto original = std::find_if(m_poolList.cbegin(), m_poolList.cend(),
+                                       [&poolId](const PoolModel &pool) { return sameText(pool.id, poolId); });
+    if (original == m_poolList.cend())
+        return Result<void>::fail(QStringLiteral("no pool preset with the id ") + poolId);
+    PoolModel copy = *original;
+    copy.id = copyId;
+    return _changePools([&] {
+        // The in-memory preset lacks a password that could not be read; its stored form goes along.
+        if (isPasswordUnreadable(poolId))
+            m_sealedPasswords.insert(copyId, m_sealedPasswords.value(poolId));
+        m_poolList.append(copy);
     });
 }
 

@@ -134,6 +134,10 @@ public:
     Result<void> addPool(const PoolModel &pool);
     Result<void> editPool(const PoolModel &pool);
     Result<void> delPool(const PoolModel &pool);
+    // Adds a copy of the preset `poolId` under `copyId`, its password included: a password
+    // that could not be read is carried as stored, so the copy is refused and read again
+    // like its original. Fails when no preset has that id.
+    Result<void> copyPool(const QString &poolId, const QString &copyId);
 
     // Alert triggers; the whole list is stored after every change.
     Result<void> addTrigger(const TriggerModel &trigger);

@@ -21,8 +21,9 @@ void UnreadablePasswords::raiseAlert(const PlaceService &places, const LoginCred
     if (!presets.isEmpty())
         kinds.append(texts.translate(QStringLiteral(u"矿池预设"), {{QStringLiteral("names"), presets.join(QStringLiteral(", "))}}));
     if (logins) {
+        // A table that cannot be read may hold the passwords as well.
         const Result<QList<LoginCredentialsModel>> stored = logins->getLoginCredentialsList();
-        if (stored && std::any_of(stored.value().cbegin(), stored.value().cend(),
+        if (!stored || std::any_of(stored.value().cbegin(), stored.value().cend(),
                                   [](const LoginCredentialsModel &login) { return login.passwordUnreadable; }))
             kinds.append(texts.translate(QStringLiteral(u"登录凭据")));
     }
@@ -45,4 +46,9 @@ QString UnreadablePasswords::poolRefusal(const QString &presetName)
 QString UnreadablePasswords::loginCredentialsRefusal()
 {
     return Translator::instance().translate(QStringLiteral(u"登录凭据密码无法读取"));
+}
+
+QString UnreadablePasswords::loginTableRefusal()
+{
+    return Translator::instance().translate(QStringLiteral(u"登录凭据无法读取"));
 }

@@ -14,11 +14,14 @@ public:
     UnreadablePasswords() = delete;
 
     // Raises one alert, in the interface language, naming the pool presets, the login
-    // credentials and the administrator account whose password cannot be read; none when
-    // every one reads. `logins` may be null (no database).
+    // credentials (a login table that cannot be read among them) and the administrator
+    // account whose password cannot be read; none when every one reads. `logins` may be
+    // null (no database).
     static void raiseAlert(const PlaceService &places, const LoginCredentialsDao *logins);
 
     // Why an operation is refused, in the interface language.
     static QString poolRefusal(const QString &presetName);
     static QString loginCredentialsRefusal();
+    // The login table itself cannot be read.
+    static QString loginTableRefusal();
 };

@@ -19,6 +19,17 @@ const PoolModel *presetNamed(const QList<PoolModel> &pools, const QString &name)
     return nullptr;
 }
 
+// The addresses of the pools the miner listed; one it did not list has none to match.
+QStringList listedUrls(const MachineLogModel &record)
+{
+    QStringList urls;
+    for (const auto &url : {record.pool1Url, record.pool2Url, record.pool3Url}) {
+        if (url)
+            urls.append(*url);
+    }
+    return urls;
+}
+
 Result<double> readNumber(const QString &text, const char *what)
 {
     const auto number = DecimalText::read(text);
@@ -30,10 +41,7 @@ Result<double> readNumber(const QString &text, const char *what)
 
 } // namespace
 
-Result<QString> AlarmEvaluator::parseException(const MachineLogModel &record,
-                                               const std::optional<QString> &user1,
-                                               const std::optional<QString> &user2,
-                                               const std::optional<QString> &user3,
+Result<QString> AlarmEvaluator::parseException(const MachineLogModel &record, const ListedPools &listed,
                                                const QList<TriggerModel> &triggers,
                                                const QList<PoolModel> &pools)
 {
@@ -48,11 +56,13 @@ Result<QString> AlarmEvaluator::parseException(const MachineLogModel &record,
             if (!preset->worker || !preset->pool1 || !preset->pool2 || !preset->pool3)
                 return Result<QString>::fail(QStringLiteral("pool preset \"%1\" lacks its worker or a pool address")
                                                  .arg(*trigger.triggerValue));
-            if (!record.pool1Url || !record.pool2Url || !record.pool3Url)
-                return Result<QString>::fail(QStringLiteral("the miner reports fewer than three pools"));
+            // No pools reply read: nothing to compare, and the other triggers still count.
+            if (!listed)
+                continue;
+            const PoolUsers &users = *listed;
             const bool addressesKept = checkStringsInDefaults({*preset->pool1, *preset->pool2, *preset->pool3},
-                                                              {*record.pool1Url, *record.pool2Url, *record.pool3Url});
-            if (!(preset->worker == user1 && user1 == user2 && user2 == user3))
+                                                              listedUrls(record));
+            if (!(preset->worker == users[0] && users[0] == users[1] && users[1] == users[2]))
                 alarms += QLatin1Char('1');
             if (!addressesKept)
                 alarms += QLatin1Char('1');

@@ -10,6 +10,7 @@
 #include "core/model/PoolModel.h"
 #include "core/model/TriggerModel.h"
 #include "core/util/Result.h"
+#include "miner/parse/PoolUsers.h"
 
 // The alarm string of a freshly parsed machine record: "1" per pool mismatch and "2" per
 // temperature condition met, trigger by trigger, in trigger order.
@@ -19,14 +20,13 @@ public:
     AlarmEvaluator() = delete;
 
     // `triggers` are the current farm's enabled triggers in their stored order, `pools` all
-    // pool presets; user1 to user3 are the users of the miner's first three pools (absent
-    // when the pools reply gave none). A record without a temperature, or with the empty
-    // text there, skips the temperature triggers. Fails when a value it needs is missing or
-    // is not a number; the record then keeps neither alarm string nor worker.
-    static Result<QString> parseException(const MachineLogModel &record,
-                                          const std::optional<QString> &user1,
-                                          const std::optional<QString> &user2,
-                                          const std::optional<QString> &user3,
+    // pool presets; `listed` holds the users of the miner's first three pools as its pools
+    // reply listed them. A pool the reply did not list matches neither the preset's worker
+    // nor an address; without a reply read (`listed` empty) the pool triggers add nothing.
+    // A record without a temperature, or with the empty text there, skips the temperature
+    // triggers. Fails when a trigger or preset lacks a value it needs, or a temperature is
+    // not a number; the record then keeps neither alarm string nor worker.
+    static Result<QString> parseException(const MachineLogModel &record, const ListedPools &listed,
                                           const QList<TriggerModel> &triggers,
                                           const QList<PoolModel> &pools);
 

@@ -55,23 +55,32 @@ void logContinue(const QString &what, const std::optional<QString> &error)
         logger.i(what + QStringLiteral(u"出现异常, 继续 - ") + LogText::outside(*error));
 }
 
-void fillTarsioExtras(const Asker &ask, MachineLogModel &record, PoolUsers &users)
+// Both give the pools the miner listed, as the alarm evaluation compares them.
+ListedPools fillTarsioExtras(const Asker &ask, MachineLogModel &record, PoolUsers &users)
 {
+    ListedPools listed;
     if (const auto version = ask(kTarsioVersion); present(version))
         logContinue(QStringLiteral(u"解析Version日志数据"), TarsioReplyParser::fillVersion(record, *version));
-    if (const auto pools = ask(kTarsioPools); present(pools))
-        logContinue(QStringLiteral(u"解析Pools日志数据"), TarsioReplyParser::fillPools(record, *pools, users));
+    if (const auto pools = ask(kTarsioPools); present(pools)) {
+        const auto error = TarsioReplyParser::fillPools(record, *pools, users);
+        logContinue(QStringLiteral(u"解析Pools日志数据"), error);
+        listed = listedPools(*pools, error, users);
+    }
     if (const auto network = ask(kTarsioNetwork); present(network))
         logContinue(QStringLiteral(u"解析IP日志数据"), TarsioReplyParser::fillNetwork(record, *network));
+    return listed;
 }
 
-void fillAntminerExtras(const Asker &ask, MachineLogModel &record, PoolUsers &users)
+ListedPools fillAntminerExtras(const Asker &ask, MachineLogModel &record, PoolUsers &users)
 {
+    ListedPools listed;
     const auto pools = ask(kAntminerPools);
     if (!pools) {
         logContinue(QStringLiteral(u"解析Pools日志数据"), QStringLiteral("no reply"));
     } else if (!pools->isEmpty()) {
-        logContinue(QStringLiteral(u"解析Pools日志数据"), AntminerReplyParser::fillPools(record, *pools, users));
+        const auto error = AntminerReplyParser::fillPools(record, *pools, users);
+        logContinue(QStringLiteral(u"解析Pools日志数据"), error);
+        listed = listedPools(*pools, error, users);
         // Only the first pool counts as the active one here; what was filled stays.
         if (record.pool2StratumActive)
             record.pool2StratumActive = 0;
@@ -81,6 +90,7 @@ void fillAntminerExtras(const Asker &ask, MachineLogModel &record, PoolUsers &us
     record.ipProtocol = QString();
     record.mask = QString();
     record.gateway = QString();
+    return listed;
 }
 
 Result<MachineLogModel> statisticsRecord(MachineDetailRoad road, const QString &reply)
@@ -134,12 +144,9 @@ MachineDetailReply MachineDetailWorker::refresh(const MachineDetailRequest &requ
 
     if (request.road != MachineDetailRoad::Statistics) {
         PoolUsers users;
-        if (request.road == MachineDetailRoad::Tarsio)
-            fillTarsioExtras(ask, record, users);
-        else
-            fillAntminerExtras(ask, record, users);
-        const auto alarms =
-            AlarmEvaluator::parseException(record, users[0], users[1], users[2], request.triggers, request.pools);
+        const ListedPools listed = request.road == MachineDetailRoad::Tarsio ? fillTarsioExtras(ask, record, users)
+                                                                             : fillAntminerExtras(ask, record, users);
+        const auto alarms = AlarmEvaluator::parseException(record, listed, request.triggers, request.pools);
         if (alarms) {
             record.execType = alarms.value();
             record.worker = users[0];

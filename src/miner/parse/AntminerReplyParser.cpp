@@ -277,8 +277,9 @@ std::optional<QString> readPools(MachineLogModel &record, typename Values::Node 
         return read.error();
 
     for (std::size_t i = 0; i < poolFields.size(); ++i) {
+        // A miner lists the pools it has: the ones after the list's end stay empty.
         if (static_cast<qsizetype>(i) >= Values::size(list))
-            return QStringLiteral("\"POOLS\": entry %1 missing").arg(i);
+            break;
         const Node entry = Values::entry(list, static_cast<qsizetype>(i));
         if (!Values::isObject(entry))
             return QStringLiteral("\"POOLS\": entry %1 is not an object").arg(i);
@@ -328,10 +329,12 @@ Result<MachineLogModel> AntminerReplyParser::parseAntminerData(const QStringList
         return Result<MachineLogModel>::fail(*error);
 
     PoolUsers users;
-    if (const auto error = fillPools(record, replies.value(2), users))
-        logger.i(QStringLiteral(u"ip:") + ip + QStringLiteral(u", 解析蚂蚁矿机矿池数据出现异常: ") + LogText::outside(*error));
+    const auto poolsError = fillPools(record, replies.value(2), users);
+    if (poolsError)
+        logger.i(QStringLiteral(u"ip:") + ip + QStringLiteral(u", 解析蚂蚁矿机矿池数据出现异常: ") + LogText::outside(*poolsError));
 
-    const auto alarms = AlarmEvaluator::parseException(record, users[0], users[1], users[2], triggers, pools);
+    const auto alarms = AlarmEvaluator::parseException(record, listedPools(replies.value(2), poolsError, users),
+                                                       triggers, pools);
     if (alarms) {
         record.execType = alarms.value();
         record.worker = users[0];

@@ -29,8 +29,8 @@ public:
 
     // The statistics fields, updateAt and type into `record`; the failure's text, or nothing.
     static std::optional<QString> fillStatistics(MachineLogModel &record, const QString &reply);
-    // Pools 1 to 3 and their users from entries 0, 1 and 2; what was filled before a
-    // failure stays. An empty reply changes nothing.
+    // Pools 1 to 3 and their users from entries 0, 1 and 2, as far as the list goes; what
+    // was filled before a failure stays. An empty reply changes nothing.
     static std::optional<QString> fillPools(MachineLogModel &record, const QString &reply,
                                             PoolUsers &users);
 };

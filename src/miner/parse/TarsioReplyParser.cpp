@@ -59,13 +59,15 @@ Result<MachineLogModel> TarsioReplyParser::parseTarsioData(const QStringList &re
         logger.i(QStringLiteral(u"ip:") + ip + QStringLiteral(u", 解析Tarsio版本信息异常: ") + LogText::outside(*error));
 
     PoolUsers users;
-    if (const auto error = fillPools(record, reply(replies, 2), users))
-        logger.i(QStringLiteral(u"ip:") + ip + QStringLiteral(u", 解析Tarsio矿池数据出现异常: ") + LogText::outside(*error));
+    const auto poolsError = fillPools(record, reply(replies, 2), users);
+    if (poolsError)
+        logger.i(QStringLiteral(u"ip:") + ip + QStringLiteral(u", 解析Tarsio矿池数据出现异常: ") + LogText::outside(*poolsError));
 
     if (const auto error = fillNetwork(record, reply(replies, 3)))
         logger.i(QStringLiteral(u"ip:") + ip + QStringLiteral(u", 解析TarsioIP信息异常: ") + LogText::outside(*error));
 
-    const auto alarms = AlarmEvaluator::parseException(record, users[0], users[1], users[2], triggers, pools);
+    const auto alarms = AlarmEvaluator::parseException(record, listedPools(reply(replies, 2), poolsError, users),
+                                                       triggers, pools);
     if (alarms) {
         record.execType = alarms.value();
         record.worker = users[0];

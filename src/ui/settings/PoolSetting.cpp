@@ -7,12 +7,8 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QToolButton>
-#include <QUuid>
 #include <QVBoxLayout>
 
-#include "core/log/Logger.h"
-#include "core/service/PlaceService.h"
-#include "core/service/ServiceRegistry.h"
 #include "settings/PcSettingController.h"
 #include "settings/SettingUpdateIds.h"
 #include "ui/settings/ElidedLabel.h"
@@ -120,23 +116,11 @@ QWidget *PoolSetting::card(const PoolModel &pool)
     QToolButton *copyButton = iconButton(QStringLiteral("copyPool"), QStringLiteral("copy"), QStringLiteral("Copy"), card);
     QToolButton *remove = SettingTable::deleteButton(QStringLiteral("deletePool"), card);
     connect(edit, &QToolButton::clicked, this, [this, pool] { PoolSettingsSheetPage::open(this, controller(), pool); });
-    connect(copyButton, &QToolButton::clicked, this, [this, pool] { copy(pool); });
+    connect(copyButton, &QToolButton::clicked, this, [this, pool] { controller()->copyPool(pool); });
     connect(remove, &QToolButton::clicked, this, [this, pool] { controller()->delPool(pool); });
     actions->addWidget(edit);
     actions->addWidget(copyButton);
     actions->addWidget(remove);
     row->addLayout(actions);
     return card;
-}
-
-void PoolSetting::copy(const PoolModel &pool)
-{
-    PlaceService *places = ServiceRegistry::instance().find<PlaceService>();
-    if (!places)
-        return;
-    PoolModel duplicate = pool;
-    duplicate.id = QUuid::createUuid().toString(QUuid::WithoutBraces).remove(QLatin1Char('-'));
-    if (const Result<void> added = places->addPool(duplicate); !added)
-        logger.i(QStringLiteral("copying a pool preset failed: ") + added.error());
-    controller()->update({SettingUpdateIds::poolSetting});
 }

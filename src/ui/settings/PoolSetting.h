@@ -16,5 +16,4 @@ protected:
 
 private:
     QWidget *card(const PoolModel &pool);
-    void copy(const PoolModel &pool);
 };

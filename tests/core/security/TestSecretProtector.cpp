@@ -102,6 +102,9 @@ private slots:
         QTest::newRow("empty") << QString();
         QTest::newRow("prefix without colon") << QStringLiteral("sbox1");
         QTest::newRow("chinese") << QStringLiteral(u"旧密码");
+        QTest::newRow("a colon inside") << QStringLiteral("pool:Pass");
+        QTest::newRow("digits and a colon") << QStringLiteral("2024:winter");
+        QTest::newRow("a head with a space after the colon") << QStringLiteral("user1: secret");
     }
 
     void plainOlderValueReadsUnchanged()
@@ -126,6 +129,12 @@ private slots:
         QTest::newRow("truncated") << good.left(good.size() - 8);
         QTest::newRow("one character changed") << flipped;
         QTest::newRow("other script") << QStringLiteral(u"sbox1:密码");
+        // The sealed form under a mark that is not the current one is no older plain password.
+        const QString body = good.mid(good.indexOf(QLatin1Char(':')) + 1);
+        QTest::newRow("another version") << QStringLiteral("sbox2:") + body;
+        QTest::newRow("a damaged mark") << QStringLiteral("sbax1:") + body;
+        QTest::newRow("the mark in capitals") << QStringLiteral("SBOX1:") + body;
+        QTest::newRow("another system's mark") << QStringLiteral("dpapi1:") + body;
         QTest::newRow("nonce alone") << QStringLiteral("sbox1:") + QString::fromLatin1(QByteArray(40, 'n').toBase64());
     }
 

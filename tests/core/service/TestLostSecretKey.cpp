@@ -5,6 +5,7 @@
 #include "core/cache/HiCache.h"
 #include "core/cache/PrefKeys.h"
 #include "core/constant/FarmSettingsDocument.h"
+#include "core/db/LoginCredentialsDao.h"
 #include "core/db/ScanIpDao.h"
 #include "core/security/SecretProtector.h"
 #include "core/log/OperatorAlerts.h"
@@ -15,6 +16,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 
 #include <sodium.h>
 
@@ -60,17 +62,23 @@ private slots:
         m_db.setDatabaseName(QStringLiteral(":memory:"));
         QVERIFY(m_db.open());
         m_ipDao = std::make_unique<ScanIpDao>(m_db);
+        // A login table that cannot be read, beside the pool preset.
+        m_logins = std::make_unique<LoginCredentialsDao>(m_db);
+        QVERIFY(QSqlQuery(m_db).exec(QStringLiteral("DROP TABLE tb_login_credentials")));
     }
 
-    // No key file: an error the operator sees, no new key, the stored value untouched, and a
-    // new password cannot be stored under a key that would orphan the old one.
+    // No key file: an error the operator sees, naming the preset and the logins the table may
+    // hold, no new key, the stored value untouched, and a new password cannot be stored under
+    // a key that would orphan the old one.
     void missingKeyIsAnErrorAndMakesNoKey()
     {
         const QString original = storedPassword(storedPools(), QStringLiteral("p1"));
         makeService();
         const QStringList alerts = OperatorAlerts::instance().takePending();
         QCOMPARE(alerts.size(), 1);
-        QVERIFY2(alerts.first().contains(SecretProtector::keyFilePath()), qPrintable(alerts.first()));
+        for (const QString &named : {SecretProtector::keyFilePath(), QStringLiteral("the pool presets main"),
+                                     QStringLiteral("the login credentials")})
+            QVERIFY2(alerts.first().contains(named), qPrintable(alerts.first()));
         QCOMPARE(m_service->poolList().size(), 1);
         QVERIFY(!m_service->poolList().first().password);
 
@@ -125,7 +133,7 @@ private:
         m_document = std::make_unique<FarmSettingsDocument>(*m_cache);
         m_service = std::make_unique<PlaceService>(*m_cache, *m_document, *m_ipDao);
         m_service->initSetting();
-        UnreadablePasswords::raiseAlert(*m_service, nullptr);
+        UnreadablePasswords::raiseAlert(*m_service, m_logins.get());
     }
     QString stored() const { return m_cache->get<QString>(PrefKeys::poolSettingKey).value_or(QString()); }
 
@@ -134,6 +142,7 @@ private:
     std::unique_ptr<FarmSettingsDocument> m_document;
     QSqlDatabase m_db;
     std::unique_ptr<ScanIpDao> m_ipDao;
+    std::unique_ptr<LoginCredentialsDao> m_logins;
     std::unique_ptr<PlaceService> m_service;
 };
 

@@ -7,9 +7,19 @@ namespace {
 const QString absent = QStringLiteral("<absent>");
 const QString failure = QStringLiteral("<failure>");
 
+const QString noReply = QStringLiteral("<no pools reply>");
+
 std::optional<QString> given(const QString &text)
 {
     return text == absent ? std::nullopt : std::optional<QString>(text);
+}
+
+// The users of the pools the reply listed; {noReply}: no pools reply was read.
+ListedPools listed(const QStringList &users)
+{
+    if (users == QStringList{noReply})
+        return std::nullopt;
+    return PoolUsers{given(users.value(0, absent)), given(users.value(1, absent)), given(users.value(2, absent))};
 }
 
 // "1:name" a pool trigger for that preset, "1" one without a value; "2:condition:value" a
@@ -78,6 +88,16 @@ private slots:
                                                            << "w" << "211";
         QTest::newRow("each trigger adds its own marks") << QStringList{"2:1:80", "2:4:80", "2:2:80"} << "85" << urls
                                                          << users << "w" << "22";
+        // What the miner does not report fails nothing: a pool it did not list matches
+        // neither the worker nor an address, and without a pools reply there is nothing to
+        // compare, while the temperature marks stay.
+        QTest::newRow("two pools listed") << QStringList{"2:1:80", "1:main", "2:4:80"} << "85"
+                                          << QStringList{"a", "b", absent} << QStringList{"w", "w"} << "w" << "2112";
+        QTest::newRow("one foreign pool") << QStringList{"2:1:80", "1:main"} << "85" << QStringList{"x", absent, absent}
+                                          << QStringList{"v"} << "w" << "211";
+        QTest::newRow("no pool listed") << QStringList{"1:main"} << "85" << noUrls << QStringList{} << "w" << "11";
+        QTest::newRow("no pools reply") << QStringList{"2:1:80", "1:main", "2:4:80"} << "85" << noUrls
+                                        << QStringList{noReply} << "w" << "22";
         QTest::newRow("unknown preset adds nothing") << QStringList{"1:other"} << "85" << noUrls << noUsers << "w"
                                                      << "";
         QTest::newRow("other attribute adds nothing") << QStringList{"3:x"} << "85" << noUrls << noUsers << "w" << "";
@@ -110,14 +130,12 @@ private slots:
                                                             << failure;
         QTest::newRow("preset without a worker") << QStringList{"1:main"} << "85" << urls << users << absent
                                                  << failure;
-        QTest::newRow("fewer than three pools") << QStringList{"1:main"} << "85" << QStringList{"a", "b", absent}
-                                                << users << "w" << failure;
         QTest::newRow("temperature trigger without a limit") << QStringList{"2"} << "85" << urls << users << "w"
                                                              << failure;
         QTest::newRow("nan temperature") << QStringList{"2:4:80"} << "nan" << urls << users << "w" << failure;
         QTest::newRow("limit not a number") << QStringList{"2:1:hot"} << "85" << urls << users << "w" << failure;
-        QTest::newRow("a failure loses earlier marks") << QStringList{"2:1:80", "1:main"} << "85"
-                                                       << QStringList{"a", "b", absent} << users << "w" << failure;
+        QTest::newRow("a failure loses earlier marks") << QStringList{"2:1:80", "2:1:hot"} << "85" << urls << users
+                                                       << "w" << failure;
     }
     void alarmString()
     {
@@ -138,8 +156,8 @@ private slots:
         const PoolModel preset{QStringLiteral("p1"), QStringLiteral("main"), given(presetWorker), QStringLiteral("a"),
                                QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("secret")};
 
-        const auto result = AlarmEvaluator::parseException(record, given(users[0]), given(users[1]), given(users[2]),
-                                                           triggersOf(triggers), {otherPreset, preset});
+        const auto result =
+            AlarmEvaluator::parseException(record, listed(users), triggersOf(triggers), {otherPreset, preset});
         if (alarm == failure) {
             QVERIFY(!result.isOk());
             QVERIFY(!result.error().isEmpty());
@@ -160,7 +178,7 @@ private slots:
         PoolModel second = first;
         second.worker = QStringLiteral("other");
         const QString w = QStringLiteral("w");
-        const auto result = AlarmEvaluator::parseException(record, w, w, w, triggersOf({"1:main"}), {first, second});
+        const auto result = AlarmEvaluator::parseException(record, PoolUsers{w, w, w}, triggersOf({"1:main"}), {first, second});
         QVERIFY(result.isOk());
         QCOMPARE(result.value(), QString());
     }

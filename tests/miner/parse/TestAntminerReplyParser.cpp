@@ -253,7 +253,7 @@ private slots:
 
     void poolsReplyFailuresKeepWhatWasFilled()
     {
-        // Two entries: pools 1 and 2 are filled, entry 2 fails, user 3 stays absent.
+        // Two entries: pools 1 and 2 are filled, pool 3 and user 3 stay absent.
         const QString twoPools = QStringLiteral(
             R"({"POOLS":[{"url":"a","user":"w","accepted":1,"rejected":0,"stale":0,"lstime":"0"},)"
             R"({"url":"b","user":"w","accepted":2,"rejected":0,"stale":0,"lstime":"1"}]})");
@@ -265,15 +265,23 @@ private slots:
         QCOMPARE(shown(record.value(), QStringLiteral("pool3StratumActive")), absent);
         QCOMPARE(shown(record.value(), QStringLiteral("worker")), QStringLiteral("w"));
 
-        // With an enabled pool trigger the evaluation fails: neither alarm string nor worker.
+        // Under a pool trigger the pool not listed is a mismatch of user and address, and the
+        // temperature trigger before it keeps its mark.
+        const TriggerModel temperature{QStringLiteral("t0"), QStringLiteral("farm-2"), QStringLiteral("2"),
+                                       QStringLiteral("20"), QStringLiteral("1"), true};
         const TriggerModel trigger{QStringLiteral("t"), QStringLiteral("farm-2"), QStringLiteral("1"), QStringLiteral("main"),
                                    std::nullopt, true};
         const PoolModel preset{QStringLiteral("p"), QStringLiteral("main"), QStringLiteral("w"), QStringLiteral("a"),
                                QStringLiteral("b"), QStringLiteral("c"), std::nullopt};
-        const auto alarmed = parse(statsWith("[1]", oneChain), twoPools, {trigger}, {preset});
+        const auto alarmed = parse(statsWith("[1]", oneChain), twoPools, {temperature, trigger}, {preset});
         QVERIFY(alarmed.isOk());
-        QCOMPARE(shown(alarmed.value(), QStringLiteral("execType")), absent);
-        QCOMPARE(shown(alarmed.value(), QStringLiteral("worker")), absent);
+        QCOMPARE(shown(alarmed.value(), QStringLiteral("execType")), QStringLiteral("211"));
+        QCOMPARE(shown(alarmed.value(), QStringLiteral("worker")), QStringLiteral("w"));
+        // No pools reply: the pool trigger adds nothing, the temperature mark stays.
+        const auto unlisted = parse(statsWith("[1]", oneChain), {}, {temperature, trigger}, {preset});
+        QVERIFY(unlisted.isOk());
+        QCOMPARE(shown(unlisted.value(), QStringLiteral("execType")), QStringLiteral("2"));
+        QCOMPARE(shown(unlisted.value(), QStringLiteral("worker")), absent);
 
         // A failure inside an entry keeps the fields before it, the user included.
         const QString badStale = QStringLiteral(R"({"POOLS":[{"url":"a","user":"u","accepted":1,"rejected":0,"stale":[0]}]})");
@@ -297,7 +305,7 @@ private slots:
                                                 R"("lstime":"0"},{"url":"b","user":"w","accepted":2.5,"rejected":-1,)"
                                                 R"("stale":1e3,"lstime":null}]})");
         QTest::newRow("whole replies") << stats << pools;
-        QTest::newRow("pools reply failing in entry 2") << stats << twoPools;
+        QTest::newRow("pools reply with two entries") << stats << twoPools;
         QTest::newRow("pool entry not an object") << stats << R"({"POOLS":[[]]})";
         QTest::newRow("pool member of the wrong kind") << stats << R"({"POOLS":[{"url":"a","user":"u","accepted":{}}]})";
         QTest::newRow("serial as number, no ambient temperature")

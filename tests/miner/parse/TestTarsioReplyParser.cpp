@@ -34,6 +34,20 @@ QString pool(int number, const QString &members)
     return QStringLiteral(R"({"POOL":%1,"URL":"u%1",%2})").arg(number).arg(members);
 }
 
+// An entry in the shape the maker's units list their pools in.
+QString listedPool(int number, const QString &url, const QString &user)
+{
+    return QStringLiteral(R"({"POOL":%1,"URL":"%2","Status":"Alive","Priority":%1,"Quota":1,"Long Poll":"N",)"
+                          R"("Getworks":%3,"Accepted":%4,"Rejected":0,"Works":0,"Discarded":3,"Stale":0,)"
+                          R"("Get Failures":0,"Remote Failures":0,"User":"%5","Last Share Time":0,)"
+                          R"("Has Stratum":true,"Stratum Active":%6,"Stratum URL":"","Best Share":0})")
+        .arg(number)
+        .arg(url)
+        .arg(40 + number)
+        .arg(number == 0 ? 812 : 0)
+        .arg(user, number == 0 ? QStringLiteral("true") : QStringLiteral("false"));
+}
+
 QString poolsReply(const QStringList &entries)
 {
     return QStringLiteral(R"({"POOLS":[)") + entries.join(QLatin1Char(',')) + QStringLiteral("]}");
@@ -197,14 +211,62 @@ private slots:
         QCOMPARE(shown(changed.value(), QStringLiteral("worker")), QStringLiteral("w.10x0x0x20"));
     }
 
-    void failedAlarmKeepsNeitherAlarmNorWorker()
+    // The unit reports Temp[29]: four temperature triggers mark it "22". Whatever it lists of
+    // its pools, or when its pools reply is missing or cannot be read, the temperature marks
+    // and the worker stay; only a reply read adds the pool trigger's marks, a pool it does
+    // not list counting as a mismatch.
+    void poolTriggerOnWhatTheUnitLists_data()
     {
-        // Only pool 0: the pool trigger cannot compare three URLs.
-        const auto record = parse({}, poolsReply({pool(0, R"("User":"w")")}), {}, {poolTrigger}, {mainPreset});
-        QVERIFY2(record.isOk(), "the record is still made");
-        QCOMPARE(shown(record.value(), QStringLiteral("execType")), absent);
-        QCOMPARE(shown(record.value(), QStringLiteral("worker")), absent);
-        QCOMPARE(shown(record.value(), QStringLiteral("pool1Url")), QStringLiteral("u0"));
+        QTest::addColumn<QString>("pools");
+        QTest::addColumn<QString>("alarm");
+        QTest::addColumn<QString>("worker");
+
+        const QString a = QStringLiteral("stratum+tcp://pool-a.example:3333");
+        const QString b = QStringLiteral("stratum+tcp://pool-b.example:3333");
+        const QString c = QStringLiteral("stratum+tcp://pool-c.example:3333");
+        const QString foreign = QStringLiteral("stratum+tcp://elsewhere.example:4444");
+        const QString w = QStringLiteral("farm1.w07");
+
+        QTest::newRow("three pools as the preset")
+            << poolsReply({listedPool(0, a, w), listedPool(1, b, w), listedPool(2, c, w)}) << "22" << w;
+        QTest::newRow("three pools, the last one foreign")
+            << poolsReply({listedPool(0, a, w), listedPool(1, b, w), listedPool(2, foreign, w)}) << "221" << w;
+        QTest::newRow("two pools") << poolsReply({listedPool(0, a, w), listedPool(1, b, w)}) << "2211" << w;
+        QTest::newRow("one foreign pool") << poolsReply({listedPool(0, foreign, QStringLiteral("other.1"))}) << "2211"
+                                          << "other.1";
+        QTest::newRow("no pool at all") << poolsReply({}) << "2211" << absent;
+        QTest::newRow("no pools reply") << QString() << "22" << absent;
+        QTest::newRow("pools reply cut short") << poolsReply({listedPool(0, a, w), listedPool(1, b, w)}).chopped(9)
+                                               << "22" << absent;
+        // Read up to a broken entry: the first user stays the worker, the pools are not compared.
+        QTest::newRow("pools reply broken in its second entry")
+            << poolsReply({listedPool(0, a, w), listedPool(1, b, w).replace(QStringLiteral(R"("Has Stratum":true)"),
+                                                                          QStringLiteral(R"("Has Stratum":"Y")"))})
+            << "22" << w;
+    }
+    void poolTriggerOnWhatTheUnitLists()
+    {
+        QFETCH(QString, pools);
+        QFETCH(QString, alarm);
+        QFETCH(QString, worker);
+        QVERIFY(statistics().contains(QStringLiteral(" Temp[29] ")));
+        QList<TriggerModel> triggers;
+        for (const QString &condition : {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")})
+            triggers.append(TriggerModel{u"t"_qs + condition, QStringLiteral("farm-1"), QStringLiteral("2"),
+                                         QStringLiteral("25"), condition, true});
+        triggers.append(TriggerModel{QStringLiteral("tp"), QStringLiteral("farm-1"), QStringLiteral("1"),
+                                     QStringLiteral("farm1"), std::nullopt, true});
+        const PoolModel preset{QStringLiteral("p"), QStringLiteral("farm1"), QStringLiteral("farm1.w07"),
+                               QStringLiteral("stratum+tcp://pool-a.example:3333"),
+                               QStringLiteral("stratum+tcp://pool-b.example:3333"),
+                               QStringLiteral("stratum+tcp://pool-c.example:3333"), std::nullopt};
+
+        const auto record = parse({}, pools, {}, triggers, {preset});
+
+        QVERIFY2(record.isOk(), qPrintable(record.error()));
+        QCOMPARE(shown(record.value(), QStringLiteral("temp")), QStringLiteral("29"));
+        QCOMPARE(shown(record.value(), QStringLiteral("execType")), alarm);
+        QCOMPARE(shown(record.value(), QStringLiteral("worker")), worker);
     }
 
     // A unit without an inlet sensor reports ITemp[-273] and no Temp item: it has no ambient
