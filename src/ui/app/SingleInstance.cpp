@@ -25,6 +25,8 @@ const QByteArray kActivate = QByteArrayLiteral("activate\n");
 const QString kLockFile = QStringLiteral("dorvik.lock");
 // The name the running copy listens on, for its later starts.
 const QString kNameFile = QStringLiteral("dorvik.instance");
+// More than any name this program makes ("dorvik-", the profile mark, a 32-digit id).
+constexpr qint64 kNameBytes = 256;
 
 // A plain name becomes a file in the temporary folder, and a socket's path may hold only 107
 // bytes: a long TMPDIR would leave later starts nobody to reach. On Linux the name lives in
@@ -92,7 +94,7 @@ bool SingleInstance::acquire()
         // A socket file left by a crashed copy.
         QFile previous(folder.filePath(kNameFile));
         if (previous.open(QIODevice::ReadOnly))
-            QLocalServer::removeServer(QString::fromUtf8(previous.readAll()));
+            QLocalServer::removeServer(QString::fromUtf8(previous.read(kNameBytes)));
     }
     // Any user may listen on any abstract name, so a name known before it is taken could be
     // taken first by another user. A new one for every run is known only once this copy holds
@@ -146,7 +148,8 @@ bool SingleInstance::notifyRunning() const
     QLocalSocket socket;
     if (kAbstractName)
         socket.setSocketOptions(QLocalSocket::AbstractNamespaceOption);
-    socket.connectToServer(QString::fromUtf8(published.readAll()));
+    // A name this program wrote is short; whatever else the file holds is not read whole.
+    socket.connectToServer(QString::fromUtf8(published.read(kNameBytes)));
     if (!socket.waitForConnected(kConnectMs))
         return false;
     // A name of an earlier run that another user has taken since: nothing is said to it.
