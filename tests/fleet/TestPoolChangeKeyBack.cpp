@@ -127,11 +127,7 @@ private slots:
         PoolChangeAction *action = controller.poolChangeAction();
         action->selectPool(copy);
         action->changePool();
-        QCOMPARE(view.alerts,
-                 QStringList{u"错误|Nothing was sent: the password of the pool preset back could not be read. Restore "
-                             u"the key file, or enter the password again in Settings."_qs});
-        QVERIFY(view.confirmations.isEmpty());
-        QVERIFY(m_farm.journal(0).isEmpty());
+        refusedBeforeSending(view);
     }
 
     void rightKeyBackIsReadWithoutRestart()
@@ -143,11 +139,7 @@ private slots:
         action->selectPool(FleetTestServices::places().poolList().first());
 
         action->changePool();
-        QCOMPARE(view.alerts,
-                 QStringList{u"错误|Nothing was sent: the password of the pool preset back could not be read. Restore "
-                             u"the key file, or enter the password again in Settings."_qs});
-        QVERIFY(view.confirmations.isEmpty());
-        QVERIFY(m_farm.journal(0).isEmpty());
+        refusedBeforeSending(view);
 
         QVERIFY(QFile::remove(m_key));
         QVERIFY(QFile::rename(m_key + QStringLiteral(".right"), m_key));
@@ -183,6 +175,16 @@ private slots:
     }
 
 private:
+    // The change was refused with its alert, before any confirmation and before anything left.
+    void refusedBeforeSending(const RecordingFleetView &view)
+    {
+        QCOMPARE(view.alerts,
+                 QStringList{u"错误|Nothing was sent: the password of the pool preset back could not be read. Restore "
+                             u"the key file, or enter the password again in Settings."_qs});
+        QVERIFY(view.confirmations.isEmpty());
+        QVERIFY(m_farm.journal(0).isEmpty());
+    }
+
     // The fleet page with the test miner's row selected.
     bool openOnTheMiner(PcHomeController &controller, RecordingFleetView &view)
     {
